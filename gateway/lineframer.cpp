@@ -1,0 +1,139 @@
+#include "lineframer.h"
+
+#include <cstring>
+
+namespace {
+
+bool isContinuation(char c)
+{
+    return (uchar(c) & 0xC0) == 0x80;
+}
+
+// Where the last CR LF in bytes ends, or 0 when there is none.
+qsizetype endOfLastLine(QByteArrayView bytes)
+{
+    const qsizetype at = bytes.lastIndexOf(QByteArrayView("\r\n"));
+    return at < 0 ? 0 : at + 2;
+}
+
+QString decodeLine(QByteArrayView line)
+{
+    return isValidUtf8(line) ? QString::fromUtf8(line) : QString::fromLatin1(line);
+}
+
+} // namespace
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    while (p < end) {
+        // Plain ASCII eight bytes at a time.
+        if (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const uchar c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int more;
+        uchar lo = 0x80, hi = 0xBF; // the range of the byte after the lead byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0)
+                lo = 0xA0; // overlong
+            else if (c == 0xED)
+                hi = 0x9F; // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0)
+                lo = 0x90; // overlong
+            else if (c == 0xF4)
+                hi = 0x8F; // past U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p <= more)
+            return false;
+        if (p[1] < lo || p[1] > hi)
+            return false;
+        for (int k = 2; k <= more; ++k) {
+            if (!isContinuation(char(p[k])))
+                return false;
+        }
+        p += more + 1;
+    }
+    return true;
+}
+
+void LineFramer::append(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    // A CR LF may straddle the old end, so the search starts one byte before it.
+    const qsizetype searchFrom = std::max(m_complete, m_buffer.size() - 1);
+    m_buffer.append(bytes);
+    const qsizetype end = endOfLastLine(QByteArrayView(m_buffer).sliced(searchFrom));
+    if (end > 0)
+        m_complete = searchFrom + end;
+    boundTail();
+}
+
+// A tail past maxLineBytes is cut into lines of at most that size, never inside a UTF-8
+// sequence, so that memory and the log's layout work stay bounded.
+void LineFramer::boundTail()
+{
+    while (tailBytes() > maxLineBytes) {
+        qsizetype cut = m_complete + maxLineBytes;
+        for (int k = 0; k < 3 && isContinuation(m_buffer[cut]); ++k)
+            --cut;
+        if (isContinuation(m_buffer[cut]))
+            cut = m_complete + maxLineBytes; // not UTF-8 anyway: cut where the bound is
+        m_buffer.insert(cut, "\r\n", 2);
+        m_complete = cut + 2;
+    }
+}
+
+void LineFramer::finish()
+{
+    if (tailBytes() > 0) {
+        m_buffer.append("\r\n", 2);
+        m_complete = m_buffer.size();
+    }
+}
+
+QString LineFramer::takeLines()
+{
+    const QByteArrayView lines = QByteArrayView(m_buffer).first(m_complete);
+    QString text;
+    if (isValidUtf8(lines)) {
+        // CR LF is ASCII, so text that is valid as a whole is valid line by line.
+        text = QString::fromUtf8(lines);
+    } else {
+        text.reserve(m_complete);
+        qsizetype from = 0;
+        while (from < lines.size()) {
+            const qsizetype at = lines.indexOf(QByteArrayView("\r\n"), from);
+            text.append(decodeLine(lines.sliced(from, at - from)));
+            text.append(u"\r\n");
+            from = at + 2;
+        }
+    }
+    m_buffer.remove(0, m_complete);
+    m_complete = 0;
+    return text;
+}
+
+void LineFramer::clear()
+{
+    m_buffer.clear();
+    m_complete = 0;
+}

@@ -1,0 +1,316 @@
+#include "receivepath.h"
+
+#include "chatview.h"
+#include "splittext.h"
+
+#include <QLatin1StringView>
+#include <QString>
+
+#include <array>
+#include <charconv>
+#include <algorithm>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QStringView crlf = u"\r\n";
+
+// Builds one entry from its parts, adds the CR LF that ends every entry, and shows it.
+template<typename... Parts>
+void show(ChatView &view, const Parts &...parts)
+{
+    QString entry;
+    entry.reserve((qsizetype(0) + ... + parts.size()) + crlf.size());
+    (entry.append(parts), ...);
+    entry.append(crlf);
+    view.ShowTxt(entry);
+}
+
+// What the handlers of an event line are given.
+struct EventFields
+{
+    QStringView f3;
+    QStringView f5;
+    QStringView quoted;
+};
+
+struct EventRow
+{
+    double code;
+    int fieldsNeeded; // a line with fewer fields is shown raw
+    void (*handle)(ChatView &, const EventFields &);
+};
+
+// clang-format off
+const std::array<EventRow, 18> eventTable{{
+    {1001, 5, [](ChatView &v, const EventFields &f) { ShowUserHere(v, f.f3, f.f5); }},
+    {1002, 5, [](ChatView &v, const EventFields &f) { ShowUserJoined(v, f.f3, f.f5); }},
+    {1003, 4, [](ChatView &v, const EventFields &f) { ShowUserLeft(v, f.f3); }},
+    {1004, 4, [](ChatView &v, const EventFields &f) { ShowMessageFrom(v, f.f3, f.quoted); }},
+    {1005, 4, [](ChatView &v, const EventFields &f) { ShowUserTalk(v, f.f3, f.quoted); }},
+    {1006, 0, [](ChatView &v, const EventFields &f) { ShowBroadcast(v, f.quoted); }},
+    {1007, 0, [](ChatView &v, const EventFields &f) { ShowJoinedChannel(v, f.quoted); }},
+    {1009, 4, [](ChatView &, const EventFields &) { IgnoreEvent(); }},
+    {1010, 4, [](ChatView &v, const EventFields &f) { ShowMessageTo(v, f.f3, f.quoted); }},
+    {1013, 0, [](ChatView &v, const EventFields &f) { ShowChannelFull(v, f.quoted); }},
+    {1014, 0, [](ChatView &v, const EventFields &f) { ShowChannelMissing(v, f.quoted); }},
+    {1015, 0, [](ChatView &v, const EventFields &f) { ShowChannelRestricted(v, f.quoted); }},
+    {1016, 0, [](ChatView &v, const EventFields &f) { ShowQuoted(v, f.quoted); }},
+    {1018, 0, [](ChatView &v, const EventFields &f) { ShowQuoted(v, f.quoted); }},
+    {1019, 0, [](ChatView &v, const EventFields &f) { ShowQuoted(v, f.quoted); }},
+    {1023, 4, [](ChatView &v, const EventFields &f) { ShowUserInline(v, f.f3, f.quoted); }},
+    {2010, 3, [](ChatView &v, const EventFields &f) { SetAssignedName(v, f.f3); }},
+    {3000, 0, [](ChatView &v, const EventFields &f) { ShowQuoted(v, f.quoted); }},
+}};
+// clang-format on
+
+const EventRow *findRow(double code)
+{
+    for (const EventRow &row : eventTable) {
+        if (row.code == code)
+            return &row;
+    }
+    return nullptr;
+}
+
+bool isSkipped(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+double LeadingNumericValue(QStringView text)
+{
+    // The digits are gathered into a small buffer and converted once; digits beyond what
+    // a double can tell apart only shift the exponent.
+    constexpr int maxDigits = 40;
+    char buf[maxDigits + 8];
+    int len = 0;
+    int digits = 0;
+    long long exponent = 0;
+    bool negative = false;
+    bool sawDigit = false;
+
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skip = [&] {
+        while (i < n && isSkipped(text[i]))
+            ++i;
+    };
+
+    skip();
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    for (;; ++i) {
+        skip();
+        if (i >= n || !isDigit(text[i]))
+            break;
+        sawDigit = true;
+        if (digits == 0 && text[i] == u'0')
+            continue; // leading zeros say nothing
+        if (digits < maxDigits) {
+            buf[len++] = char(text[i].unicode());
+            ++digits;
+        } else {
+            ++exponent;
+        }
+    }
+    skip();
+    if (i < n && text[i] == u'.') {
+        for (++i;; ++i) {
+            skip();
+            if (i >= n || !isDigit(text[i]))
+                break;
+            sawDigit = true;
+            if (digits == 0 && text[i] == u'0') {
+                --exponent;
+                continue;
+            }
+            if (digits < maxDigits) {
+                buf[len++] = char(text[i].unicode());
+                ++digits;
+                --exponent;
+            }
+        }
+    }
+    if (!sawDigit || digits == 0)
+        return 0.0;
+
+    skip();
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        auto skipFrom = [&](qsizetype k) {
+            while (k < n && isSkipped(text[k]))
+                ++k;
+            return k;
+        };
+        j = skipFrom(j);
+        bool expNegative = false;
+        if (j < n && (text[j] == u'+' || text[j] == u'-')) {
+            expNegative = text[j] == u'-';
+            j = skipFrom(j + 1);
+        }
+        long long value = 0;
+        bool expDigits = false;
+        while (j < n && isDigit(text[j])) {
+            expDigits = true;
+            value = std::min<long long>(value * 10 + (text[j].unicode() - u'0'), 1'000'000);
+            j = skipFrom(j + 1);
+        }
+        if (expDigits)
+            exponent += expNegative ? -value : value;
+    }
+
+    // digits, then "e" and the exponent, converted once and exactly rounded
+    char *end = buf + len;
+    *end++ = 'e';
+    end = std::to_chars(end, buf + sizeof buf, std::clamp<long long>(exponent, -99999, 99999)).ptr;
+    double value = 0;
+    if (std::from_chars(buf, end, value).ec == std::errc::result_out_of_range)
+        value = exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -value : value;
+}
+
+void ProcessData(QStringView strData, ChatView &view)
+{
+    forEachPiece(strData, crlf, [&](QStringView line) { ProcessLine(line, view); });
+}
+
+// An event line, as the gateway sends it (its CR LF already cut off):
+//
+//   line   = [LF] code { SP field } [ SP DQUOTE text [DQUOTE] ]
+//   code   = four characters whose leading numeric value is 1001 to 3000
+//
+// The head is what stands before the first double quote, less the character just before it;
+// cut at spaces it gives the fields: field 1 the code, field 3 the user, field 5 the client.
+// The quoted text runs from after the first double quote to the end of the line, less a
+// closing double quote. Every other line is raw and shown as it came.
+void ProcessLine(QStringView strLine, ChatView &view)
+{
+    QStringView line = strLine;
+    if (line.startsWith(u'\n'))
+        line = line.sliced(1); // what is left of a CR LF that the gateway's sender split
+
+    const double lead = LeadingNumericValue(line.first(std::min<qsizetype>(4, line.size())));
+    if (!(lead >= 1001 && lead <= 3000)) {
+        ShowRaw(line, view);
+        return;
+    }
+
+    QStringView head = line;
+    EventFields fields;
+    const qsizetype quote = line.indexOf(u'"');
+    if (quote >= 0) {
+        head = line.first(std::max<qsizetype>(quote - 1, 0));
+        fields.quoted = line.sliced(quote + 1);
+        if (fields.quoted.endsWith(u'"'))
+            fields.quoted.chop(1);
+    }
+
+    std::array<QStringView, 5> field;
+    const qsizetype count = forEachPiece(head, u" ", [&, k = 0](QStringView piece) mutable {
+        if (k < int(field.size()))
+            field[size_t(k)] = piece;
+        ++k;
+    });
+
+    const EventRow *row = findRow(count > 0 ? LeadingNumericValue(field[0]) : 0.0);
+    if (!row)
+        return; // a code the table does not know is dropped
+    if (count < row->fieldsNeeded) {
+        ShowRaw(line, view);
+        return;
+    }
+    fields.f3 = field[2];
+    fields.f5 = field[4];
+    row->handle(view, fields);
+}
+
+void ShowRaw(QStringView strLine, ChatView &view)
+{
+    show(view, strLine);
+}
+
+void ShowUserHere(ChatView &view, QStringView user, QStringView client)
+{
+    show(view, user, " is here using "_L1, client);
+}
+
+void ShowUserJoined(ChatView &view, QStringView user, QStringView client)
+{
+    show(view, user, " joined using "_L1, client);
+}
+
+void ShowUserLeft(ChatView &view, QStringView user)
+{
+    show(view, user, " left"_L1);
+}
+
+void ShowMessageFrom(ChatView &view, QStringView user, QStringView text)
+{
+    show(view, "<From: "_L1, user, "> "_L1, text);
+}
+
+void ShowUserTalk(ChatView &view, QStringView user, QStringView text)
+{
+    show(view, "<"_L1, user, "> "_L1, text);
+}
+
+void ShowBroadcast(ChatView &view, QStringView text)
+{
+    show(view, "Broadcast Message: "_L1, text);
+}
+
+void ShowJoinedChannel(ChatView &view, QStringView channel)
+{
+    show(view, "Joined Channel: "_L1, channel);
+}
+
+void IgnoreEvent() {}
+
+void ShowMessageTo(ChatView &view, QStringView user, QStringView text)
+{
+    show(view, "<To: "_L1, user, "> "_L1, text);
+}
+
+void ShowChannelFull(ChatView &view, QStringView channel)
+{
+    show(view, "Channel "_L1, channel, " is full"_L1);
+}
+
+void ShowChannelMissing(ChatView &view, QStringView channel)
+{
+    show(view, "Channel "_L1, channel, " does not exist"_L1);
+}
+
+void ShowChannelRestricted(ChatView &view, QStringView channel)
+{
+    show(view, "Channel "_L1, channel, " is restricted"_L1);
+}
+
+void ShowQuoted(ChatView &view, QStringView text)
+{
+    show(view, text);
+}
+
+void ShowUserInline(ChatView &view, QStringView user, QStringView text)
+{
+    show(view, "<"_L1, user, " "_L1, text, ">"_L1);
+}
+
+void SetAssignedName(ChatView &view, QStringView name)
+{
+    show(view, "Assigned Name: "_L1, name);
+    view.setName(name.toString());
+    view.ShowNameBox(view.name());
+}

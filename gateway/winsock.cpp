@@ -1,0 +1,246 @@
+#include "winsock.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+
+namespace {
+
+constexpr int defaultConnectTimeoutMsec = 30'000;
+constexpr int maxArrivalsPerTurn = 4;
+
+struct ErrorText
+{
+    QAbstractSocket::SocketError error;
+    int number;
+    const char *description;
+};
+
+// The numbers and texts a user of a socket control expects; the rest fall back to Qt's text.
+constexpr ErrorText errorTexts[] = {
+    {QAbstractSocket::ConnectionRefusedError, 10061, "Connection refused"},
+    {QAbstractSocket::HostNotFoundError, 11001, "Host not found"},
+    {QAbstractSocket::SocketTimeoutError, 10060, "Connection timed out"},
+    {QAbstractSocket::NetworkError, 10050, "Network error"},
+    {QAbstractSocket::SocketAccessError, 10013, "Permission denied"},
+    {QAbstractSocket::SocketResourceError, 10055, "Out of socket resources"},
+    {QAbstractSocket::UnsupportedSocketOperationError, 10045, "Operation not supported"},
+};
+
+} // namespace
+
+Winsock::Winsock(QObject *parent) : QObject(parent)
+{
+    m_connectTimer.setSingleShot(true);
+    m_connectTimer.setInterval(defaultConnectTimeoutMsec);
+    connect(&m_connectTimer, &QTimer::timeout, this, &Winsock::onConnectTimeout);
+}
+
+Winsock::~Winsock()
+{
+    dropSocket();
+}
+
+int Winsock::State() const
+{
+    if (!m_socket)
+        return sckClosed;
+    switch (m_socket->state()) {
+    case QAbstractSocket::UnconnectedState:
+        return sckClosed;
+    case QAbstractSocket::HostLookupState:
+        return sckResolvingHost;
+    case QAbstractSocket::ConnectingState:
+        return sckConnecting;
+    case QAbstractSocket::ConnectedState:
+        return sckConnected;
+    case QAbstractSocket::BoundState:
+        return sckOpen;
+    case QAbstractSocket::ListeningState:
+        return sckListening;
+    case QAbstractSocket::ClosingState:
+        return sckClosing;
+    }
+    return sckError;
+}
+
+void Winsock::setRemotePort(const QString &port)
+{
+    bool ok = false;
+    const uint value = port.trimmed().toUInt(&ok);
+    m_remotePort = ok && value <= 65535 ? int(value) : 0;
+}
+
+void Winsock::Connect()
+{
+    dropSocket();
+    ++m_generation;
+    m_socket = new QTcpSocket(this);
+    // A bounded read buffer lets TCP hold back a flood instead of our memory.
+    m_socket->setReadBufferSize(readChunk);
+    connect(m_socket, &QTcpSocket::connected, this, &Winsock::onConnected);
+    connect(m_socket, &QTcpSocket::readyRead, this, &Winsock::scheduleDeliver);
+    connect(m_socket, &QTcpSocket::disconnected, this, &Winsock::onDisconnected);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &Winsock::onErrorOccurred);
+    m_connectTimer.start();
+    m_socket->connectToHost(m_remoteHost, quint16(m_remotePort));
+}
+
+void Winsock::SendData(const QString &data)
+{
+    if (State() == sckClosed)
+        return;
+    m_socket->write(data.toUtf8());
+}
+
+void Winsock::GetData(QString &data, int type)
+{
+    Q_UNUSED(type); // text is the only type there is
+    data = m_framer.takeLines();
+}
+
+void Winsock::Close()
+{
+    dropSocket();
+    ++m_generation;
+}
+
+void Winsock::dropSocket()
+{
+    m_connectTimer.stop();
+    if (m_socket) {
+        // Nothing of this connection may reach a handler any more.
+        disconnect(m_socket, nullptr, this, nullptr);
+        if (m_socket->state() == QAbstractSocket::ConnectedState)
+            m_socket->flush(); // what was sent leaves before the close
+        m_socket->abort();
+        m_socket->deleteLater();
+        m_socket = nullptr;
+    }
+    m_framer.clear();
+    m_connectDue = false;
+    m_end = End::None;
+    m_endRaised = false;
+    m_errorNumber = 0;
+    m_errorDescription.clear();
+}
+
+void Winsock::onConnected()
+{
+    m_connectTimer.stop();
+    m_connectDue = true;
+    scheduleDeliver();
+}
+
+void Winsock::onDisconnected()
+{
+    if (m_end == End::None)
+        m_end = End::ByPeer;
+    scheduleDeliver();
+}
+
+void Winsock::onErrorOccurred(QAbstractSocket::SocketError error)
+{
+    if (m_end != End::None)
+        return;
+    if (error == QAbstractSocket::RemoteHostClosedError) {
+        m_end = End::ByPeer; // raised as Closed, not as an Error
+        scheduleDeliver();
+        return;
+    }
+    for (const ErrorText &t : errorTexts) {
+        if (t.error == error) {
+            endWithError(t.number, QString::fromLatin1(t.description));
+            return;
+        }
+    }
+    endWithError(10000 + int(error), m_socket->errorString());
+}
+
+void Winsock::onConnectTimeout()
+{
+    if (!m_socket || m_socket->state() == QAbstractSocket::ConnectedState || m_end != End::None)
+        return;
+    disconnect(m_socket, nullptr, this, nullptr);
+    m_socket->abort();
+    endWithError(10060, QStringLiteral("Connection timed out"));
+}
+
+void Winsock::endWithError(int number, const QString &description)
+{
+    m_connectTimer.stop();
+    m_end = End::ByError;
+    m_errorNumber = number;
+    m_errorDescription = description;
+    scheduleDeliver();
+}
+
+// Socket signals only mark what happened; the events are raised from here, one at a time and
+// outside Qt's own signal emission, so a handler may close the socket or open a message box.
+void Winsock::scheduleDeliver()
+{
+    if (m_deliverQueued)
+        return;
+    m_deliverQueued = true;
+    QMetaObject::invokeMethod(this, &Winsock::deliver, Qt::QueuedConnection);
+}
+
+void Winsock::pull()
+{
+    if (!m_socket)
+        return;
+    const qint64 room = readChunk - m_framer.tailBytes() - m_framer.lineBytes();
+    if (room <= 0)
+        return;
+    const QByteArray bytes = m_socket->read(std::min(room, m_socket->bytesAvailable()));
+    m_framer.append(bytes);
+}
+
+void Winsock::deliver()
+{
+    m_deliverQueued = false;
+    if (m_inEvent)
+        return; // the running handler's deliver() picks it up when the handler returns
+
+    QPointer<Winsock> alive(this);
+    const quint64 generation = m_generation;
+    auto raise = [&](auto emitEvent) {
+        m_inEvent = true;
+        emitEvent();
+        if (!alive)
+            return false;
+        m_inEvent = false;
+        return m_generation == generation; // false once a handler closed or reconnected
+    };
+
+    if (m_connectDue) {
+        m_connectDue = false;
+        if (!raise([&] { emit Connected(); }))
+            return;
+    }
+
+    // A few arrivals at most, then back to the event loop, so that a flood cannot starve it.
+    for (int arrivals = 0;; ++arrivals) {
+        if (arrivals == maxArrivalsPerTurn) {
+            scheduleDeliver();
+            return;
+        }
+        pull();
+        if (m_end != End::None && m_socket && m_socket->bytesAvailable() == 0)
+            m_framer.finish(); // the last bytes are a line of their own
+        if (!m_framer.hasLines())
+            break;
+        const qsizetype before = m_framer.lineBytes();
+        if (!raise([&] { emit DataArrival(before); }))
+            return;
+        if (m_framer.lineBytes() >= before)
+            break; // the handler took nothing; it is raised again when more arrives
+    }
+
+    if (m_end == End::None || m_endRaised)
+        return;
+    m_endRaised = true;
+    if (m_end == End::ByPeer)
+        raise([&] { emit Closed(); });
+    else
+        raise([&] { emit Error(m_errorNumber, m_errorDescription); });
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "lineframer.h"
+
+#include <QAbstractSocket>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QTcpSocket;
+
+// The socket control: a TCP client with the small surface the window relies on.
+//
+// Over QTcpSocket it keeps these promises:
+// - Closed is raised only when the gateway closed the connection, once, and never together with
+//   an Error for the same end; Close() of our own raises nothing.
+// - Events never nest: while a handler runs (even one that sits in a nested event loop, as a
+//   message box does), no other event of this socket starts. What came meanwhile is raised
+//   when the handler returns, in the order it came: data first, then the close or error.
+// - DataArrival is raised for whole lines only (see LineFramer); when the connection ends, a
+//   waiting tail is raised as a last line before Closed or Error.
+// - Reads are bounded: one DataArrival never hands over more than readChunk bytes, so a
+//   flood cannot stall the window.
+class Winsock : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Values of State().
+    enum StateValue {
+        sckClosed = 0,
+        sckOpen = 1,
+        sckListening = 2,
+        sckConnectionPending = 3,
+        sckResolvingHost = 4,
+        sckHostResolved = 5,
+        sckConnecting = 6,
+        sckConnected = 7,
+        sckClosing = 8,
+        sckError = 9,
+    };
+    enum ProtocolValue { sckTCPProtocol = 0 };
+    static constexpr int vbString = 8;
+    static constexpr qint64 readChunk = 64 * 1024;
+
+    explicit Winsock(QObject *parent = nullptr);
+    ~Winsock() override;
+
+    int State() const;
+
+    QString RemoteHost() const { return m_remoteHost; }
+    void setRemoteHost(const QString &host) { m_remoteHost = host; }
+    int RemotePort() const { return m_remotePort; }
+    void setRemotePort(int port) { m_remotePort = port; }
+    // The port written as text, such as "6112"; text that is not a port number reads as 0.
+    void setRemotePort(const QString &port);
+    int Protocol() const { return m_protocol; }
+    void setProtocol(int protocol) { m_protocol = protocol; }
+
+    // How long a connection attempt may take before it fails as timed out.
+    void setConnectTimeout(int msec) { m_connectTimer.setInterval(msec); }
+
+    // Starts connecting to RemoteHost and RemotePort; the outcome is raised later as
+    // Connected or Error.
+    void Connect();
+    // Sends the text as UTF-8. Nothing is sent while the socket is closed.
+    void SendData(const QString &data);
+    // Takes all whole lines that have arrived and not yet been taken.
+    void GetData(QString &data, int type = vbString);
+    // Closes the connection at once; State() reads 0 afterwards and no event follows.
+    void Close();
+
+signals:
+    void Connected();
+    void DataArrival(qint64 bytesTotal);
+    void Closed();
+    void Error(int number, const QString &description);
+
+private:
+    enum class End { None, ByPeer, ByError };
+
+    void onConnected();
+    void onDisconnected();
+    void onErrorOccurred(QAbstractSocket::SocketError error);
+    void onConnectTimeout();
+    void scheduleDeliver();
+    void deliver();
+    void pull();
+    void dropSocket();
+    void endWithError(int number, const QString &description);
+
+    QTcpSocket *m_socket = nullptr;
+    LineFramer m_framer;
+    QTimer m_connectTimer;
+    QString m_remoteHost;
+    int m_remotePort = 0;
+    int m_protocol = sckTCPProtocol;
+
+    quint64 m_generation = 0; // counts Connect() and Close(), so a handler's Close() is seen
+    bool m_inEvent = false;
+    bool m_deliverQueued = false;
+    bool m_connectDue = false;
+    End m_end = End::None;
+    bool m_endRaised = false;
+    int m_errorNumber = 0;
+    QString m_errorDescription;
+};

@@ -1,0 +1,4 @@
+quorrel_add_test(tst_splittext SOURCES tst_splittext.cpp LIBS gateway)
+quorrel_add_test(tst_receive SOURCES tst_receive.cpp recordingview.h LIBS gateway)
+quorrel_add_test(tst_lineframer SOURCES tst_lineframer.cpp LIBS gateway)
+

@@ -1,0 +1,181 @@
+#include "receivepath.h"
+#include "recordingview.h"
+
+#include <QTest>
+
+#include <limits>
+
+class TestReceive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void processData_data();
+    void processData();
+    void leadingNumericValue_data();
+    void leadingNumericValue();
+    void nameBoxesComeInOrder();
+    void largeArrivals();
+};
+
+void TestReceive::processData_data()
+{
+    QTest::addColumn<QString>("arrival");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QStringList>("nameBoxes");
+
+    const QStringList none;
+    auto row = [&](const char *name, const QString &arrival, const QString &log,
+                   const QStringList &boxes = {}) {
+        QTest::newRow(name) << arrival << log << boxes;
+    };
+
+    // Every row of the event table.
+    row("1001 here", "1001 USER bob 0010 [CHAT]\r\n", "bob is here using [CHAT]\r\n");
+    row("1002 joined", "1002 JOIN bob 0010 [CHAT]\r\n", "bob joined using [CHAT]\r\n");
+    row("1003 left", "1003 LEAVE bob 0010\r\n", "bob left\r\n");
+    row("1004 from", "1004 WHISPER bob 0010 \"psst\"\r\n", "<From: bob> psst\r\n");
+    row("1005 talk", "1005 TALK bob 0010 \"hello all\"\r\n", "<bob> hello all\r\n");
+    row("1006 broadcast", "1006 BROADCAST \"going down\"\r\n", "Broadcast Message: going down\r\n");
+    row("1007 channel", "1007 CHANNEL \"Lobby\"\r\n", "Joined Channel: Lobby\r\n");
+    row("1009 consumed", "1009 USER bob 0010\r\n", "");
+    row("1010 to", "1010 WHISPERTO bob 0010 \"psst\"\r\n", "<To: bob> psst\r\n");
+    row("1013 full", "1013 CHANNELFULL \"Busy\"\r\n", "Channel Busy is full\r\n");
+    row("1014 missing", "1014 NOCHANNEL \"Gone\"\r\n", "Channel Gone does not exist\r\n");
+    row("1015 restricted", "1015 RESTRICTED \"Staff\"\r\n", "Channel Staff is restricted\r\n");
+    row("1016 info", "1016 INFO \"some info\"\r\n", "some info\r\n");
+    row("1018 info", "1018 INFO \"more info\"\r\n", "more info\r\n");
+    row("1019 error", "1019 ERROR \"no such user\"\r\n", "no such user\r\n");
+    row("1023 emote", "1023 EMOTE bob 0010 \"waves\"\r\n", "<bob waves>\r\n");
+    row("2010 name", "2010 NAME plonk#2\r\n", "Assigned Name: plonk#2\r\n", {"plonk#2"});
+    row("3000 quoted", "3000 X \"top\"\r\n", "top\r\n");
+
+    // Range edges and raw lines.
+    row("1000 raw", "1000 X \"t\"\r\n", "1000 X \"t\"\r\n");
+    row("1001 edge", "1001 X bob 0 c\r\n", "bob is here using c\r\n");
+    row("3001 raw", "3001 X \"t\"\r\n", "3001 X \"t\"\r\n");
+    row("plain text", "Welcome to the gateway!\r\n", "Welcome to the gateway!\r\n");
+    row("short line", "12\r\n", "12\r\n");
+    row("two lines", "hi\r\nthere\r\n", "hi\r\nthere\r\n");
+    row("only CR LF", "\r\n\r\n", "");
+    row("no CR LF at end", "1005 TALK bob 0010 \"hi\"", "<bob> hi\r\n");
+    row("code without a row dropped", "1008 X bob 0010 \"t\"\r\nafter\r\n", "after\r\n");
+    row("five-digit field 1", "10050 TALK bob 0010 \"hi\"\r\n", "");
+    row("1001.0 matches 1001", "1001.0 USER bob 0010 [CHAT]\r\n", "bob is here using [CHAT]\r\n");
+    row("letters after the code", "1005x TALK bob 0010 \"hi\"\r\n", "<bob> hi\r\n");
+    row("code cut by a space is raw", "100 5 TALK bob\r\n", "100 5 TALK bob\r\n");
+
+    // Line feeds left over from a CR LF.
+    row("leading line feed", "\n1005 TALK bob 0010 \"hi\"\r\n", "<bob> hi\r\n");
+    row("two leading line feeds", "\n\nabc\r\n", "\nabc\r\n");
+    row("lone line feed", "\n\r\n", "\r\n");
+
+    // The quoted text.
+    row("1007 without quotes", "1007 CHANNEL\r\n", "Joined Channel: \r\n");
+    row("quotes inside", "1005 TALK bob 0010 \"say \"hi\" now\"\r\n", "<bob> say \"hi\" now\r\n");
+    row("empty quoted text", "1005 TALK bob 0010 \"\"\r\n", "<bob> \r\n");
+    row("unclosed quote keeps all", "1005 TALK bob 0010 \"cut shor\r\n", "<bob> cut shor\r\n");
+    row("space after closing quote", "1005 TALK bob 0010 \"hi\" \r\n", "<bob> hi\" \r\n");
+    row("quote is the last character", "1005 TALK bob 0010 \"\r\n", "<bob> \r\n");
+    row("quote right after the code", "1016\"x\"\r\n", "");
+
+    // Lines that lack a field their row needs are shown as they came.
+    row("1001 lacks field 5", "1001 USER bob 0010\r\n", "1001 USER bob 0010\r\n");
+    row("1002 lacks field 4", "1002 JOIN bob\r\n", "1002 JOIN bob\r\n");
+    row("1003 lacks field 4", "1003 LEAVE bob\r\n", "1003 LEAVE bob\r\n");
+    row("1004 lacks field 4", "1004 WHISPER bob \"x\"\r\n", "1004 WHISPER bob \"x\"\r\n");
+    row("1005 lacks field 3", "1005 TALK \"x\"\r\n", "1005 TALK \"x\"\r\n");
+    row("1009 lacks field 4", "1009 USER bob\r\n", "1009 USER bob\r\n");
+    row("1010 lacks field 4", "1010 WHISPERTO bob \"x\"\r\n", "1010 WHISPERTO bob \"x\"\r\n");
+    row("1023 lacks field 4", "1023 EMOTE bob \"x\"\r\n", "1023 EMOTE bob \"x\"\r\n");
+    row("2010 lacks field 3", "2010 NAME\r\n", "2010 NAME\r\n");
+    row("lacking after a leading LF", "\n2010\r\n", "2010\r\n");
+
+    // Several lines of one arrival keep their order.
+    row("mixed arrival",
+        "Hello\r\n2010 NAME me\r\n1007 CHANNEL \"Lobby\"\r\n1001 USER me 0010 [CHAT]\r\n",
+        "Hello\r\nAssigned Name: me\r\nJoined Channel: Lobby\r\nme is here using [CHAT]\r\n",
+        {"me"});
+    row("two names", "2010 NAME first\r\n2010 NAME second\r\n",
+        "Assigned Name: first\r\nAssigned Name: second\r\n", {"first", "second"});
+}
+
+void TestReceive::processData()
+{
+    QFETCH(QString, arrival);
+    QFETCH(QString, log);
+    QFETCH(QStringList, nameBoxes);
+
+    RecordingView view;
+    ProcessData(arrival, view);
+    QCOMPARE(view.log, log);
+    QCOMPARE(view.nameBoxes, nameBoxes);
+    QCOMPARE(view.strName, nameBoxes.isEmpty() ? QString() : nameBoxes.last());
+}
+
+void TestReceive::leadingNumericValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("plain") << "1005" << 1005.0;
+    QTest::newRow("stops at a letter") << "1005TALK" << 1005.0;
+    QTest::newRow("blanks anywhere") << " 1 0\t0\n5 " << 1005.0;
+    QTest::newRow("sign") << "-12" << -12.0;
+    QTest::newRow("plus sign") << "+7" << 7.0;
+    QTest::newRow("fraction") << "1001.0" << 1001.0;
+    QTest::newRow("fraction only") << ".5" << 0.5;
+    QTest::newRow("exponent") << "1.5e3" << 1500.0;
+    QTest::newRow("capital exponent, negative") << "25E-1" << 2.5;
+    QTest::newRow("exponent without digits") << "3e" << 3.0;
+    QTest::newRow("no digits") << "abc" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("sign only") << "-" << 0.0;
+    QTest::newRow("full stop only") << "." << 0.0;
+    QTest::newRow("leading zeros") << "0001001" << 1001.0;
+    QTest::newRow("second full stop stops") << "1.2.3" << 1.2;
+    QTest::newRow("many digits") << QString(60, u'9') << 1e60;
+    QTest::newRow("huge exponent") << "1e99999999" << std::numeric_limits<double>::infinity();
+    QTest::newRow("tiny exponent") << "1e-99999999" << 0.0;
+}
+
+void TestReceive::leadingNumericValue()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QCOMPARE(LeadingNumericValue(text), value);
+}
+
+// The rest of an arrival waits until the name box is closed.
+void TestReceive::nameBoxesComeInOrder()
+{
+    RecordingView view;
+    QStringList logAtBox;
+    view.onNameBox = [&](const QString &) { logAtBox << view.log; };
+    ProcessData(u"2010 NAME a\r\n1005 TALK x 0 \"between\"\r\n2010 NAME b\r\n", view);
+    QCOMPARE(logAtBox, (QStringList{"Assigned Name: a\r\n",
+                                    "Assigned Name: a\r\n<x> between\r\nAssigned Name: b\r\n"}));
+    QCOMPARE(view.strName, QStringLiteral("b"));
+}
+
+// No limit on the number of lines of an arrival or on where the first double quote stands.
+void TestReceive::largeArrivals()
+{
+    QString arrival;
+    QString expected;
+    for (int i = 0; i < 40'000; ++i) {
+        arrival += QStringLiteral("1005 TALK u%1 0010 \"m%1\"\r\n").arg(i);
+        expected += QStringLiteral("<u%1> m%1\r\n").arg(i);
+    }
+    RecordingView view;
+    ProcessData(arrival, view);
+    QCOMPARE(view.log, expected);
+
+    const QString longName(40'000, u'n');
+    RecordingView far;
+    ProcessData(QStringLiteral("1005 TALK %1 0010 \"late\"\r\n").arg(longName), far);
+    QCOMPARE(far.log, QStringLiteral("<%1> late\r\n").arg(longName));
+}
+
+QTEST_APPLESS_MAIN(TestReceive)
+#include "tst_receive.moc"
