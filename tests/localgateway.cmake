@@ -1,0 +1,7 @@
+# The local gateway is tested as the separate process that Quorrel and ./run talk to.
+if(TARGET quorrel-localgateway)
+    quorrel_add_test(tst_localgateway SOURCES tst_localgateway.cpp localgatewayfixture.h LIBS Qt6::Network)
+    target_compile_definitions(tst_localgateway PRIVATE
+        LOCALGATEWAY_PATH="$<TARGET_FILE:quorrel-localgateway>")
+    add_dependencies(tst_localgateway quorrel-localgateway)
+endif()
