@@ -117,6 +117,7 @@ void Winsock::dropSocket()
         m_socket = nullptr;
     }
     m_framer.clear();
+    m_bytesReceived = 0;
     m_connectDue = false;
     m_end = End::None;
     m_endRaised = false;
@@ -192,6 +193,7 @@ void Winsock::pull()
     if (room <= 0)
         return;
     const QByteArray bytes = m_socket->read(std::min(room, m_socket->bytesAvailable()));
+    m_bytesReceived += bytes.size();
     m_framer.append(bytes);
 }
 

@@ -57,6 +57,9 @@ public:
     int Protocol() const { return m_protocol; }
     void setProtocol(int protocol) { m_protocol = protocol; }
 
+    // Bytes taken from the connection so far (this connection only).
+    qint64 bytesReceived() const { return m_bytesReceived; }
+
     // How long a connection attempt may take before it fails as timed out.
     void setConnectTimeout(int msec) { m_connectTimer.setInterval(msec); }
 
@@ -95,6 +98,7 @@ private:
     QString m_remoteHost;
     int m_remotePort = 0;
     int m_protocol = sckTCPProtocol;
+    qint64 m_bytesReceived = 0;
 
     quint64 m_generation = 0; // counts Connect() and Close(), so a handler's Close() is seen
     bool m_inEvent = false;

@@ -1,0 +1,295 @@
+#include "connection.h"
+#include "loopbackserver.h"
+#include "receivepath.h"
+#include "recordingview.h"
+#include "winsock.h"
+
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// Answers the socket's events the way the window does, and records each event.
+class Client : public QObject
+{
+    Q_OBJECT
+
+public:
+    Client()
+    {
+        connect(&sock, &Winsock::Connected, this, [this] { enter("connect"); leave(); });
+        connect(&sock, &Winsock::DataArrival, this, [this](qint64 bytesTotal) {
+            enter("data");
+            maxArrival = std::max(maxArrival, bytesTotal);
+            QString text;
+            sock.GetData(text);
+            ProcessData(text, view);
+            if (onData)
+                onData();
+            leave();
+        });
+        connect(&sock, &Winsock::Closed, this, [this] {
+            enter("close");
+            view.ShowTxt(QStringLiteral("Server closed connection\r\n"));
+            CloseSocket(sock);
+            leave();
+        });
+        connect(&sock, &Winsock::Error, this, [this](int, const QString &description) {
+            enter("error");
+            view.ShowTxt(description + QStringLiteral("\r\n"));
+            CloseSocket(sock);
+            leave();
+        });
+    }
+
+    Winsock sock;
+    RecordingView view;
+    QStringList events;
+    int maxDepth = 0;
+    qint64 maxArrival = 0;
+    std::function<void()> onData;
+
+private:
+    void enter(const char *event)
+    {
+        events << QString::fromLatin1(event);
+        maxDepth = std::max(maxDepth, ++m_depth);
+    }
+    void leave() { --m_depth; }
+
+    int m_depth = 0;
+};
+
+class TestWinsock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void login_data();
+    void login();
+    void nothingIsSentOnAClosedSocket();
+    void reconnectClosesFirst();
+    void anySplitGivesTheSameLog_data();
+    void anySplitGivesTheSameLog();
+    void failedConnections_data();
+    void failedConnections();
+    void partialLineThenClose();
+    void ownCloseRaisesNothing();
+    void eventsWaitForANestedLoop();
+    void floodArrivesInBoundedPieces();
+};
+
+void TestWinsock::login_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("plain") << "plonk" << "secret" << QByteArray("\x03\x04plonk\r\nsecret\r\n");
+    QTest::newRow("empty") << "" << "" << QByteArray("\x03\x04\r\n\r\n");
+    QTest::newRow("utf-8") << QStringLiteral("jürgen") << "pw" << QByteArray("\x03\x04j\xc3\xbcrgen\r\npw\r\n");
+}
+
+void TestWinsock::login()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QByteArray, bytes);
+
+    LoopbackServer server;
+    Client client;
+    QObject::connect(&client.sock, &Winsock::Connected, &client,
+                     [&] { SendLogin(client.sock, name, password); });
+    ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
+    QCOMPARE(client.sock.RemotePort(), int(server.port()));
+    const int peer = server.waitForClient();
+    QVERIFY(peer >= 0);
+    QTRY_COMPARE(server.received(peer), bytes);
+    QCOMPARE(client.sock.State(), int(Winsock::sckConnected));
+    QCOMPARE(client.events, QStringList{"connect"});
+}
+
+void TestWinsock::nothingIsSentOnAClosedSocket()
+{
+    LoopbackServer server;
+    Winsock sock;
+    SendLogin(sock, QStringLiteral("early"), QStringLiteral("pw"));
+    sock.SendData(QStringLiteral("early line\r\n"));
+    QCOMPARE(sock.State(), int(Winsock::sckClosed));
+
+    QSignalSpy connected(&sock, &Winsock::Connected);
+    ConnectSocket(sock, QStringLiteral("127.0.0.1"), server.portText());
+    QVERIFY(connected.wait());
+    sock.SendData(QStringLiteral("later\r\n"));
+    QTRY_COMPARE(server.received(0), QByteArray("later\r\n"));
+
+    CloseSocket(sock);
+    QCOMPARE(sock.State(), int(Winsock::sckClosed));
+    CloseSocket(sock); // closing twice is harmless
+    QCOMPARE(sock.State(), int(Winsock::sckClosed));
+}
+
+void TestWinsock::reconnectClosesFirst()
+{
+    LoopbackServer server;
+    Client client;
+    ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
+    QTRY_COMPARE(client.sock.State(), int(Winsock::sckConnected));
+    ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
+    QTRY_VERIFY(server.connections() == 2 && server.closedByClient(0));
+    QTRY_COMPARE(client.sock.State(), int(Winsock::sckConnected));
+    QCOMPARE(client.events, (QStringList{"connect", "connect"})); // and no close of the first
+}
+
+void TestWinsock::anySplitGivesTheSameLog_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("talk") << QByteArray("1005 TALK bob 0010 \"hello\"\r\n")
+                          << QStringLiteral("<bob> hello\r\n");
+    QTest::newRow("multibyte") << QByteArray("1005 TALK b\xc3\xb6 0 \"\xe2\x82\xac\xf0\x9f\x98\x80\"\r\n")
+                               << QStringView(u"<bö> €😀\r\n").toString();
+    QTest::newRow("invalid utf-8") << QByteArray("caf\xe9 \xff\r\n")
+                                   << QStringView(u"caf\u00e9 \u00ff\r\n").toString();
+}
+
+// One line written in two pieces, cut at every position, is shown as if written whole.
+void TestWinsock::anySplitGivesTheSameLog()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, entry);
+
+    LoopbackServer server;
+    Client client;
+    ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
+    const int peer = server.waitForClient();
+    QTRY_COMPARE(client.sock.State(), int(Winsock::sckConnected));
+
+    QString expected;
+    qint64 sent = 0;
+    for (qsizetype cut = 1; cut < line.size(); ++cut) {
+        server.write(peer, line.first(cut));
+        sent += cut;
+        QTRY_COMPARE(client.sock.bytesReceived(), sent);
+        server.write(peer, line.sliced(cut));
+        sent += line.size() - cut;
+        expected += entry;
+        QTRY_COMPARE(client.view.log, expected);
+    }
+    QCOMPARE(client.maxDepth, 1);
+}
+
+void TestWinsock::failedConnections_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("refused") << "127.0.0.1" << "Connection refused";
+    QTest::newRow("unknown host") << "no-such-host.invalid" << "Host not found";
+}
+
+void TestWinsock::failedConnections()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, description);
+
+    LoopbackServer closedPort;
+    const QString port = closedPort.portText();
+    closedPort.stopListening();
+
+    Client client;
+    ConnectSocket(client.sock, host, port);
+    QTRY_COMPARE_WITH_TIMEOUT(client.events, QStringList{"error"}, 15000);
+    QCOMPARE(client.view.log, description + QStringLiteral("\r\n"));
+    QCOMPARE(client.sock.State(), int(Winsock::sckClosed));
+}
+
+void TestWinsock::partialLineThenClose()
+{
+    LoopbackServer server;
+    Client client;
+    ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
+    const int peer = server.waitForClient();
+    QTRY_COMPARE(client.sock.State(), int(Winsock::sckConnected));
+
+    server.write(peer, "1005 TALK bob 0010 \"whole\"\r\n1005 TALK bob 0010 \"cut sh");
+    server.closeClient(peer);
+    QTRY_VERIFY(client.events.contains("close"));
+    QCOMPARE(client.events.last(), QStringLiteral("close"));
+    QVERIFY(!client.events.contains("error"));
+    QCOMPARE(client.view.log,
+             QStringLiteral("<bob> whole\r\n<bob> cut sh\r\nServer closed connection\r\n"));
+    QCOMPARE(client.sock.State(), int(Winsock::sckClosed));
+}
+
+void TestWinsock::ownCloseRaisesNothing()
+{
+    LoopbackServer server;
+    Client client;
+    ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
+    const int peer = server.waitForClient();
+    QTRY_COMPARE(client.events, QStringList{"connect"});
+    server.write(peer, "unread line\r\n"); // arrives around the close; must not be raised
+
+    CloseSocket(client.sock);
+    QCOMPARE(client.sock.State(), int(Winsock::sckClosed));
+    QTRY_VERIFY(server.closedByClient(peer));
+    server.closeClient(peer);
+    QTest::qWait(50); // give any stray event the chance to show itself
+    QCOMPARE(client.events, QStringList{"connect"});
+    QCOMPARE(client.view.log, QString());
+}
+
+// While a handler sits in a nested event loop (as the name box does), more data and the close
+// arrive; they are raised after it returns, in the order of the bytes, then the close.
+void TestWinsock::eventsWaitForANestedLoop()
+{
+    LoopbackServer server;
+    Client client;
+    ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
+    const int peer = server.waitForClient();
+    QTRY_COMPARE(client.sock.State(), int(Winsock::sckConnected));
+
+    bool nested = false;
+    client.onData = [&] {
+        if (nested)
+            return;
+        nested = true;
+        server.write(peer, "1005 TALK b 0 \"two\"\r\n");
+        server.write(peer, "1005 TALK b 0 \"three\"\r\n1005 TALK b 0 \"fo");
+        server.closeClient(peer);
+        QEventLoop box;
+        QTimer::singleShot(300, &box, &QEventLoop::quit);
+        box.exec();
+        QCOMPARE(client.events.size(), 2); // nothing was raised while the box was open
+    };
+    server.write(peer, "2010 NAME me\r\n");
+
+    QTRY_VERIFY(client.events.contains("close"));
+    QCOMPARE(client.maxDepth, 1);
+    QCOMPARE(client.events.last(), QStringLiteral("close"));
+    QCOMPARE(client.view.log, QStringLiteral("Assigned Name: me\r\n<b> two\r\n<b> three\r\n<b> fo\r\n"
+                                             "Server closed connection\r\n"));
+}
+
+void TestWinsock::floodArrivesInBoundedPieces()
+{
+    LoopbackServer server;
+    Client client;
+    ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
+    const int peer = server.waitForClient();
+    QTRY_COMPARE(client.sock.State(), int(Winsock::sckConnected));
+
+    QByteArray flood;
+    QString expected;
+    for (int i = 0; i < 40'000; ++i) {
+        flood += "1005 TALK u 0010 \"line " + QByteArray::number(i) + "\"\r\n";
+        expected += QStringLiteral("<u> line %1\r\n").arg(i);
+    }
+    server.write(peer, flood);
+    QTRY_COMPARE_WITH_TIMEOUT(client.view.log.size(), expected.size(), 20000);
+    QCOMPARE(client.view.log, expected);
+    QVERIFY(client.maxArrival <= Winsock::readChunk);
+}
+
+QTEST_MAIN(TestWinsock)
+#include "tst_winsock.moc"
