@@ -1,0 +1,327 @@
+#include "testbot.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
+
+using namespace Qt::StringLiterals;
+
+// The window's layout, its log, and the Send command with its keys.
+class TestFrmBot : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void controls_data();
+    void controls();
+    void windowAndMenu();
+    void showTxt_data();
+    void showTxt();
+    void typedTextStaysAndEntriesFollow();
+    void caretAndViewFollowTheEnd();
+    void sendDoesNothingUnlessConnectedAndNamed_data();
+    void sendDoesNothingUnlessConnectedAndNamed();
+    void send_data();
+    void send();
+    void enterClicksSend_data();
+    void enterClicksSend();
+    void upAndDownRecallSentLines();
+};
+
+void TestFrmBot::controls_data()
+{
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("txtChat") << u"txtChat"_s << QRect(8, 8, 393, 201) << QString();
+    QTest::newRow("txtSend") << u"txtSend"_s << QRect(8, 216, 313, 21) << QString();
+    QTest::newRow("cmdSend") << u"cmdSend"_s << QRect(328, 216, 73, 25) << u"Send"_s;
+}
+
+void TestFrmBot::controls()
+{
+    QFETCH(QString, objectName);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+
+    BotFixture f;
+    f.bot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
+    auto *control = f.bot.findChild<QWidget *>(objectName);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), f.bot.centralWidget());
+    QCOMPARE(control->geometry(), geometry);
+    const QString shown = qobject_cast<QPushButton *>(control)
+                              ? static_cast<QPushButton *>(control)->text()
+                          : qobject_cast<QLineEdit *>(control)
+                              ? static_cast<QLineEdit *>(control)->text()
+                              : static_cast<QPlainTextEdit *>(control)->toPlainText();
+    QCOMPARE(shown, text);
+
+    // Nothing handles resizing: the control keeps its place.
+    f.bot.resize(f.bot.width() + 150, f.bot.height() + 90);
+    QTRY_COMPARE(f.bot.centralWidget()->width(), 408 + 150);
+    QCOMPARE(control->geometry(), geometry);
+}
+
+void TestFrmBot::windowAndMenu()
+{
+    BotFixture f;
+    f.bot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
+
+    QCOMPARE(f.bot.windowTitle(), u"Quorrel"_s);
+    QCOMPARE(f.bot.centralWidget()->size(), QSize(408, 248));
+    QCOMPARE(f.bot.centralWidget()->y(), f.bot.menuBar()->geometry().bottom() + 1);
+
+    QCOMPARE(f.bot.menuBar()->actions(), QList<QAction *>{f.bot.mnuFile->menuAction()});
+    QCOMPARE(f.bot.mnuFile->title(), u"&File"_s);
+    QStringList items;
+    for (QAction *item : f.bot.mnuFile->actions())
+        items << (item->isSeparator() ? u"-"_s : item->text());
+    QCOMPARE(items, (QStringList{u"&Connect"_s, u"&Account…"_s, u"-"_s, u"E&xit"_s}));
+    QCOMPARE(f.bot.mnuFile->actions(),
+             (QList<QAction *>{f.bot.mnuConnect, f.bot.mnuAccount, f.bot.mnuSep1, f.bot.mnuExit}));
+
+    QCOMPARE(f.bot.txtChat->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(f.bot.txtChat->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(f.bot.txtChat->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(!f.bot.txtChat->isReadOnly());
+    QVERIFY(!f.bot.txtChat->isUndoRedoEnabled());
+
+    // Focus starts in the log; Tab goes on in the order log, entry line, button.
+    QWidgetList order{f.bot.focusWidget()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(order.constLast(), Qt::Key_Tab);
+        order << f.bot.focusWidget();
+    }
+    QCOMPARE(order, (QWidgetList{f.bot.txtChat, f.bot.txtSend, f.bot.cmdSend, f.bot.txtChat}));
+
+    QVERIFY(f.bot.strName.isEmpty());
+    QCOMPARE(f.bot.Winsock.State(), 0);
+}
+
+void TestFrmBot::showTxt_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("log");
+
+    QTest::newRow("one entry") << QStringList{u"hello\r\n"_s} << u"hello\r\n"_s;
+    QTest::newRow("in call order")
+        << QStringList{u"one\r\n"_s, u"two\r\n"_s, u"three\r\n"_s} << u"one\r\ntwo\r\nthree\r\n"_s;
+    QTest::newRow("empty entry") << QStringList{u"a\r\n"_s, QString()} << u"a\r\n"_s;
+    QTest::newRow("CR LF inside an entry") << QStringList{u"a\r\nb\r\n"_s} << u"a\r\nb\r\n"_s;
+    QTest::newRow("tab kept") << QStringList{u"a\tb\r\n"_s} << u"a\tb\r\n"_s;
+    // The text box would break the line at a lone CR or LF or lose the character.
+    QTest::newRow("lone CR and LF")
+        << QStringList{u"a\rb\nc\n\rd\r\n"_s} << u"a\u240Db\u240Ac\u240A\u240Dd\r\n"_s;
+    QTest::newRow("other controls")
+        << QStringList{QStringView(u"n\0e\x1b[1md\x7f\r\n", 11).toString()}
+        << u"n\u2400e\u241B[1md\u2421\r\n"_s;
+    QTest::newRow("entry without CR LF") << QStringList{u"x"_s, u"y\r\n"_s} << u"xy\r\n"_s;
+}
+
+void TestFrmBot::showTxt()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, log);
+
+    BotFixture f;
+    for (const QString &entry : entries)
+        f.bot.ShowTxt(entry);
+    QCOMPARE(f.bot.logText(), log);
+    QCOMPARE(f.bot.txtChat->textCursor().position(),
+             f.bot.txtChat->document()->characterCount() - 1);
+}
+
+void TestFrmBot::typedTextStaysAndEntriesFollow()
+{
+    BotFixture f;
+    f.bot.ShowTxt(u"first\r\n"_s);
+    QTest::keyClicks(f.bot.txtChat, u"typed"_s);
+    f.bot.ShowTxt(u"second\r\n"_s);
+    QCOMPARE(f.bot.logText(), u"first\r\ntypedsecond\r\n"_s);
+
+    // Typed in the middle, with the caret moved there: the next entry still goes to the end.
+    QTextCursor c = f.bot.txtChat->textCursor();
+    c.setPosition(2);
+    f.bot.txtChat->setTextCursor(c);
+    QTest::keyClicks(f.bot.txtChat, u"XY"_s);
+    f.bot.ShowTxt(u"third\r\n"_s);
+    QCOMPARE(f.bot.logText(), u"fiXYrst\r\ntypedsecond\r\nthird\r\n"_s);
+    QCOMPARE(f.bot.txtChat->textCursor().position(),
+             f.bot.txtChat->document()->characterCount() - 1);
+}
+
+void TestFrmBot::caretAndViewFollowTheEnd()
+{
+    BotFixture f;
+    f.bot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
+    for (int i = 0; i < 200; ++i)
+        f.bot.ShowTxt(u"line %1 of a log long enough to scroll\r\n"_s.arg(i));
+    QPlainTextEdit *log = f.bot.txtChat;
+    QScrollBar *bar = log->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY(bar->value() > 0);
+    QVERIFY(log->viewport()->rect().contains(log->cursorRect()));
+
+    // The user scrolls up to read; the next entry brings the end back into view.
+    bar->setValue(0);
+    QVERIFY(!log->viewport()->rect().contains(log->cursorRect()));
+    f.bot.ShowTxt(QString());
+    QCOMPARE(log->textCursor().position(), log->document()->characterCount() - 1);
+    QVERIFY(log->viewport()->rect().contains(log->cursorRect()));
+}
+
+void TestFrmBot::sendDoesNothingUnlessConnectedAndNamed_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("closed, named") << false << u"bob"_s;
+    QTest::newRow("connected, no name yet") << true << QString();
+}
+
+void TestFrmBot::sendDoesNothingUnlessConnectedAndNamed()
+{
+    QFETCH(bool, connected);
+    QFETCH(QString, name);
+
+    LoopbackServer server;
+    BotFixture f;
+    int client = -1;
+    if (connected) {
+        client = connectAndLogIn(f.bot, server);
+        QVERIFY(client >= 0);
+    }
+    f.bot.strName = name;
+    const QByteArray before = server.received(client);
+    f.bot.txtSend->setText(u"hello"_s);
+
+    f.bot.cmdSend_Click();
+    QTest::keyClick(f.bot.txtSend, Qt::Key_Return);
+    QCOMPARE(f.bot.txtSend->text(), u"hello"_s);
+    QCOMPARE(f.bot.logText(), QString());
+    if (connected) {
+        // A line that the server does see shows that nothing went before it.
+        f.bot.strName = u"bob"_s;
+        f.bot.txtSend->setText(u"/probe"_s);
+        f.bot.cmdSend_Click();
+        QTRY_COMPARE(server.received(client), before + "/probe\r\n");
+    }
+}
+
+void TestFrmBot::send_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("entryAfter");
+
+    QTest::newRow("chat line") << u"hello all"_s << QByteArray("hello all\r\n")
+                               << u"<bob> hello all\r\n"_s << QString();
+    QTest::newRow("empty line") << QString() << QByteArray("\r\n") << u"<bob> \r\n"_s << QString();
+    QTest::newRow("command") << u"/join Lobby"_s << QByteArray("/join Lobby\r\n") << QString()
+                             << u"/join Lobby"_s;
+    QTest::newRow("utf-8") << u"grüß"_s << QByteArray("gr\xc3\xbc\xc3\x9f\r\n")
+                           << u"<bob> grüß\r\n"_s << QString();
+}
+
+void TestFrmBot::send()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, log);
+    QFETCH(QString, entryAfter);
+
+    LoopbackServer server;
+    BotFixture f;
+    const int client = connectAndLogIn(f.bot, server);
+    QVERIFY(client >= 0);
+    const QByteArray login = server.received(client);
+    f.bot.strName = u"bob"_s;
+    f.bot.txtChat->setFocus();
+
+    f.bot.txtSend->setText(text);
+    f.bot.cmdSend_Click();
+    QTRY_COMPARE(server.received(client), login + sent);
+    QCOMPARE(f.bot.logText(), log);
+    QCOMPARE(f.bot.txtSend->text(), entryAfter);
+    // The echo puts the focus into the emptied entry line; a command leaves it where it was.
+    QCOMPARE(f.bot.focusWidget(), entryAfter.isEmpty() ? static_cast<QWidget *>(f.bot.txtSend)
+                                                       : static_cast<QWidget *>(f.bot.txtChat));
+}
+
+void TestFrmBot::enterClicksSend_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+
+    for (const char *widget : {"txtChat", "txtSend", "cmdSend"}) {
+        QTest::addRow("Return in %s", widget) << QString::fromLatin1(widget) << int(Qt::Key_Return);
+        QTest::addRow("Enter in %s", widget) << QString::fromLatin1(widget) << int(Qt::Key_Enter);
+    }
+}
+
+void TestFrmBot::enterClicksSend()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+
+    LoopbackServer server;
+    BotFixture f;
+    const int client = connectAndLogIn(f.bot, server);
+    QVERIFY(client >= 0);
+    const QByteArray login = server.received(client);
+    f.bot.strName = u"bob"_s;
+    f.bot.ShowTxt(u"log\r\n"_s);
+    f.bot.txtSend->setText(u"hi"_s);
+
+    QTest::keyClick(f.bot.findChild<QWidget *>(focus), Qt::Key(key));
+    QTRY_COMPARE(server.received(client), login + "hi\r\n");
+    // No line break went into the log: only the echo was added.
+    QCOMPARE(f.bot.logText(), u"log\r\n<bob> hi\r\n"_s);
+    QCOMPARE(f.bot.txtSend->text(), QString());
+}
+
+void TestFrmBot::upAndDownRecallSentLines()
+{
+    LoopbackServer server;
+    BotFixture f;
+    const int client = connectAndLogIn(f.bot, server);
+    QVERIFY(client >= 0);
+    f.bot.strName = u"bob"_s;
+
+    QLineEdit *entry = f.bot.txtSend;
+    for (const QString &line : {u"one"_s, u"two"_s, u"two"_s, u"/three"_s}) {
+        entry->setText(line);
+        QTest::keyClick(entry, Qt::Key_Return);
+    }
+    entry->setText(u"draft"_s);
+    QStringList seen;
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(entry, key);
+        seen << entry->text();
+    };
+    for (int i = 0; i < 4; ++i)
+        press(Qt::Key_Up);
+    for (int i = 0; i < 4; ++i)
+        press(Qt::Key_Down);
+    // A line sent twice in a row is recalled once; past either end nothing changes.
+    QCOMPARE(seen, (QStringList{u"/three"_s, u"two"_s, u"one"_s, u"one"_s, u"two"_s, u"/three"_s,
+                                u"draft"_s, u"draft"_s}));
+
+    // A recalled line is sent as typed.
+    press(Qt::Key_Up);
+    QTest::keyClick(entry, Qt::Key_Return);
+    QTRY_VERIFY(server.received(client).endsWith("/three\r\n/three\r\n"));
+}
+
+QUORREL_WINDOW_TEST_MAIN(TestFrmBot)
+#include "tst_frmbot.moc"

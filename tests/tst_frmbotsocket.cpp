@@ -1,0 +1,226 @@
+#include "testbot.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+// The window's socket handlers and its Connect/Disconnect and Exit commands, against a real
+// server on the loopback interface.
+class TestFrmBotSocket : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void connectToggleLogsInOncePerConnection();
+    void toggleAfterTheServerClosed();
+    void failedConnection_data();
+    void failedConnection();
+    void partialLineThenClose();
+    void arrivalReachesTheLogInOneEdit();
+    void nameBoxHoldsBackLaterArrivals();
+    void exitClosesTheSocketBeforeTheProgramEnds();
+
+private:
+    static void pointAt(BotFixture &f, const LoopbackServer &server)
+    {
+        f.settings.setHost(u"127.0.0.1"_s);
+        f.settings.setPort(server.port());
+    }
+    static QByteArray login(const QByteArray &name, const QByteArray &password)
+    {
+        return "\x03\x04" + name + "\r\n" + password + "\r\n";
+    }
+};
+
+void TestFrmBotSocket::connectToggleLogsInOncePerConnection()
+{
+    LoopbackServer server;
+    BotFixture f;
+    pointAt(f, server);
+    // The account is read when the connection comes up, not when the window was made.
+    f.settings.setAccountName(u"alice"_s);
+
+    QCOMPARE(f.bot.mnuConnect->text(), u"&Connect"_s);
+    QCOMPARE(server.connections(), 0);
+    f.bot.mnuConnect->trigger();
+    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+    QCOMPARE(server.waitForClient(), 0);
+    QTRY_COMPARE(server.received(0), login("alice", "plonk"));
+    QTRY_COMPARE(f.bot.Winsock.State(), 7);
+
+    // A chat line sent now shows that no second login went out on this connection.
+    f.bot.strName = u"alice"_s;
+    f.bot.txtSend->setText(u"hi"_s);
+    f.bot.cmdSend_Click();
+    QTRY_COMPARE(server.received(0), login("alice", "plonk") + "hi\r\n");
+
+    f.bot.mnuConnect->trigger();
+    QCOMPARE(f.bot.mnuConnect->text(), u"&Connect"_s);
+    QCOMPARE(f.bot.Winsock.State(), 0);
+    QTRY_VERIFY(server.closedByClient(0));
+
+    f.settings.setAccountName(u"bob"_s);
+    f.bot.mnuConnect->trigger();
+    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+    QCOMPARE(server.waitForClient(), 1);
+    QTRY_COMPARE(server.received(1), login("bob", "plonk"));
+    QCOMPARE(server.received(0), login("alice", "plonk") + "hi\r\n");
+    // Our own close reports nothing; the name survives it.
+    QCOMPARE(f.bot.logText(), u"<alice> hi\r\n"_s);
+    QCOMPARE(f.bot.strName, u"alice"_s);
+}
+
+void TestFrmBotSocket::toggleAfterTheServerClosed()
+{
+    LoopbackServer server;
+    BotFixture f;
+    f.bot.strName = u"bob"_s;
+    QCOMPARE(connectAndLogIn(f.bot, server), 0);
+
+    server.closeClient(0);
+    QTRY_COMPARE(f.bot.logText(), u"Server closed connection\r\n"_s);
+    QCOMPARE(f.bot.Winsock.State(), 0);
+    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+    QCOMPARE(f.bot.strName, u"bob"_s);
+
+    // The first click only resets the caption; the second connects.
+    f.bot.mnuConnect_Click();
+    QCOMPARE(f.bot.mnuConnect->text(), u"&Connect"_s);
+    QCOMPARE(f.bot.Winsock.State(), 0);
+    f.bot.mnuConnect_Click();
+    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+    QCOMPARE(server.waitForClient(), 1);
+    QTRY_COMPARE(server.received(1), login("plonk", "plonk"));
+    QCOMPARE(f.bot.logText(), u"Server closed connection\r\n"_s);
+
+    // Send works at once with the name assigned on the earlier connection.
+    f.bot.txtSend->setText(u"back"_s);
+    f.bot.cmdSend_Click();
+    QTRY_COMPARE(server.received(1), login("plonk", "plonk") + "back\r\n");
+}
+
+void TestFrmBotSocket::failedConnection_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("closedPort");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("refused") << u"127.0.0.1"_s << true << u"Connection refused"_s;
+    QTest::newRow("unknown host") << u"no-such-gateway.invalid"_s << false << u"Host not found"_s;
+}
+
+void TestFrmBotSocket::failedConnection()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, closedPort);
+    QFETCH(QString, description);
+
+    LoopbackServer server;
+    if (closedPort)
+        server.stopListening();
+    BotFixture f;
+    f.settings.setHost(host);
+    f.settings.setPort(server.port());
+    QSignalSpy errors(&f.bot.Winsock, &Winsock::Error);
+
+    f.bot.mnuConnect_Click();
+    QVERIFY(errors.wait(30000));
+    QCOMPARE(f.bot.logText(), description + u"\r\n"_s);
+    QCOMPARE(f.bot.Winsock.State(), 0);
+    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+    QCOMPARE(errors.size(), 1);
+}
+
+void TestFrmBotSocket::partialLineThenClose()
+{
+    LoopbackServer server;
+    BotFixture f;
+    QCOMPARE(connectAndLogIn(f.bot, server), 0);
+
+    server.write(0, "1003 LEAVE carol 0010\r\nno line end");
+    server.closeClient(0);
+    QTRY_COMPARE(f.bot.logText(), u"carol left\r\nno line end\r\nServer closed connection\r\n"_s);
+    QCOMPARE(f.bot.Winsock.State(), 0);
+}
+
+void TestFrmBotSocket::arrivalReachesTheLogInOneEdit()
+{
+    LoopbackServer server;
+    BotFixture f;
+    QCOMPARE(connectAndLogIn(f.bot, server), 0);
+
+    int edits = 0;
+    int caretMoves = 0;
+    connect(f.bot.txtChat->document(), &QTextDocument::contentsChange, &f.bot,
+            [&](int, int, int added) { edits += added > 0; });
+    connect(f.bot.txtChat, &QPlainTextEdit::cursorPositionChanged, &f.bot, [&] { ++caretMoves; });
+    QSignalSpy arrivals(&f.bot.Winsock, &Winsock::DataArrival);
+
+    QByteArray lines;
+    QString expected;
+    for (int i = 0; i < 1000; ++i) {
+        lines += "1005 TALK user" + QByteArray::number(i) + " 0010 \"line " +
+                 QByteArray::number(i) + "\"\r\n";
+        expected += u"<user%1> line %1\r\n"_s.arg(i);
+    }
+    server.write(0, lines);
+    QTRY_COMPARE(f.bot.logText(), expected);
+    QVERIFY(arrivals.size() >= 1);
+    QCOMPARE(edits, arrivals.size());
+    QCOMPARE(caretMoves, arrivals.size());
+}
+
+void TestFrmBotSocket::nameBoxHoldsBackLaterArrivals()
+{
+    LoopbackServer server;
+    BotFixture f;
+    QCOMPARE(connectAndLogIn(f.bot, server), 0);
+    QTcpSocket *wire = f.bot.Winsock.findChild<QTcpSocket *>();
+    QVERIFY(wire);
+
+    QString logDuringBox;
+    f.bot.onNameBox = [&](const QString &) {
+        // While the box is open, more data and the close reach the socket.
+        QEventLoop loop;
+        connect(wire, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        server.write(0, "after the box\r\n");
+        server.closeClient(0);
+        loop.exec();
+        logDuringBox = f.bot.logText();
+    };
+
+    server.write(0, "before\r\n2010 NAME bob\r\nsame arrival\r\n");
+    QTRY_COMPARE(f.bot.logText(), u"before\r\nAssigned Name: bob\r\nsame arrival\r\nafter the "
+                                  u"box\r\nServer closed connection\r\n"_s);
+    // The box showed the entries before it, and nothing came in while it was open.
+    QCOMPARE(f.bot.nameBoxes, QStringList{u"bob"_s});
+    QCOMPARE(f.bot.logAtNameBox, QStringList{u"before\r\nAssigned Name: bob\r\n"_s});
+    QCOMPARE(logDuringBox, u"before\r\nAssigned Name: bob\r\n"_s);
+    QCOMPARE(f.bot.strName, u"bob"_s);
+    QCOMPARE(f.bot.Winsock.State(), 0);
+}
+
+void TestFrmBotSocket::exitClosesTheSocketBeforeTheProgramEnds()
+{
+    LoopbackServer server;
+    BotFixture f;
+    QCOMPARE(connectAndLogIn(f.bot, server), 0);
+
+    f.bot.endForReal = true;
+    QTimer::singleShot(0, f.bot.mnuExit, &QAction::trigger);
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(f.bot.ends, 1);
+    QCOMPARE(f.bot.stateAtEnd, 0);
+    QTRY_VERIFY(server.closedByClient(0));
+    QCOMPARE(f.bot.logText(), QString());
+}
+
+QUORREL_WINDOW_TEST_MAIN(TestFrmBotSocket)
+#include "tst_frmbotsocket.moc"

@@ -1,0 +1,84 @@
+#include "accountdialog.h"
+
+#include "accountsettings.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool hasLineBreak(const QString &text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+} // namespace
+
+AccountDialog::AccountDialog(AccountSettings &settings, QWidget *parent)
+    : QDialog(parent), m_settings(settings)
+{
+    setWindowTitle(tr("Account"));
+
+    txtName = new QLineEdit(settings.accountName(), this);
+    txtPassword = new QLineEdit(settings.accountPassword(), this);
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtHost = new QLineEdit(settings.host(), this);
+    spnPort = new QSpinBox(this);
+    spnPort->setRange(1, 65535);
+    spnPort->setValue(settings.port());
+
+    lblKeychain =
+        new QLabel(tr("No keychain is available: the password is kept for this run only."), this);
+    lblKeychain->setVisible(!settings.keychainAvailable());
+    lblProblem = new QLabel(this);
+    lblProblem->setStyleSheet(u"color: #b00020"_s);
+    lblProblem->setWordWrap(true);
+    lblProblem->hide();
+
+    auto *form = new QFormLayout;
+    form->addRow(tr("&Name:"), txtName);
+    form->addRow(tr("&Password:"), txtPassword);
+    form->addRow(QString(), lblKeychain);
+    form->addRow(tr("&Host:"), txtHost);
+    form->addRow(tr("P&ort:"), spnPort);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &AccountDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &AccountDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(lblProblem);
+    layout->addWidget(buttons);
+}
+
+void AccountDialog::accept()
+{
+    QLineEdit *refused = nullptr;
+    if (hasLineBreak(txtName->text())) {
+        lblProblem->setText(tr("The name must not contain a line break (CR or LF)."));
+        refused = txtName;
+    } else if (hasLineBreak(txtPassword->text())) {
+        lblProblem->setText(tr("The password must not contain a line break (CR or LF)."));
+        refused = txtPassword;
+    }
+    if (refused) {
+        lblProblem->show();
+        refused->setFocus();
+        return;
+    }
+
+    m_settings.setAccountName(txtName->text());
+    m_settings.setHost(txtHost->text());
+    m_settings.setPort(spnPort->value());
+    // Only a password the user changed goes to the keychain; the default stays unstored.
+    if (txtPassword->text() != m_settings.accountPassword())
+        m_settings.setAccountPassword(txtPassword->text());
+    QDialog::accept();
+}

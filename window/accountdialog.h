@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+class AccountSettings;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+// Edits the account name and password and the gateway's host and port. OK saves them to the
+// settings; a name or password with a CR or LF is refused, since it would break the login.
+class AccountDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit AccountDialog(AccountSettings &settings, QWidget *parent = nullptr);
+
+    void accept() override;
+
+    QLineEdit *txtName;
+    QLineEdit *txtPassword;
+    QLineEdit *txtHost;
+    QSpinBox *spnPort;
+    QLabel *lblKeychain; // shown where no keychain can keep the password
+    QLabel *lblProblem;  // why OK was refused
+
+private:
+    AccountSettings &m_settings;
+};

@@ -1,0 +1,128 @@
+#include "accountsettings.h"
+
+#include <QSettings>
+#include <qt6keychain/keychain.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto keyAccountName = "AccountName"_L1;
+constexpr auto keyHost = "Host"_L1;
+constexpr auto keyPort = "Port"_L1;
+// The keychain entry; the settings file never has a key of this name.
+constexpr auto keyAccountPassword = "AccountPassword"_L1;
+
+} // namespace
+
+AccountSettings::AccountSettings(const QString &fileName, QObject *parent)
+    : QObject(parent), m_fileName(fileName)
+{
+    fetchPassword();
+}
+
+AccountSettings::~AccountSettings() = default;
+
+std::unique_ptr<QSettings> AccountSettings::open() const
+{
+    if (m_fileName.isEmpty())
+        return std::make_unique<QSettings>(u"Quorrel"_s, u"Quorrel"_s);
+    return std::make_unique<QSettings>(m_fileName, QSettings::IniFormat);
+}
+
+QString AccountSettings::accountName() const
+{
+    return open()->value(keyAccountName, QString::fromUtf16(defaultAccountName)).toString();
+}
+
+QString AccountSettings::accountPassword() const
+{
+    return m_password.value_or(QString::fromUtf16(defaultAccountPassword));
+}
+
+QString AccountSettings::host() const
+{
+    return open()->value(keyHost, QString::fromUtf16(defaultHost)).toString();
+}
+
+int AccountSettings::port() const
+{
+    bool ok = false;
+    const int port = open()->value(keyPort, defaultPort).toInt(&ok);
+    return ok && port > 0 && port <= 65535 ? port : defaultPort;
+}
+
+void AccountSettings::setAccountName(const QString &name)
+{
+    open()->setValue(keyAccountName, name);
+}
+
+void AccountSettings::setHost(const QString &host)
+{
+    open()->setValue(keyHost, host);
+}
+
+void AccountSettings::setPort(int port)
+{
+    open()->setValue(keyPort, port);
+}
+
+// A job has no parent and deletes itself once finished: the keychain's answer may come after
+// these settings are gone, and a job deleted before its answer would be called back dangling.
+void AccountSettings::setAccountPassword(const QString &password)
+{
+    ++m_passwordsSet;
+    m_password = password;
+    auto *job = new QKeychain::WritePasswordJob(QString::fromUtf16(keychainService));
+    job->setAutoDelete(true);
+    // Left off, the fallback would write the password into a settings file.
+    job->setInsecureFallback(false);
+    job->setKey(keyAccountPassword);
+    job->setTextData(password);
+    connect(job, &QKeychain::Job::finished, this, &AccountSettings::onStored);
+    job->start();
+}
+
+void AccountSettings::fetchPassword()
+{
+    m_fetching = true;
+    auto *job = new QKeychain::ReadPasswordJob(QString::fromUtf16(keychainService));
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(keyAccountPassword);
+    job->setProperty("passwordsSet", m_passwordsSet);
+    connect(job, &QKeychain::Job::finished, this, &AccountSettings::onFetched);
+    job->start();
+}
+
+void AccountSettings::onFetched(QKeychain::Job *job)
+{
+    m_fetching = false;
+    if (job->property("passwordsSet").toULongLong() != m_passwordsSet)
+        return; // a password set meanwhile wins; its own fetch follows its store
+    switch (job->error()) {
+    case QKeychain::NoError:
+        m_keychainAvailable = true;
+        m_password = static_cast<QKeychain::ReadPasswordJob *>(job)->textData();
+        break;
+    case QKeychain::EntryNotFound:
+        m_keychainAvailable = true;
+        break;
+    default:
+        // No keychain service: whatever password is held stays for this run.
+        m_keychainAvailable = false;
+        break;
+    }
+    emit keychainSettled();
+}
+
+void AccountSettings::onStored(QKeychain::Job *job)
+{
+    if (job->error() != QKeychain::NoError) {
+        m_keychainAvailable = false;
+        emit keychainSettled();
+        return;
+    }
+    m_keychainAvailable = true;
+    fetchPassword();
+}

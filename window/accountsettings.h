@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace QKeychain {
+class Job;
+}
+class QSettings;
+
+// The account and the gateway the window connects to. Name, host and port live in QSettings
+// and are read each time they are asked for, so a change applies to the next connection. A
+// password the user sets goes to the system keychain, never into the settings file; since
+// keychain jobs are asynchronous, the password is fetched ahead of time and held in memory, so
+// that the login stays one synchronous send when the connection comes up.
+class AccountSettings : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char16_t *defaultAccountName = u"plonk";
+    static constexpr const char16_t *defaultAccountPassword = u"plonk";
+    static constexpr const char16_t *defaultHost = u"localhost";
+    static constexpr int defaultPort = 6112;
+    static constexpr const char16_t *keychainService = u"Quorrel";
+
+    // With an empty fileName the settings of organization and application "Quorrel" are used;
+    // otherwise that INI file. The stored password is fetched from the keychain at once.
+    explicit AccountSettings(const QString &fileName = {}, QObject *parent = nullptr);
+    ~AccountSettings() override;
+
+    QString accountName() const;
+    QString accountPassword() const;
+    QString host() const;
+    int port() const;
+
+    // False once the keychain has answered that it cannot store the password; the password
+    // set since is then kept for this run only.
+    bool keychainAvailable() const { return m_keychainAvailable; }
+    // Whether the keychain has yet to answer the fetch of the stored password.
+    bool fetching() const { return m_fetching; }
+
+    void setAccountName(const QString &name);
+    void setHost(const QString &host);
+    void setPort(int port);
+    // Holds the password at once and stores it in the keychain; once stored it is fetched
+    // back, so what is held is what the keychain has.
+    void setAccountPassword(const QString &password);
+
+signals:
+    // The keychain finished a fetch or a store; keychainAvailable() tells how it went.
+    void keychainSettled();
+
+private:
+    std::unique_ptr<QSettings> open() const;
+    void fetchPassword();
+    void onFetched(QKeychain::Job *job);
+    void onStored(QKeychain::Job *job);
+
+    QString m_fileName;
+    std::optional<QString> m_password; // the keychain's or this run's; none: the default
+    bool m_keychainAvailable = true;
+    bool m_fetching = false;
+    // Counts the passwords set, so that a fetch begun before the last one cannot undo it.
+    quint64 m_passwordsSet = 0;
+};

@@ -1,0 +1,266 @@
+#include "frmbot.h"
+
+#include "accountdialog.h"
+#include "accountsettings.h"
+#include "connection.h"
+#include "receivepath.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto crlf = "\r\n"_L1;
+constexpr auto captionConnect = "&Connect"_L1;
+constexpr auto captionDisconnect = "&Disconnect"_L1;
+
+// The client area below the menu bar and the controls on it, in pixels.
+constexpr QSize clientSize(408, 248);
+constexpr QRect txtChatRect(8, 8, 393, 201);
+constexpr QRect txtSendRect(8, 216, 313, 21);
+constexpr QRect cmdSendRect(328, 216, 73, 25);
+
+// Appends an entry to the text bound for the log. Each CR LF becomes the text box's line
+// break. The text box would turn any other CR or LF into a line break of its own and drop or
+// hide the other control characters, so each of those is shown as its control picture
+// (U+2400 + code, DEL as U+2421) and no character is lost from view. Tab stays a tab.
+void appendForLog(QString &out, QStringView entry)
+{
+    out.reserve(out.size() + entry.size());
+    qsizetype plainFrom = 0;
+    for (qsizetype i = 0; i < entry.size(); ++i) {
+        const char16_t c = entry[i].unicode();
+        if ((c >= 0x20 && c != 0x7f) || c == u'\t')
+            continue;
+        out.append(entry.sliced(plainFrom, i - plainFrom));
+        if (c == u'\r' && i + 1 < entry.size() && entry[i + 1] == u'\n') {
+            out.append(u'\n');
+            ++i;
+        } else {
+            out.append(QChar(c == 0x7f ? char16_t(0x2421) : char16_t(0x2400 + c)));
+        }
+        plainFrom = i + 1;
+    }
+    out.append(entry.sliced(plainFrom));
+}
+
+bool isEnter(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+frmBot::frmBot(AccountSettings *settings, QWidget *parent)
+    : QMainWindow(parent), m_settings(settings ? settings : new AccountSettings({}, this))
+{
+    setWindowTitle(u"Quorrel"_s);
+
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+
+    // Fixed places, no layout: the controls stay where they are when the window is resized.
+    txtChat = new QPlainTextEdit(client);
+    txtChat->setObjectName(u"txtChat"_s);
+    txtChat->setGeometry(txtChatRect);
+    txtChat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtChat->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtChat->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtChat->setTabChangesFocus(true);
+    // The log grows for the whole run; an undo history would keep a second copy of it.
+    txtChat->setUndoRedoEnabled(false);
+
+    txtSend = new QLineEdit(client);
+    txtSend->setObjectName(u"txtSend"_s);
+    txtSend->setGeometry(txtSendRect);
+
+    cmdSend = new QPushButton(tr("Send"), client);
+    cmdSend->setObjectName(u"cmdSend"_s);
+    cmdSend->setGeometry(cmdSendRect);
+    cmdSend->setDefault(true);
+
+    setTabOrder(txtChat, txtSend);
+    setTabOrder(txtSend, cmdSend);
+    // Enter anywhere in the window is a click on Send, as a default button gets in a dialog.
+    for (QWidget *w : {static_cast<QWidget *>(txtChat), static_cast<QWidget *>(txtSend),
+                       static_cast<QWidget *>(cmdSend)})
+        w->installEventFilter(this);
+
+    mnuFile = menuBar()->addMenu(tr("&File"));
+    mnuConnect = mnuFile->addAction(captionConnect);
+    mnuAccount = mnuFile->addAction(tr("&Account…"));
+    mnuSep1 = mnuFile->addSeparator();
+    mnuExit = mnuFile->addAction(tr("E&xit"));
+    connect(mnuConnect, &QAction::triggered, this, &frmBot::mnuConnect_Click);
+    connect(mnuAccount, &QAction::triggered, this, &frmBot::mnuAccount_Click);
+    connect(mnuExit, &QAction::triggered, this, &frmBot::mnuExit_Click);
+    connect(cmdSend, &QPushButton::clicked, this, &frmBot::cmdSend_Click);
+
+    connect(&Winsock, &::Winsock::Connected, this, &frmBot::Winsock_Connect);
+    connect(&Winsock, &::Winsock::DataArrival, this, &frmBot::Winsock_DataArrival);
+    connect(&Winsock, &::Winsock::Closed, this, &frmBot::Winsock_Close);
+    connect(&Winsock, &::Winsock::Error, this, &frmBot::Winsock_Error);
+
+    int menuHeight = menuBar()->heightForWidth(clientSize.width());
+    if (menuHeight < 0)
+        menuHeight = menuBar()->sizeHint().height();
+    resize(clientSize.width(), clientSize.height() + menuHeight);
+
+    txtChat->setFocus();
+}
+
+frmBot::~frmBot()
+{
+    // The socket outlives nothing it reports to.
+    disconnect(&Winsock, nullptr, this, nullptr);
+}
+
+void frmBot::ShowTxt(const QString &strTxt)
+{
+    appendForLog(m_pending, strTxt);
+    m_flushDue = true;
+    if (m_arrivals == 0)
+        flushLog();
+}
+
+void frmBot::flushLog()
+{
+    if (!m_flushDue)
+        return;
+    m_flushDue = false;
+    QTextCursor end(txtChat->document());
+    end.movePosition(QTextCursor::End);
+    if (!m_pending.isEmpty()) {
+        end.insertText(m_pending);
+        m_pending.resize(0);
+    }
+    txtChat->setTextCursor(end);
+    txtChat->ensureCursorVisible();
+}
+
+QString frmBot::logText() const
+{
+    QString text;
+    const QTextDocument *doc = txtChat->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block != doc->begin())
+            text.append(crlf);
+        text.append(block.text());
+    }
+    return text;
+}
+
+void frmBot::ShowNameBox(const QString &name)
+{
+    flushLog();
+    execNameBox(name);
+}
+
+void frmBot::execNameBox(const QString &name)
+{
+    QMessageBox box(QMessageBox::NoIcon, u"Quorrel"_s, name, QMessageBox::Ok, this);
+    // The name comes from the gateway: show it as it is, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void frmBot::endProgram()
+{
+    QCoreApplication::exit(0);
+}
+
+void frmBot::mnuConnect_Click()
+{
+    if (mnuConnect->text() == captionConnect) {
+        ConnectSocket(Winsock, m_settings->host(), QString::number(m_settings->port()));
+        mnuConnect->setText(captionDisconnect);
+    } else {
+        CloseSocket(Winsock);
+        mnuConnect->setText(captionConnect);
+    }
+}
+
+void frmBot::mnuAccount_Click()
+{
+    AccountDialog dialog(*m_settings, this);
+    dialog.exec();
+}
+
+void frmBot::mnuExit_Click()
+{
+    CloseSocket(Winsock);
+    endProgram();
+}
+
+void frmBot::cmdSend_Click()
+{
+    if (Winsock.State() != ::Winsock::sckConnected || strName.isEmpty())
+        return;
+    const QString strTxt = txtSend->text();
+    // The gateway acts on a line at its CR LF.
+    Winsock.SendData(strTxt + crlf);
+    m_history.add(strTxt);
+    if (strTxt.startsWith(u'/'))
+        return;
+    ShowTxt(u'<' + strName + u"> "_s + strTxt + crlf);
+    txtSend->clear();
+    txtSend->setFocus();
+}
+
+void frmBot::Winsock_Connect()
+{
+    SendLogin(Winsock, m_settings->accountName(), m_settings->accountPassword());
+}
+
+void frmBot::Winsock_DataArrival(qint64 bytesTotal)
+{
+    Q_UNUSED(bytesTotal);
+    QString strData;
+    Winsock.GetData(strData, ::Winsock::vbString);
+    ++m_arrivals;
+    ProcessData(strData, *this);
+    --m_arrivals;
+    flushLog();
+}
+
+void frmBot::Winsock_Close()
+{
+    ShowTxt(u"Server closed connection"_s + crlf);
+    CloseSocket(Winsock);
+}
+
+void frmBot::Winsock_Error(int Number, const QString &Description)
+{
+    Q_UNUSED(Number);
+    ShowTxt(Description + crlf);
+    CloseSocket(Winsock);
+}
+
+bool frmBot::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (isEnter(key)) {
+        cmdSend->click();
+        return true;
+    }
+    if (watched == txtSend && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+        const std::optional<QString> line =
+            key->key() == Qt::Key_Up ? m_history.older(txtSend->text()) : m_history.newer();
+        if (line)
+            txtSend->setText(*line);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
