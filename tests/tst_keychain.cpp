@@ -1,0 +1,104 @@
+#include "accountdialog.h"
+#include "testbot.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+// The password in a real system keychain: a Secret Service that the test run starts on a
+// session bus of its own, with a keyring in a folder of its own (see tests/window.cmake).
+class TestKeychain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void passwordGoesToTheKeychainOnly();
+    void loginUsesTheStoredPassword();
+
+private:
+    static bool settle(AccountSettings &settings)
+    {
+        QSignalSpy settled(&settings, &AccountSettings::keychainSettled);
+        return !settings.fetching() || settled.wait(20000);
+    }
+    QTemporaryDir m_dir;
+};
+
+void TestKeychain::initTestCase()
+{
+    // secret-tool (libsecret-tools) confirms what the Secret Service holds.
+    QVERIFY(!QStandardPaths::findExecutable(u"secret-tool"_s).isEmpty());
+    QVERIFY(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"));
+    QVERIFY(m_dir.isValid());
+}
+
+void TestKeychain::passwordGoesToTheKeychainOnly()
+{
+    const QString file = m_dir.filePath(u"quorrel.ini"_s);
+    AccountSettings settings(file);
+    settings.setAccountName(u"kim"_s);
+    QVERIFY(settle(settings));
+    QVERIFY(settings.keychainAvailable());
+    QCOMPARE(settings.accountPassword(), u"plonk"_s);
+    QVERIFY(AccountDialog(settings).lblKeychain->isHidden());
+
+    QSignalSpy settled(&settings, &AccountSettings::keychainSettled);
+    settings.setAccountPassword(u"s3cret, kept safe"_s);
+    QCOMPARE(settings.accountPassword(), u"s3cret, kept safe"_s);
+    QVERIFY(settled.wait(20000));
+    QVERIFY(settings.keychainAvailable());
+    QCOMPARE(settings.accountPassword(), u"s3cret, kept safe"_s);
+
+    // It is in the Secret Service itself, and nowhere in the settings file.
+    QProcess lookup;
+    lookup.start(u"secret-tool"_s,
+                 {u"lookup"_s, u"server"_s, u"Quorrel"_s, u"user"_s, u"AccountPassword"_s});
+    QVERIFY(lookup.waitForFinished(20000));
+    QCOMPARE(lookup.readAllStandardOutput(), QByteArray("s3cret, kept safe"));
+    QFile raw(file);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    QVERIFY(bytes.contains("kim"));
+    QVERIFY(!bytes.contains("s3cret"));
+
+    // The next run fetches it at start.
+    AccountSettings nextRun(file);
+    QVERIFY(settle(nextRun));
+    QCOMPARE(nextRun.accountPassword(), u"s3cret, kept safe"_s);
+
+    // A changed password replaces the stored one.
+    QSignalSpy changed(&nextRun, &AccountSettings::keychainSettled);
+    nextRun.setAccountPassword(u"newer"_s);
+    QVERIFY(changed.wait(20000));
+    AccountSettings third(file);
+    QVERIFY(settle(third));
+    QCOMPARE(third.accountPassword(), u"newer"_s);
+}
+
+void TestKeychain::loginUsesTheStoredPassword()
+{
+    {
+        AccountSettings earlier(m_dir.filePath(u"login.ini"_s));
+        QSignalSpy settled(&earlier, &AccountSettings::keychainSettled);
+        earlier.setAccountPassword(u"from the keychain"_s);
+        QVERIFY(settled.wait(20000));
+    }
+    LoopbackServer server;
+    QTemporaryDir dir;
+    AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
+    QVERIFY(settle(settings));
+    TestBot bot(&settings);
+    settings.setHost(u"127.0.0.1"_s);
+    settings.setPort(server.port());
+    bot.mnuConnect_Click();
+    QCOMPARE(server.waitForClient(), 0);
+    QTRY_COMPARE(server.received(0), QByteArray("\x03\x04plonk\r\nfrom the keychain\r\n"));
+}
+
+QTEST_MAIN(TestKeychain)
+#include "tst_keychain.moc"

@@ -1,0 +1,216 @@
+#include "accountdialog.h"
+#include "testbot.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+// The account settings and their dialog where no keychain service runs (the test's session bus
+// points nowhere): the password a user sets is then kept for this run only.
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void defaults();
+    void roundTrip();
+    void defaultSettingsAreQuorrels();
+    void passwordKeptForThisRunOnly();
+    void dialogShowsAndSaves();
+    void dialogRefusesLineBreaks_data();
+    void dialogRefusesLineBreaks();
+    void accountMenuOpensTheDialog();
+
+private:
+    static bool settle(AccountSettings &settings)
+    {
+        return !settings.fetching() ||
+               QSignalSpy(&settings, &AccountSettings::keychainSettled).wait(10000);
+    }
+    static QByteArray fileBytes(const QString &fileName)
+    {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_home;
+};
+
+void TestSettings::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+}
+
+void TestSettings::defaults()
+{
+    QTemporaryDir dir;
+    AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
+    QCOMPARE(settings.accountName(), u"plonk"_s);
+    QCOMPARE(settings.accountPassword(), u"plonk"_s);
+    QCOMPARE(settings.host(), u"localhost"_s);
+    QCOMPARE(settings.port(), 6112);
+}
+
+void TestSettings::roundTrip()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"quorrel.ini"_s);
+    {
+        AccountSettings settings(file);
+        settings.setAccountName(u"Zoë"_s);
+        settings.setHost(u"gateway.example"_s);
+        settings.setPort(16112);
+    }
+    AccountSettings again(file);
+    QCOMPARE(again.accountName(), u"Zoë"_s);
+    QCOMPARE(again.host(), u"gateway.example"_s);
+    QCOMPARE(again.port(), 16112);
+    QSettings raw(file, QSettings::IniFormat);
+    QCOMPARE(raw.value("AccountName").toString(), u"Zoë"_s);
+    QCOMPARE(raw.value("Port").toInt(), 16112);
+
+    // Read when asked for, so a change by another instance applies at once.
+    AccountSettings(file).setAccountName(u"other"_s);
+    QCOMPARE(again.accountName(), u"other"_s);
+}
+
+void TestSettings::defaultSettingsAreQuorrels()
+{
+    QCoreApplication::setOrganizationName(u"Somebody"_s);
+    AccountSettings settings;
+    settings.setAccountName(u"from default"_s);
+    QCOMPARE(QSettings(u"Quorrel"_s, u"Quorrel"_s).value("AccountName").toString(),
+             u"from default"_s);
+    QVERIFY(QSettings(u"Quorrel"_s, u"Quorrel"_s).fileName().startsWith(m_home.path()));
+}
+
+void TestSettings::passwordKeptForThisRunOnly()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"quorrel.ini"_s);
+    AccountSettings settings(file);
+    QVERIFY(settle(settings));
+    QVERIFY(!settings.keychainAvailable());
+    QCOMPARE(settings.accountPassword(), u"plonk"_s);
+
+    QSignalSpy settled(&settings, &AccountSettings::keychainSettled);
+    settings.setAccountName(u"carol"_s);
+    settings.setAccountPassword(u"Pa55-w0rd"_s);
+    // Held at once, so a connection that comes up now logs in with it.
+    QCOMPARE(settings.accountPassword(), u"Pa55-w0rd"_s);
+    QVERIFY(settled.wait(10000));
+    QVERIFY(!settings.keychainAvailable());
+    QCOMPARE(settings.accountPassword(), u"Pa55-w0rd"_s);
+
+    const QByteArray bytes = fileBytes(file);
+    QVERIFY(bytes.contains("carol"));
+    QVERIFY(!bytes.contains("Pa55-w0rd"));
+    QVERIFY(!bytes.contains("AccountPassword"));
+    AccountSettings nextRun(file);
+    QCOMPARE(nextRun.accountPassword(), u"plonk"_s);
+}
+
+void TestSettings::dialogShowsAndSaves()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"quorrel.ini"_s);
+    AccountSettings settings(file);
+    QVERIFY(settle(settings));
+    settings.setAccountName(u"dave"_s);
+
+    AccountDialog dialog(settings);
+    QCOMPARE(dialog.txtName->text(), u"dave"_s);
+    QCOMPARE(dialog.txtPassword->text(), u"plonk"_s);
+    QCOMPARE(dialog.txtPassword->echoMode(), QLineEdit::Password);
+    QCOMPARE(dialog.txtHost->text(), u"localhost"_s);
+    QCOMPARE(dialog.spnPort->value(), 6112);
+    // One line says the password will not outlive this run.
+    QVERIFY(!dialog.lblKeychain->isHidden());
+    QVERIFY(dialog.lblKeychain->text().contains(u"this run only"_s));
+    QVERIFY(!dialog.lblKeychain->text().contains(u'\n'));
+
+    dialog.txtName->setText(u"erin"_s);
+    dialog.txtPassword->setText(u"hunter2"_s);
+    dialog.txtHost->setText(u"127.0.0.1"_s);
+    dialog.spnPort->setValue(7000);
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(settings.accountName(), u"erin"_s);
+    QCOMPARE(settings.accountPassword(), u"hunter2"_s);
+    QCOMPARE(settings.host(), u"127.0.0.1"_s);
+    QCOMPARE(settings.port(), 7000);
+    QVERIFY(!fileBytes(file).contains("hunter2"));
+}
+
+void TestSettings::dialogRefusesLineBreaks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("CR in name") << u"ev\ril"_s << u"pw"_s << u"name"_s;
+    QTest::newRow("LF in name") << u"evil\n"_s << u"pw"_s << u"name"_s;
+    QTest::newRow("CR LF in password") << u"frank"_s << u"p\r\nw"_s << u"password"_s;
+    QTest::newRow("LF in password") << u"frank"_s << u"\npw"_s << u"password"_s;
+}
+
+void TestSettings::dialogRefusesLineBreaks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, problem);
+
+    QTemporaryDir dir;
+    AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
+    QVERIFY(settle(settings));
+    AccountDialog dialog(settings);
+    dialog.show();
+    dialog.txtName->setText(name);
+    dialog.txtPassword->setText(password);
+    dialog.txtHost->setText(u"elsewhere"_s);
+    dialog.accept();
+
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(dialog.lblProblem->isVisible());
+    QVERIFY(dialog.lblProblem->text().contains(problem));
+    QVERIFY(dialog.lblProblem->text().contains(u"line break"_s));
+    // Nothing of a refused dialog is saved.
+    QCOMPARE(settings.accountName(), u"plonk"_s);
+    QCOMPARE(settings.accountPassword(), u"plonk"_s);
+    QCOMPARE(settings.host(), u"localhost"_s);
+}
+
+void TestSettings::accountMenuOpensTheDialog()
+{
+    BotFixture f;
+    f.bot.show();
+    QString title;
+    QTimer::singleShot(0, &f.bot, [&] {
+        auto *dialog = qobject_cast<AccountDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        title = dialog->windowTitle();
+        dialog->txtName->setText(u"grace"_s);
+        dialog->accept();
+    });
+    QTimer::singleShot(5000, &f.bot, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    f.bot.mnuAccount->trigger();
+    QCOMPARE(title, u"Account"_s);
+    QCOMPARE(f.settings.accountName(), u"grace"_s);
+}
+
+QUORREL_WINDOW_TEST_MAIN(TestSettings)
+#include "tst_settings.moc"
