@@ -227,6 +227,11 @@ void frmBot::Winsock_DataArrival(qint64 bytesTotal)
     Q_UNUSED(bytesTotal);
     QString strData;
     Winsock.GetData(strData, ::Winsock::vbString);
+    processArrival(strData);
+}
+
+void frmBot::processArrival(QStringView strData)
+{
     ++m_arrivals;
     ProcessData(strData, *this);
     --m_arrivals;

@@ -32,6 +32,11 @@ public:
     // Brings the log up to date first, so the box never hides entries that came before it.
     void ShowNameBox(const QString &name) final;
 
+    // Hands the text of one arrival to the receive path; its entries reach the log in one edit,
+    // and in one more after each name box. Winsock_DataArrival comes here with what GetData
+    // returned.
+    void processArrival(QStringView strData);
+
     // The chat log as text, each line break read as the CR LF that made it.
     QString logText() const;
 
