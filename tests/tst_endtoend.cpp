@@ -1,0 +1,110 @@
+#include "localgatewayfixture.h"
+#include "testbot.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace LocalGatewayFixture;
+
+// The real window against the local gateway running as a separate process, with a second user
+// on a raw socket: one whole session, from the login to the gateway going away.
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void session();
+
+private:
+    // Types a line into the entry line and presses Send, as the user does.
+    void say(const QString &text)
+    {
+        m_fixture->bot.txtSend->setText(text);
+        m_fixture->bot.cmdSend_Click();
+    }
+    // The log has grown by exactly these entries.
+    bool logGrew(const QStringList &entries)
+    {
+        for (const QString &entry : entries)
+            m_expected += entry + u"\r\n"_s;
+        return QTest::qWaitFor([&] { return m_fixture->bot.logText() == m_expected; }, waitMs);
+    }
+
+    std::unique_ptr<BotFixture> m_fixture;
+    QString m_expected;
+};
+
+void TestEndToEnd::session()
+{
+    GatewayProcess gateway;
+    gateway.start();
+    QVERIFY(gateway.port != 0);
+
+    auto bob = Client::logIn(gateway.port, "bob");
+    QVERIFY(bob);
+
+    m_fixture = std::make_unique<BotFixture>();
+    TestBot &bot = m_fixture->bot;
+    bot.settings().setHost(QStringLiteral("127.0.0.1"));
+    bot.settings().setPort(gateway.port);
+
+    // Login: the greeting, the assigned name with its box, the channel and who is there.
+    bot.mnuConnect_Click();
+    QCOMPARE(bot.mnuConnect->text(), QStringLiteral("&Disconnect"));
+    QVERIFY2(logGrew({"Welcome to the Quorrel local gateway, a demo that accepts any password.",
+                      "Assigned Name: plonk", "Joined Channel: Lobby",
+                      "plonk is here using [CHAT]", "bob is here using [CHAT]",
+                      "Type /help for the commands."}),
+             qPrintable(bot.logText()));
+    QCOMPARE(bot.nameBoxes, QStringList{"plonk"});
+    QCOMPARE(bot.strName, QStringLiteral("plonk"));
+    QVERIFY(bob->waitForLine(u"1002 JOIN plonk 0010 [CHAT]"_s));
+
+    // Chat both ways; our own line is echoed, the entry line emptied.
+    say(u"hello bob"_s);
+    QVERIFY(logGrew({"<plonk> hello bob"}));
+    QCOMPARE(bot.txtSend->text(), QString());
+    QVERIFY(bob->waitForLine(u"1005 TALK plonk 0010 \"hello bob\""_s));
+    bob->send("hi plonk, \"quoted\" and \xc3\xbc\r\n");
+    QVERIFY2(logGrew({u"<bob> hi plonk, \"quoted\" and ü"_s}), qPrintable(bot.logText()));
+
+    // Whisper both ways; a "/" line is not echoed and stays in the entry line.
+    say(u"/w bob psst"_s);
+    QVERIFY(logGrew({"<To: bob> psst"}));
+    QCOMPARE(bot.txtSend->text(), u"/w bob psst"_s);
+    QVERIFY(bob->waitForLine(u"1004 WHISPER plonk 0010 \"psst\""_s));
+    bob->send("/w plonk back at you\r\n");
+    QVERIFY(logGrew({"<From: bob> back at you"}));
+
+    // Emote, seen by both.
+    say(u"/me waves"_s);
+    QVERIFY(logGrew({"<plonk waves>"}));
+    QVERIFY(bob->waitForLine(u"1023 EMOTE plonk 0010 \"waves\""_s));
+
+    // Joins that the gateway refuses, then one that it grants.
+    say(u"/join FullHouse"_s);
+    QVERIFY(logGrew({"Channel FullHouse is full"}));
+    say(u"/join ClosedRoom"_s);
+    QVERIFY(logGrew({"Channel ClosedRoom does not exist"}));
+    say(u"/join StaffRoom"_s);
+    QVERIFY(logGrew({"Channel StaffRoom is restricted"}));
+    say(u"/join Chat"_s);
+    QVERIFY(logGrew({"Joined Channel: Chat", "plonk is here using [CHAT]"}));
+    QVERIFY(bob->waitForLine(u"1003 LEAVE plonk 0010"_s));
+
+    // The other user follows, then leaves.
+    bob->send("/join Chat\r\n");
+    QVERIFY(logGrew({"bob joined using [CHAT]"}));
+    bob->socket.disconnectFromHost();
+    QVERIFY(logGrew({"bob left"}));
+
+    // The gateway goes away: reported once, the socket closed, the menu still as the user left it.
+    gateway.stop();
+    QVERIFY2(logGrew({"Server closed connection"}), qPrintable(bot.logText()));
+    QCOMPARE(bot.Winsock.State(), int(Winsock::sckClosed));
+    QCOMPARE(bot.mnuConnect->text(), QStringLiteral("&Disconnect"));
+    QCOMPARE(bot.nameBoxes, QStringList{"plonk"});
+}
+
+QUORREL_WINDOW_TEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"
