@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -66,10 +67,21 @@ void TestKeychain::passwordGoesToTheKeychainOnly()
     QVERIFY(bytes.contains("kim"));
     QVERIFY(!bytes.contains("s3cret"));
 
-    // The next run fetches it at start.
+    // The next run fetches it at start. A dialog opened before the keychain answered shows
+    // the stored password once it has come, and OK with the field untouched keeps it.
     AccountSettings nextRun(file);
-    QVERIFY(settle(nextRun));
+    QVERIFY(nextRun.fetching());
+    {
+        AccountDialog dialog(nextRun);
+        QCOMPARE(dialog.txtPassword->text(), u"plonk"_s);
+        QVERIFY(settle(nextRun));
+        QCOMPARE(dialog.txtPassword->text(), u"s3cret, kept safe"_s);
+        dialog.accept();
+    }
     QCOMPARE(nextRun.accountPassword(), u"s3cret, kept safe"_s);
+    AccountSettings afterDialog(file);
+    QVERIFY(settle(afterDialog));
+    QCOMPARE(afterDialog.accountPassword(), u"s3cret, kept safe"_s);
 
     // A changed password replaces the stored one.
     QSignalSpy changed(&nextRun, &AccountSettings::keychainSettled);

@@ -26,8 +26,9 @@ AccountDialog::AccountDialog(AccountSettings &settings, QWidget *parent)
     setWindowTitle(tr("Account"));
 
     txtName = new QLineEdit(settings.accountName(), this);
-    txtPassword = new QLineEdit(settings.accountPassword(), this);
+    txtPassword = new QLineEdit(this);
     txtPassword->setEchoMode(QLineEdit::Password);
+    showStoredPassword();
     txtHost = new QLineEdit(settings.host(), this);
     spnPort = new QSpinBox(this);
     spnPort->setRange(1, 65535);
@@ -40,6 +41,12 @@ AccountDialog::AccountDialog(AccountSettings &settings, QWidget *parent)
     lblProblem->setStyleSheet(u"color: #b00020"_s);
     lblProblem->setWordWrap(true);
     lblProblem->hide();
+    // The stored password may still be on its way from the keychain.
+    connect(&settings, &AccountSettings::keychainSettled, this, [this] {
+        lblKeychain->setVisible(!m_settings.keychainAvailable());
+        if (!txtPassword->isModified())
+            showStoredPassword();
+    });
 
     auto *form = new QFormLayout;
     form->addRow(tr("&Name:"), txtName);
@@ -77,8 +84,15 @@ void AccountDialog::accept()
     m_settings.setAccountName(txtName->text());
     m_settings.setHost(txtHost->text());
     m_settings.setPort(spnPort->value());
-    // Only a password the user changed goes to the keychain; the default stays unstored.
-    if (txtPassword->text() != m_settings.accountPassword())
+    // Only a password the user changed goes to the keychain: an unchanged field never
+    // overwrites what the keychain holds, nor stores the default.
+    if (txtPassword->text() != m_shownPassword)
         m_settings.setAccountPassword(txtPassword->text());
     QDialog::accept();
+}
+
+void AccountDialog::showStoredPassword()
+{
+    m_shownPassword = m_settings.accountPassword();
+    txtPassword->setText(m_shownPassword);
 }

@@ -26,5 +26,8 @@ public:
     QLabel *lblProblem;  // why OK was refused
 
 private:
+    void showStoredPassword();
+
     AccountSettings &m_settings;
+    QString m_shownPassword; // what the password field showed before the user edited it
 };
