@@ -52,7 +52,8 @@ int Winsock::State() const
     case QAbstractSocket::ConnectingState:
         return sckConnecting;
     case QAbstractSocket::ConnectedState:
-        return sckConnected;
+        // Connected only once the window has been told: nothing may be sent before the login.
+        return m_connectRaised ? sckConnected : sckConnecting;
     case QAbstractSocket::BoundState:
         return sckOpen;
     case QAbstractSocket::ListeningState:
@@ -119,6 +120,7 @@ void Winsock::dropSocket()
     m_framer.clear();
     m_bytesReceived = 0;
     m_connectDue = false;
+    m_connectRaised = false;
     m_end = End::None;
     m_endRaised = false;
     m_errorNumber = 0;
@@ -216,6 +218,7 @@ void Winsock::deliver()
 
     if (m_connectDue) {
         m_connectDue = false;
+        m_connectRaised = true;
         if (!raise([&] { emit Connected(); }))
             return;
     }
@@ -243,6 +246,10 @@ void Winsock::deliver()
     m_endRaised = true;
     if (m_end == End::ByPeer)
         raise([&] { emit Closed(); });
-    else
-        raise([&] { emit Error(m_errorNumber, m_errorDescription); });
+    else {
+        // Copies: the handler's Close() clears the originals while other receivers wait.
+        const int number = m_errorNumber;
+        const QString description = m_errorDescription;
+        raise([&] { emit Error(number, description); });
+    }
 }

@@ -104,6 +104,7 @@ private:
     bool m_inEvent = false;
     bool m_deliverQueued = false;
     bool m_connectDue = false;
+    bool m_connectRaised = false;
     End m_end = End::None;
     bool m_endRaised = false;
     int m_errorNumber = 0;

@@ -102,11 +102,19 @@ void TestWinsock::login()
                      [&] { SendLogin(client.sock, name, password); });
     ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
     QCOMPARE(client.sock.RemotePort(), int(server.port()));
+    // Until the Connected event, State does not read connected, so nothing can be sent ahead
+    // of the login.
+    int stateOnTcpConnect = -1;
+    auto *tcp = client.sock.findChild<QTcpSocket *>();
+    QVERIFY(tcp);
+    QObject::connect(tcp, &QTcpSocket::connected, &client,
+                     [&] { stateOnTcpConnect = client.sock.State(); });
     const int peer = server.waitForClient();
     QVERIFY(peer >= 0);
     QTRY_COMPARE(server.received(peer), bytes);
     QCOMPARE(client.sock.State(), int(Winsock::sckConnected));
     QCOMPARE(client.events, QStringList{"connect"});
+    QCOMPARE(stateOnTcpConnect, int(Winsock::sckConnecting));
 }
 
 void TestWinsock::nothingIsSentOnAClosedSocket()
@@ -197,9 +205,12 @@ void TestWinsock::failedConnections()
     closedPort.stopListening();
 
     Client client;
+    QSignalSpy later(&client.sock, &Winsock::Error); // a receiver after the one that closes
     ConnectSocket(client.sock, host, port);
     QTRY_COMPARE_WITH_TIMEOUT(client.events, QStringList{"error"}, 15000);
     QCOMPARE(client.view.log, description + QStringLiteral("\r\n"));
+    QCOMPARE(later.size(), 1);
+    QCOMPARE(later.at(0).at(1).toString(), description);
     QCOMPARE(client.sock.State(), int(Winsock::sckClosed));
 }
 
