@@ -43,6 +43,17 @@ public:
         });
     }
 
+    // Connects to the server and waits for the Connected event; returns the server's index
+    // of this client, or -1.
+    int connectTo(LoopbackServer &server)
+    {
+        ConnectSocket(sock, QStringLiteral("127.0.0.1"), server.portText());
+        const int peer = server.waitForClient();
+        if (peer < 0 || !QTest::qWaitFor([&] { return events.contains("connect"); }))
+            return -1;
+        return peer;
+    }
+
     Winsock sock;
     RecordingView view;
     QStringList events;
@@ -169,9 +180,8 @@ void TestWinsock::anySplitGivesTheSameLog()
 
     LoopbackServer server;
     Client client;
-    ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
-    const int peer = server.waitForClient();
-    QTRY_COMPARE(client.sock.State(), int(Winsock::sckConnected));
+    const int peer = client.connectTo(server);
+    QVERIFY(peer >= 0);
 
     QString expected;
     qint64 sent = 0;
@@ -218,9 +228,8 @@ void TestWinsock::partialLineThenClose()
 {
     LoopbackServer server;
     Client client;
-    ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
-    const int peer = server.waitForClient();
-    QTRY_COMPARE(client.sock.State(), int(Winsock::sckConnected));
+    const int peer = client.connectTo(server);
+    QVERIFY(peer >= 0);
 
     server.write(peer, "1005 TALK bob 0010 \"whole\"\r\n1005 TALK bob 0010 \"cut sh");
     server.closeClient(peer);
@@ -236,9 +245,8 @@ void TestWinsock::ownCloseRaisesNothing()
 {
     LoopbackServer server;
     Client client;
-    ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
-    const int peer = server.waitForClient();
-    QTRY_COMPARE(client.events, QStringList{"connect"});
+    const int peer = client.connectTo(server);
+    QVERIFY(peer >= 0);
     server.write(peer, "unread line\r\n"); // arrives around the close; must not be raised
 
     CloseSocket(client.sock);
@@ -256,9 +264,8 @@ void TestWinsock::eventsWaitForANestedLoop()
 {
     LoopbackServer server;
     Client client;
-    ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
-    const int peer = server.waitForClient();
-    QTRY_COMPARE(client.sock.State(), int(Winsock::sckConnected));
+    const int peer = client.connectTo(server);
+    QVERIFY(peer >= 0);
 
     bool nested = false;
     client.onData = [&] {
@@ -286,9 +293,8 @@ void TestWinsock::floodArrivesInBoundedPieces()
 {
     LoopbackServer server;
     Client client;
-    ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
-    const int peer = server.waitForClient();
-    QTRY_COMPARE(client.sock.State(), int(Winsock::sckConnected));
+    const int peer = client.connectTo(server);
+    QVERIFY(peer >= 0);
 
     QByteArray flood;
     QString expected;
