@@ -17,14 +17,27 @@ namespace {
 
 constexpr QStringView crlf = u"\r\n";
 
-// Builds one entry from its parts, adds the CR LF that ends every entry, and shows it.
+void put(QChar *&out, QStringView part)
+{
+    std::copy(part.begin(), part.end(), out);
+    out += part.size();
+}
+
+void put(QChar *&out, QLatin1StringView part)
+{
+    for (char c : part)
+        *out++ = QChar(uchar(c));
+}
+
+// Builds one entry from its parts, adds the CR LF that ends every entry, and shows it. The
+// entry is the one allocation a line costs; its parts are copied straight into it.
 template<typename... Parts>
 void show(ChatView &view, const Parts &...parts)
 {
-    QString entry;
-    entry.reserve((qsizetype(0) + ... + parts.size()) + crlf.size());
-    (entry.append(parts), ...);
-    entry.append(crlf);
+    QString entry((qsizetype(0) + ... + parts.size()) + crlf.size(), Qt::Uninitialized);
+    QChar *out = entry.data();
+    (put(out, parts), ...);
+    put(out, crlf);
     view.ShowTxt(entry);
 }
 
@@ -89,6 +102,16 @@ bool isDigit(QChar c)
 
 double LeadingNumericValue(QStringView text)
 {
+    // The text is nearly always a code of plain digits, whose value is the integer they spell.
+    if (!text.isEmpty() && text.size() <= 15) {
+        qint64 value = 0;
+        qsizetype i = 0;
+        while (i < text.size() && isDigit(text[i]))
+            value = value * 10 + (text[i++].unicode() - u'0');
+        if (i == text.size())
+            return double(value);
+    }
+
     // The digits are gathered into a small buffer and converted once; digits beyond what
     // a double can tell apart only shift the exponent.
     constexpr int maxDigits = 40;
