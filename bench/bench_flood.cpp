@@ -1,0 +1,122 @@
+// Figure 3: a gateway on loopback sends 1M chat lines as fast as it can to the real window:
+// lines per second until the last entry is in the log, and the longest stall of the window's
+// event loop, read as the lateness of a 1 ms timer. The floor is figure 2's.
+
+#include "accountsettings.h"
+#include "benchsupport.h"
+#include "frmbot.h"
+#include "gatewaystream.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QPlainTextEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <future>
+#include <thread>
+
+namespace {
+
+constexpr int lines = 1'000'000;
+
+// The flooding gateway, on a thread of its own so that it never waits for the window: it
+// accepts one client, writes every line and waits for the client to hang up.
+class FloodServer
+{
+public:
+    explicit FloodServer(QByteArray bytes) : m_bytes(std::move(bytes))
+    {
+        std::promise<quint16> port;
+        m_portReady = port.get_future();
+        m_thread = std::thread([this, port = std::move(port)]() mutable { run(port); });
+    }
+    ~FloodServer() { m_thread.join(); }
+
+    quint16 port() { return m_portReady.get(); }
+
+private:
+    void run(std::promise<quint16> &port)
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        port.set_value(server.serverPort());
+        if (!server.waitForNewConnection(30'000))
+            return;
+        QTcpSocket *client = server.nextPendingConnection();
+        client->write(m_bytes);
+        while (client->bytesToWrite() > 0 && client->waitForBytesWritten(30'000)) {
+        }
+        client->waitForDisconnected(60'000);
+        delete client;
+    }
+
+    QByteArray m_bytes;
+    std::future<quint16> m_portReady;
+    std::thread m_thread;
+};
+
+void flood(benchmark::State &state)
+{
+    const QByteArray bytes = talkLines(lines, 7);
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        AccountSettings settings(dir.filePath(QStringLiteral("quorrel.ini")));
+        FloodServer server(bytes);
+        settings.setHost(QStringLiteral("127.0.0.1"));
+        settings.setPort(server.port());
+        frmBot bot(&settings);
+        bot.show();
+        QCoreApplication::processEvents();
+
+        QElapsedTimer clock;
+        qint64 lastTick = 0;
+        qint64 longestStall = 0;
+        qint64 doneAt = -1;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longestStall = std::max(longestStall, now - lastTick - 1'000'000);
+            lastTick = now;
+        });
+        QEventLoop loop;
+        QTextDocument *log = bot.txtChat->document();
+        QObject::connect(log, &QTextDocument::blockCountChanged, &loop, [&](int blocks) {
+            if (blocks > lines) {
+                doneAt = clock.nsecsElapsed();
+                loop.quit();
+            }
+        });
+        QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
+        int arrivals = 0;
+        QObject::connect(&bot.Winsock, &Winsock::DataArrival, [&] { ++arrivals; });
+
+        clock.start();
+        tick.start();
+        bot.mnuConnect_Click();
+        loop.exec();
+        tick.stop();
+        bot.mnuConnect_Click(); // disconnects, so the gateway's thread ends
+
+        if (doneAt < 0) {
+            state.SkipWithError("not every line reached the log within two minutes");
+            return;
+        }
+        state.SetIterationTime(double(doneAt) / 1e9);
+        state.counters["lines_per_s"] = double(lines) / (double(doneAt) / 1e9);
+        state.counters["longest_stall_ms"] = double(longestStall) / 1e6;
+        state.counters["lines_per_arrival"] = double(lines) / arrivals;
+    }
+}
+
+} // namespace
+
+BENCHMARK(flood)->Name("flood/quorrel")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+QUORREL_BENCH_GUI_MAIN()

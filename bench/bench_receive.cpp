@@ -1,0 +1,106 @@
+// Figure 1: the receive path, framing, classification and formatting, over a 64 MiB stream
+// of a busy channel, beside a plain memchr scan for CR LF over the same bytes.
+
+#include "alloccount.h"
+#include "chatview.h"
+#include "gatewaystream.h"
+#include "lineframer.h"
+#include "receivepath.h"
+#include "winsock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr qsizetype streamBytes = 64 * 1024 * 1024;
+
+const QByteArray &stream()
+{
+    static const QByteArray bytes = mixedStream(streamBytes, 1);
+    return bytes;
+}
+
+// A log that only counts what it is shown.
+class CountingView : public ChatView
+{
+public:
+    qint64 entries = 0;
+    qint64 characters = 0;
+    void ShowTxt(const QString &strTxt) override
+    {
+        ++entries;
+        characters += strTxt.size();
+    }
+    QString name() const override { return m_name; }
+    void setName(const QString &name) override { m_name = name; }
+    void ShowNameBox(const QString &) override {}
+
+private:
+    QString m_name;
+};
+
+qint64 countLines(QByteArrayView bytes)
+{
+    qint64 lines = 0;
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    while ((p = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p))))) {
+        if (++p < end && *p == '\n')
+            ++lines;
+    }
+    return lines;
+}
+
+void setCounters(benchmark::State &state, qint64 lines)
+{
+    state.SetBytesProcessed(state.iterations() * streamBytes);
+    state.counters["lines"] = double(lines);
+    state.counters["lines_per_s"] =
+        benchmark::Counter(double(lines) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The bytes reach the framer in reads of the socket's size, as they do from Winsock.
+void receivePath(benchmark::State &state)
+{
+    const QByteArray &bytes = stream();
+    const qint64 lines = countLines(bytes);
+    CountingView view;
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        LineFramer framer;
+        view.entries = view.characters = 0;
+        const std::uint64_t before = heapAllocations();
+        for (qsizetype at = 0; at < bytes.size(); at += Winsock::readChunk) {
+            framer.append(QByteArrayView(bytes).sliced(
+                at, std::min<qsizetype>(Winsock::readChunk, bytes.size() - at)));
+            if (framer.hasLines())
+                ProcessData(framer.takeLines(), view);
+        }
+        allocations = heapAllocations() - before;
+        benchmark::DoNotOptimize(view.characters);
+    }
+    setCounters(state, lines);
+    state.counters["entries"] = double(view.entries);
+    state.counters["allocs_per_line"] = double(allocations) / double(lines);
+    state.counters["chars_per_line"] = double(bytes.size()) / double(lines);
+}
+
+void memchrFloor(benchmark::State &state)
+{
+    const QByteArray &bytes = stream();
+    qint64 lines = 0;
+    for (auto _ : state) {
+        lines = countLines(bytes);
+        benchmark::DoNotOptimize(lines);
+    }
+    setCounters(state, lines);
+}
+
+} // namespace
+
+BENCHMARK(receivePath)->Name("receive/quorrel")->Unit(benchmark::kMillisecond);
+BENCHMARK(memchrFloor)->Name("receive/floor")->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,147 @@
+#include "gatewaystream.h"
+
+#include "chatview.h"
+#include "receivepath.h"
+
+#include <array>
+
+namespace {
+
+// A few of the words carry letters beyond ASCII, as chat in any language does.
+constexpr std::array<const char *, 48> words{
+    "hello",  "anyone", "up",    "for", "a",   "game",  "tonight", "gg",    "well",   "played",
+    "that",   "was",    "close", "lol", "brb", "need",  "one",     "more",  "player", "map",
+    "ladder", "rush",   "again", "no",  "way", "nice",  "try",     "team",  "patch",  "notes",
+    "today",  "who",    "is",    "in",  "the", "lobby", "ready",   "start", "café",   "señor",
+    "über",   "naïve",  "déjà",  "vu",  "ok",  "see",   "you",     "later"};
+
+constexpr std::array<const char *, 16> syllables{"ka",  "ri",  "mo", "zen", "tha", "lo",
+                                                 "dra", "vix", "el", "qu",  "nor", "sa",
+                                                 "fe",  "gor", "yu", "ix"};
+
+constexpr std::array<const char *, 6> rawLines{
+    "Connection from [127.0.0.1]",
+    "Enter your account name and password.",
+    "Sorry, there is no guest account available.",
+    "Welcome to the chat gateway! Be kind, stay on topic and have fun.",
+    "Your unique name is shown below.",
+    "The server will restart in 10 minutes for maintenance."};
+
+// The text the receive path hands the log, with the log's own line break.
+class CollectingView : public ChatView
+{
+public:
+    QString text;
+    void ShowTxt(const QString &strTxt) override
+    {
+        text.append(QStringView(strTxt).chopped(2));
+        text.append(u'\n');
+    }
+    QString name() const override { return m_name; }
+    void setName(const QString &name) override { m_name = name; }
+    void ShowNameBox(const QString &) override {}
+
+private:
+    QString m_name;
+};
+
+} // namespace
+
+quint64 GatewayStream::next()
+{
+    // splitmix64: fast, and good enough to vary names and texts
+    quint64 z = (m_state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
+void GatewayStream::appendName(QByteArray &out)
+{
+    const int parts = 2 + below(2);
+    for (int k = 0; k < parts; ++k)
+        out.append(syllables[size_t(below(int(syllables.size())))]);
+    if (below(3) == 0)
+        out.append('_').append(QByteArray::number(below(100)));
+}
+
+void GatewayStream::appendText(QByteArray &out, int length)
+{
+    const qsizetype start = out.size();
+    while (out.size() - start < length) {
+        if (out.size() > start)
+            out.append(' ');
+        out.append(words[size_t(below(int(words.size())))]);
+    }
+}
+
+void GatewayStream::appendTalkLine(QByteArray &out)
+{
+    out.append("1005 TALK ");
+    appendName(out);
+    out.append(" 0010 \"");
+    appendText(out, 24 + below(40));
+    out.append("\"\r\n");
+}
+
+void GatewayStream::appendMixedLine(QByteArray &out)
+{
+    const int roll = below(10'000);
+    if (roll < 8'200) {
+        appendTalkLine(out);
+    } else if (roll < 8'500) {
+        out.append("1001 USER ");
+        appendName(out);
+        out.append(" 0010 [CHAT]\r\n");
+    } else if (roll < 8'900) {
+        out.append("1002 JOIN ");
+        appendName(out);
+        out.append(" 0010 [CHAT]\r\n");
+    } else if (roll < 9'300) {
+        out.append("1003 LEAVE ");
+        appendName(out);
+        out.append(" 0010\r\n");
+    } else if (roll < 9'500) {
+        out.append("1004 WHISPER ");
+        appendName(out);
+        out.append(" 0010 \"");
+        appendText(out, 16 + below(40));
+        out.append("\"\r\n");
+    } else if (roll < 9'995) {
+        out.append(rawLines[size_t(below(int(rawLines.size())))]).append("\r\n");
+    } else {
+        // a pasted wall of text, still under the framer's line bound
+        out.append("1005 TALK ");
+        appendName(out);
+        out.append(" 0010 \"");
+        appendText(out, 2'000 + below(4'000));
+        out.append("\"\r\n");
+    }
+}
+
+QByteArray mixedStream(qsizetype bytes, quint64 seed)
+{
+    GatewayStream stream(seed);
+    QByteArray out;
+    out.reserve(bytes + 8 * 1024);
+    while (out.size() < bytes)
+        stream.appendMixedLine(out);
+    return out;
+}
+
+QByteArray talkLines(int count, quint64 seed)
+{
+    GatewayStream stream(seed);
+    QByteArray out;
+    out.reserve(qsizetype(count) * 64);
+    for (int k = 0; k < count; ++k)
+        stream.appendTalkLine(out);
+    return out;
+}
+
+QString logTextOf(const QByteArray &lines)
+{
+    CollectingView view;
+    ProcessData(QString::fromUtf8(lines), view);
+    return view.text;
+}
