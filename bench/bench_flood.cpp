@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -117,6 +118,14 @@ void flood(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(flood)->Name("flood/quorrel")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// Three floods: the table takes the median rate and the longest stall of all three.
+BENCHMARK(flood)
+    ->Name("flood/quorrel")
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("max", [](const std::vector<double> &v) { return std::ranges::max(v); })
+    ->ReportAggregatesOnly()
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 QUORREL_BENCH_GUI_MAIN()

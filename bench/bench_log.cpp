@@ -145,7 +145,14 @@ template<typename Log> void logMemory(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(logTimes)->Name("log/times")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+// Three runs, of which the table takes the median, since a busy machine shifts single runs.
+BENCHMARK(logTimes)
+    ->Name("log/times")
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly()
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(logMemory<WindowLog>)
     ->Name("log/memory-quorrel")
     ->Iterations(1)

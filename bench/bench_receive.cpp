@@ -100,7 +100,8 @@ void memchrFloor(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(receivePath)->Name("receive/quorrel")->Unit(benchmark::kMillisecond);
-BENCHMARK(memchrFloor)->Name("receive/floor")->Unit(benchmark::kMillisecond);
+// Two seconds each, so the first pass over fresh memory does not stand for the figure.
+BENCHMARK(receivePath)->Name("receive/quorrel")->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(memchrFloor)->Name("receive/floor")->MinTime(2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

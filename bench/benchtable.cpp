@@ -30,8 +30,15 @@ public:
         const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
         for (const QJsonValue &run : root.value("benchmarks"_L1).toArray()) {
             const QJsonObject o = run.toObject();
-            // "log/floor/iterations:1/manual_time" is known as "log/floor"
-            const QString name = o.value("name"_L1).toString().section(u'/', 0, 1);
+            // "log/times/iterations:1/repeats:3/manual_time_median" is known as "log/times",
+            // its maximum over the repeats as "log/times#max"; the rest of the aggregates are
+            // not shown.
+            QString name = o.value("name"_L1).toString().section(u'/', 0, 1);
+            const QString aggregate = o.value("aggregate_name"_L1).toString();
+            if (aggregate == "max"_L1)
+                name += "#max"_L1;
+            else if (!aggregate.isEmpty() && aggregate != "median"_L1)
+                continue;
             m_runs[name] = o;
         }
         return true;
@@ -108,7 +115,7 @@ int main(int argc, char *argv[])
     // Figure 3, beside the rate figure 2's floor reaches
     const double floodRate = r.value(u"flood/quorrel"_s, u"lines_per_s"_s);
     const double floorRate = 1e6 / floorAll;
-    const double stall = r.value(u"flood/quorrel"_s, u"longest_stall_ms"_s);
+    const double stall = r.value(u"flood/quorrel#max"_s, u"longest_stall_ms"_s);
 
     const double startMs = r.value(u"start/quorrel"_s, u"median_ms"_s);
     const double bareMs = r.value(u"start/floor"_s, u"median_ms"_s);
@@ -126,8 +133,8 @@ int main(int argc, char *argv[])
     const auto logRow = [&](const QString &label, const QString &key) {
         const double bot = log(u"quorrel"_s, key);
         const double floor = log(u"floor"_s, key);
-        out << "| 2. Log append, " << label << ", per entry | " << num(bot, 2) << " µs | "
-            << num(floor, 2) << " µs | " << ratio(bot, floor) << " | ≤ 1.5× | "
+        out << "| 2. Log append, " << label << ", per entry (median of 3) | " << num(bot, 2)
+            << " µs | " << num(floor, 2) << " µs | " << ratio(bot, floor) << " | ≤ 1.5× | "
             << met(bot, floor * 1.5) << " |\n";
     };
     logRow(u"first 100k"_s, u"first_us_per_entry"_s);
@@ -143,12 +150,13 @@ int main(int argc, char *argv[])
     out << "| 2. Memory per entry at 1M (resident growth) | " << num(botMem, 0) << " B | "
         << num(floorMem, 0) << " B | " << ratio(botMem, floorMem) << " | ≤ 1.2× | "
         << met(botMem, floorMem * 1.2) << " |\n";
-    out << "| 3. Flood of 1M lines on loopback, into the log | " << group(floodRate) << " lines/s, "
-        << num(r.value(u"flood/quorrel"_s, u"lines_per_arrival"_s), 0) << " lines per arrival | "
-        << group(floorRate) << " lines/s (figure 2's floor) | " << ratio(floorRate, floodRate)
-        << " | ≥ 150,000 lines/s | " << met(floodRate, 150'000, false) << " |\n";
-    out << "| 3. Flood: longest event-loop stall (1 ms timer's lateness) | " << num(stall, 1)
-        << " ms | — | — | ≤ 50 ms | " << met(stall, 50) << " |\n";
+    out << "| 3. Flood of 1M lines on loopback, into the log (median of 3) | " << group(floodRate)
+        << " lines/s, " << num(r.value(u"flood/quorrel"_s, u"lines_per_arrival"_s), 0)
+        << " lines per arrival | " << group(floorRate) << " lines/s (figure 2's floor) | "
+        << ratio(floorRate, floodRate) << " | ≥ 150,000 lines/s | "
+        << met(floodRate, 150'000, false) << " |\n";
+    out << "| 3. Flood: longest event-loop stall of 3 floods (1 ms timer's lateness) | "
+        << num(stall, 1) << " ms | — | — | ≤ 50 ms | " << met(stall, 50) << " |\n";
     out << "| 4. Start to window shown (median of 30) | " << num(startMs, 1) << " ms | "
         << num(bareMs, 1) << " ms (bare QMainWindow) | " << ratio(startMs, bareMs) << " | ≤ 1.5× | "
         << met(startMs, bareMs * 1.5) << " |\n";
