@@ -17,7 +17,6 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -118,14 +117,8 @@ void flood(benchmark::State &state)
 
 } // namespace
 
-// Three floods: the table takes the median rate and the longest stall of all three.
-BENCHMARK(flood)
-    ->Name("flood/quorrel")
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("max", [](const std::vector<double> &v) { return std::ranges::max(v); })
-    ->ReportAggregatesOnly()
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
+// bench/run floods three times, in fresh processes; the table shows the median rate and the
+// longest stall of the three.
+BENCHMARK(flood)->Name("flood/quorrel")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 QUORREL_BENCH_GUI_MAIN()

@@ -3,9 +3,10 @@
 // QTextCursor::insertText per 1,000 lines.
 //
 // The times come from one run that feeds both logs arrival by arrival, so that a busy machine
-// slows both alike. The memory comes from runs of one log each, in processes of their own
-// (bench/run picks them with --benchmark_filter), so that neither's growth hides in memory the
-// other freed.
+// slows both alike; bench/run makes three such runs, each in a fresh process as a user's
+// session is, and the table shows their median. The memory comes from runs of one log each, in
+// processes of their own (bench/run picks them with --benchmark_filter), so that neither's growth
+// hides in memory the other freed.
 
 #include "accountsettings.h"
 #include "benchsupport.h"
@@ -145,14 +146,7 @@ template<typename Log> void logMemory(benchmark::State &state)
 
 } // namespace
 
-// Three runs, of which the table takes the median, since a busy machine shifts single runs.
-BENCHMARK(logTimes)
-    ->Name("log/times")
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly()
-    ->UseManualTime()
-    ->Unit(benchmark::kSecond);
+BENCHMARK(logTimes)->Name("log/times")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(logMemory<WindowLog>)
     ->Name("log/memory-quorrel")
     ->Iterations(1)

@@ -12,13 +12,26 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return qQNaN();
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The runs of every file, by name: "log/times/iterations:1/manual_time" is "log/times". A
+// figure that bench/run measures in several processes has one run per process.
 class Results
 {
 public:
@@ -30,32 +43,45 @@ public:
         const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
         for (const QJsonValue &run : root.value("benchmarks"_L1).toArray()) {
             const QJsonObject o = run.toObject();
-            // "log/times/iterations:1/repeats:3/manual_time_median" is known as "log/times",
-            // its maximum over the repeats as "log/times#max"; the rest of the aggregates are
-            // not shown.
-            QString name = o.value("name"_L1).toString().section(u'/', 0, 1);
-            const QString aggregate = o.value("aggregate_name"_L1).toString();
-            if (aggregate == "max"_L1)
-                name += "#max"_L1;
-            else if (!aggregate.isEmpty() && aggregate != "median"_L1)
-                continue;
-            m_runs[name] = o;
+            if (!o.value("error_occurred"_L1).toBool())
+                m_runs[o.value("name"_L1).toString().section(u'/', 0, 1)].append(o);
         }
         return true;
     }
 
-    // A counter of a run, or NaN when the run is missing or failed.
+    // A counter over the runs of one name: their median (or NaN when there are none).
     double value(const QString &run, const QString &key) const
     {
-        const auto it = m_runs.find(run);
-        if (it == m_runs.end() || it->second.value("error_occurred"_L1).toBool())
-            return qQNaN();
-        const QJsonValue v = it->second.value(key);
-        return v.isDouble() ? v.toDouble() : qQNaN();
+        return median(values(run, [&](const QJsonObject &o) { return o.value(key).toDouble(); }));
+    }
+    // The largest value of a counter over the runs.
+    double largest(const QString &run, const QString &key) const
+    {
+        const std::vector<double> v =
+            values(run, [&](const QJsonObject &o) { return o.value(key).toDouble(); });
+        return v.empty() ? qQNaN() : *std::max_element(v.begin(), v.end());
+    }
+    // The median over the runs of one counter divided by another of the same run.
+    double ratio(const QString &run, const QString &key, const QString &by) const
+    {
+        return median(values(run, [&](const QJsonObject &o) {
+            return o.value(key).toDouble() / o.value(by).toDouble();
+        }));
     }
 
 private:
-    std::map<QString, QJsonObject> m_runs;
+    template<typename Fn> std::vector<double> values(const QString &run, Fn value) const
+    {
+        std::vector<double> v;
+        const auto it = m_runs.find(run);
+        if (it != m_runs.end()) {
+            for (const QJsonObject &o : it->second)
+                v.push_back(value(o));
+        }
+        return v;
+    }
+
+    std::map<QString, QList<QJsonObject>> m_runs;
 };
 
 QString num(double v, int decimals)
@@ -72,9 +98,14 @@ QString group(double v)
     return locale.toString(qint64(v + 0.5));
 }
 
+QString times(double ratio)
+{
+    return qIsNaN(ratio) || qIsInf(ratio) ? u"—"_s : num(ratio, 2) + u"×"_s;
+}
+
 QString ratio(double a, double b)
 {
-    return qIsNaN(a) || qIsNaN(b) || b == 0 ? u"—"_s : num(a / b, 2) + u"×"_s;
+    return times(a / b);
 }
 
 QString met(double v, double bound, bool atMost = true)
@@ -115,7 +146,7 @@ int main(int argc, char *argv[])
     // Figure 3, beside the rate figure 2's floor reaches
     const double floodRate = r.value(u"flood/quorrel"_s, u"lines_per_s"_s);
     const double floorRate = 1e6 / floorAll;
-    const double stall = r.value(u"flood/quorrel#max"_s, u"longest_stall_ms"_s);
+    const double stall = r.largest(u"flood/quorrel"_s, u"longest_stall_ms"_s);
 
     const double startMs = r.value(u"start/quorrel"_s, u"median_ms"_s);
     const double bareMs = r.value(u"start/floor"_s, u"median_ms"_s);
@@ -133,18 +164,20 @@ int main(int argc, char *argv[])
     const auto logRow = [&](const QString &label, const QString &key) {
         const double bot = log(u"quorrel"_s, key);
         const double floor = log(u"floor"_s, key);
+        const double botOverFloor = r.ratio(u"log/times"_s, u"quorrel_"_s + key, u"floor_"_s + key);
         out << "| 2. Log append, " << label << ", per entry (median of 3) | " << num(bot, 2)
-            << " µs | " << num(floor, 2) << " µs | " << ratio(bot, floor) << " | ≤ 1.5× | "
-            << met(bot, floor * 1.5) << " |\n";
+            << " µs | " << num(floor, 2) << " µs | " << times(botOverFloor) << " | ≤ 1.5× | "
+            << met(botOverFloor, 1.5) << " |\n";
     };
     logRow(u"first 100k"_s, u"first_us_per_entry"_s);
     logRow(u"last 100k"_s, u"last_us_per_entry"_s);
     logRow(u"all 1M"_s, u"us_per_entry"_s);
     const double growth = log(u"quorrel"_s, u"last_over_first"_s);
     const double floorGrowth = log(u"floor"_s, u"last_over_first"_s);
-    out << "| 2. Log append, last 100k ÷ first 100k | " << num(growth, 2) << " | "
-        << num(floorGrowth, 2) << " | " << ratio(growth, floorGrowth) << " | ≤ 1.3 | "
-        << met(growth, 1.3) << " |\n";
+    out << "| 2. Log append, last 100k ÷ first 100k (median of 3) | " << num(growth, 2) << " | "
+        << num(floorGrowth, 2) << " | "
+        << times(r.ratio(u"log/times"_s, u"quorrel_last_over_first"_s, u"floor_last_over_first"_s))
+        << " | ≤ 1.3 | " << met(growth, 1.3) << " |\n";
     const double botMem = r.value(u"log/memory-quorrel"_s, u"bytes_per_entry"_s);
     const double floorMem = r.value(u"log/memory-floor"_s, u"bytes_per_entry"_s);
     out << "| 2. Memory per entry at 1M (resident growth) | " << num(botMem, 0) << " B | "
