@@ -1,5 +1,7 @@
 #include "lineframer.h"
 
+#include <QStringDecoder>
+
 #include <cstring>
 
 namespace {
@@ -9,16 +11,18 @@ bool isContinuation(char c)
     return (uchar(c) & 0xC0) == 0x80;
 }
 
-// Where the last CR LF in bytes ends, or 0 when there is none.
-qsizetype endOfLastLine(QByteArrayView bytes)
+// QString::fromUtf8 drops a byte order mark at the start of what it decodes; from the gateway
+// it is a character like any other, and whether a line comes first depends on the arrivals.
+QString fromUtf8(QByteArrayView bytes)
 {
-    const qsizetype at = bytes.lastIndexOf(QByteArrayView("\r\n"));
-    return at < 0 ? 0 : at + 2;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                  QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(bytes);
 }
 
 QString decodeLine(QByteArrayView line)
 {
-    return isValidUtf8(line) ? QString::fromUtf8(line) : QString::fromLatin1(line);
+    return isValidUtf8(line) ? fromUtf8(line) : QString::fromLatin1(line);
 }
 
 } // namespace
@@ -79,19 +83,23 @@ void LineFramer::append(QByteArrayView bytes)
     if (bytes.isEmpty())
         return;
     // A CR LF may straddle the old end, so the search starts one byte before it.
-    const qsizetype searchFrom = std::max(m_complete, m_buffer.size() - 1);
+    qsizetype from = std::max(m_complete, m_buffer.size() - 1);
     m_buffer.append(bytes);
-    const qsizetype end = endOfLastLine(QByteArrayView(m_buffer).sliced(searchFrom));
-    if (end > 0)
-        m_complete = searchFrom + end;
-    boundTail();
+    // Each line is bounded on its own, so that a long line cuts the same whether its CR LF
+    // came with it or later.
+    for (qsizetype at; (at = QByteArrayView(m_buffer).indexOf("\r\n", from)) >= 0;) {
+        m_complete = boundRun(at) + 2;
+        from = m_complete;
+    }
+    boundRun(m_buffer.size());
 }
 
-// A tail past maxLineBytes is cut into lines of at most that size, never inside a UTF-8
-// sequence, so that memory and the log's layout work stay bounded.
-void LineFramer::boundTail()
+// The bytes from m_complete to end, a run without CR LF, are cut into lines of at most
+// maxLineBytes, never inside a UTF-8 sequence, so that memory and the log's layout work stay
+// bounded. Returns where end has moved to.
+qsizetype LineFramer::boundRun(qsizetype end)
 {
-    while (tailBytes() > maxLineBytes) {
+    while (end - m_complete > maxLineBytes) {
         qsizetype cut = m_complete + maxLineBytes;
         for (int k = 0; k < 3 && isContinuation(m_buffer[cut]); ++k)
             --cut;
@@ -99,7 +107,9 @@ void LineFramer::boundTail()
             cut = m_complete + maxLineBytes; // not UTF-8 anyway: cut where the bound is
         m_buffer.insert(cut, "\r\n", 2);
         m_complete = cut + 2;
+        end += 2;
     }
+    return end;
 }
 
 void LineFramer::finish()
@@ -116,7 +126,7 @@ QString LineFramer::takeLines()
     QString text;
     if (isValidUtf8(lines)) {
         // CR LF is ASCII, so text that is valid as a whole is valid line by line.
-        text = QString::fromUtf8(lines);
+        text = fromUtf8(lines);
     } else {
         text.reserve(m_complete);
         qsizetype from = 0;

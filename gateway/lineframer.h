@@ -31,7 +31,7 @@ public:
     void clear();
 
 private:
-    void boundTail();
+    qsizetype boundRun(qsizetype end);
 
     QByteArray m_buffer;
     qsizetype m_complete = 0; // m_buffer[0, m_complete) holds whole lines

@@ -19,10 +19,11 @@ qsizetype forEachPiece(QStringView text, QStringView delimiter, Fn &&piece)
         return 1;
     }
     // A delimiter without letters (CR LF, a space) matches the same either way; the exact
-    // search is the fast one.
+    // search is the fast one. A surrogate is half of a character beyond the BMP, which may
+    // be a letter (its case is not seen one half at a time).
     bool hasLetters = false;
     for (QChar c : delimiter)
-        hasLetters = hasLetters || c.toLower() != c.toUpper();
+        hasLetters = hasLetters || c.isSurrogate() || c.toLower() != c.toUpper();
     const Qt::CaseSensitivity cs = hasLetters ? Qt::CaseInsensitive : Qt::CaseSensitive;
 
     qsizetype count = 0;

@@ -1,0 +1,277 @@
+#include "chatview.h"
+#include "fuzzcheck.h"
+#include "lineframer.h"
+#include "receivepath.h"
+#include "splittext.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qsizetype bound = LineFramer::maxLineBytes;
+constexpr auto crlf = "\r\n"_L1;
+
+// Keeps every entry apart, so that they can be counted.
+class EntryView : public ChatView
+{
+public:
+    void ShowTxt(const QString &strTxt) override { entries << strTxt; }
+    QString name() const override { return strName; }
+    void setName(const QString &name) override { strName = name; }
+    void ShowNameBox(const QString &name) override { nameBoxes << name; }
+
+    QStringList entries;
+    QString strName;
+    QStringList nameBoxes;
+};
+
+struct Received
+{
+    EntryView view;
+    QStringList lines; // the non-empty lines the framing handed on, in order
+    qsizetype tail = 0;
+};
+
+// The stream handed to the framing in arrivals of the given sizes, whole lines taken after each
+// arrival and given to the receive path, as the socket control and the window do.
+Received receive(QByteArrayView stream, const std::vector<qsizetype> &sizes, bool closes)
+{
+    Received r;
+    LineFramer framer;
+    auto deliver = [&] {
+        if (!framer.hasLines())
+            return;
+        const QString text = framer.takeLines();
+        forEachPiece(text, u"\r\n", [&](QStringView line) { r.lines << line.toString(); });
+        ProcessData(text, r.view);
+    };
+    qsizetype at = 0;
+    for (size_t k = 0; at < stream.size(); ++k) {
+        const qsizetype n = std::min(sizes[k % sizes.size()], stream.size() - at);
+        framer.append(stream.sliced(at, n));
+        at += n;
+        FUZZ_CHECK(framer.tailBytes() <= bound); // memory stays bounded
+        deliver();
+    }
+    if (closes) {
+        framer.finish();
+        deliver();
+    }
+    r.tail = framer.tailBytes();
+    return r;
+}
+
+bool isContinuation(char c)
+{
+    return (uchar(c) & 0xC0) == 0x80;
+}
+
+struct Framing
+{
+    QList<QByteArray> lines;
+    qsizetype tail = 0;
+};
+
+// The lines in the stream: cut at each CR LF; a run of more than bound bytes cut into pieces of
+// at most bound bytes, each cut moved back (by three bytes at most) to fall between UTF-8
+// characters. A tail without CR LF is a line once the stream closes.
+Framing frame(QByteArrayView stream, bool closes)
+{
+    Framing f;
+    qsizetype from = 0;
+    auto cutLongRun = [&](qsizetype end) {
+        while (end - from > bound) {
+            qsizetype cut = from + bound;
+            for (int k = 0; k < 3 && isContinuation(stream[cut]); ++k)
+                --cut;
+            if (isContinuation(stream[cut]))
+                cut = from + bound;
+            f.lines << stream.sliced(from, cut - from).toByteArray();
+            from = cut;
+        }
+    };
+    for (qsizetype at; (at = stream.indexOf("\r\n"_ba, from)) >= 0; from = at + 2) {
+        cutLongRun(at);
+        f.lines << stream.sliced(from, at - from).toByteArray();
+    }
+    cutLongRun(stream.size());
+    if (closes && from < stream.size())
+        f.lines << stream.sliced(from).toByteArray();
+    else
+        f.tail = stream.size() - from;
+    return f;
+}
+
+// A line as text: UTF-8 where it is valid UTF-8, a byte order mark included, else Latin-1.
+QString decode(const QByteArray &line)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8(line);
+    const bool valid = !utf8.hasError();
+    FUZZ_CHECK(isValidUtf8(line) == valid);
+    return valid ? text : QString::fromLatin1(line);
+}
+
+// The number a text starts with, read the simple way: blanks, tabs and line feeds taken out
+// first, then a sign, digits, a fraction and an exponent as strtod reads them.
+double referenceNumber(QStringView text)
+{
+    std::string s;
+    for (QChar c : text) {
+        if (c != u' ' && c != u'\t' && c != u'\n')
+            s += c.unicode() < 0x80 ? char(c.unicode()) : '?';
+    }
+    size_t i = 0;
+    auto digitsFrom = [&](size_t k) {
+        while (k < s.size() && s[k] >= '0' && s[k] <= '9')
+            ++k;
+        return k;
+    };
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    const size_t intEnd = digitsFrom(i);
+    size_t end = intEnd;
+    bool digits = intEnd > i;
+    if (end < s.size() && s[end] == '.') {
+        const size_t fracEnd = digitsFrom(end + 1);
+        digits = digits || fracEnd > end + 1;
+        end = fracEnd;
+    }
+    if (!digits)
+        return 0.0;
+    if (end < s.size() && (s[end] == 'e' || s[end] == 'E')) {
+        size_t e = end + 1;
+        if (e < s.size() && (s[e] == '+' || s[e] == '-'))
+            ++e;
+        if (digitsFrom(e) > e)
+            end = digitsFrom(e);
+    }
+    return std::strtod(s.substr(0, end).c_str(), nullptr);
+}
+
+// What the event table makes of one line: the entry shown, or none for a line consumed or
+// dropped. The name of a code 2010 entry is added to names.
+std::optional<QString> expectedEntry(QString line, QStringList &names)
+{
+    if (line.startsWith(u'\n'))
+        line.remove(0, 1);
+    const QString raw = line + crlf;
+    const double lead = referenceNumber(QStringView(line).left(4));
+    if (!(lead >= 1001 && lead <= 3000))
+        return raw;
+
+    const qsizetype quote = line.indexOf(u'"');
+    const QString head = quote < 0 ? line : line.left(std::max<qsizetype>(quote - 1, 0));
+    QString q = quote < 0 ? QString() : line.mid(quote + 1);
+    if (q.endsWith(u'"'))
+        q.chop(1);
+    const QStringList f = head.split(u' ', Qt::SkipEmptyParts);
+    const double code = f.isEmpty() ? 0.0 : referenceNumber(f[0]);
+    const auto f3 = f.value(2), f5 = f.value(4);
+    auto needs = [&](qsizetype n, const QString &entry) -> std::optional<QString> {
+        return f.size() < n ? raw : entry + crlf;
+    };
+
+    if (code == 1001)
+        return needs(5, f3 + " is here using "_L1 + f5);
+    if (code == 1002)
+        return needs(5, f3 + " joined using "_L1 + f5);
+    if (code == 1003)
+        return needs(4, f3 + " left"_L1);
+    if (code == 1004)
+        return needs(4, "<From: "_L1 + f3 + "> "_L1 + q);
+    if (code == 1005)
+        return needs(4, u'<' + f3 + "> "_L1 + q);
+    if (code == 1006)
+        return "Broadcast Message: "_L1 + q + crlf;
+    if (code == 1007)
+        return "Joined Channel: "_L1 + q + crlf;
+    if (code == 1009)
+        return f.size() < 4 ? std::optional(raw) : std::nullopt;
+    if (code == 1010)
+        return needs(4, "<To: "_L1 + f3 + "> "_L1 + q);
+    if (code == 1013)
+        return "Channel "_L1 + q + " is full"_L1 + crlf;
+    if (code == 1014)
+        return "Channel "_L1 + q + " does not exist"_L1 + crlf;
+    if (code == 1015)
+        return "Channel "_L1 + q + " is restricted"_L1 + crlf;
+    if (code == 1016 || code == 1018 || code == 1019 || code == 3000)
+        return q + crlf;
+    if (code == 1023)
+        return needs(4, u'<' + f3 + u' ' + q + u'>');
+    if (code == 2010) {
+        if (f.size() < 3)
+            return raw;
+        names << f3;
+        return "Assigned Name: "_L1 + f3 + crlf;
+    }
+    return std::nullopt; // a code without a row
+}
+
+} // namespace
+
+// The input: a control byte, arrival sizes, then the bytes the gateway sends. Bits 0-3 of the
+// control give how many arrival sizes follow (each byte + 1; none: arrivals of 64 bytes); bit 4
+// says that the gateway closes the connection after the last byte.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const size_t sizeBytes = data[0] & 0x0F;
+    const bool closes = data[0] & 0x10;
+    if (size < 1 + sizeBytes)
+        return 0;
+    std::vector<qsizetype> sizes;
+    for (size_t k = 0; k < sizeBytes; ++k)
+        sizes.push_back(qsizetype(data[1 + k]) + 1);
+    if (sizes.empty())
+        sizes.push_back(64);
+    const QByteArrayView stream(data + 1 + sizeBytes, qsizetype(size - 1 - sizeBytes));
+
+    const Framing framing = frame(stream, closes);
+    // Every byte is in a line, in the tail, or in a CR LF that ended a line.
+    qsizetype inLines = framing.tail;
+    for (const QByteArray &line : framing.lines)
+        inLines += line.size();
+    FUZZ_CHECK(inLines + 2 * stream.count("\r\n"_ba) == stream.size());
+
+    QStringList lines;
+    QStringList entries;
+    QStringList names;
+    for (const QByteArray &bytes : framing.lines) {
+        FUZZ_CHECK(bytes.size() <= bound);
+        if (bytes.isEmpty())
+            continue; // CR LF alone shows nothing
+        lines << decode(bytes);
+        if (const std::optional<QString> entry = expectedEntry(lines.last(), names))
+            entries << *entry;
+    }
+
+    const Received whole = receive(stream, {std::max<qsizetype>(stream.size(), 1)}, closes);
+    const Received split = receive(stream, sizes, closes);
+    const Received bytewise = receive(stream, {1}, closes);
+    for (const Received *r : {&whole, &split, &bytewise}) {
+        FUZZ_CHECK(r->lines == lines);
+        FUZZ_CHECK(r->tail == framing.tail);
+        FUZZ_CHECK(r->view.entries.size() <= r->lines.size());
+        FUZZ_CHECK(r->view.entries == entries);
+        FUZZ_CHECK(r->view.nameBoxes == names);
+        FUZZ_CHECK(r->view.strName == (names.isEmpty() ? QString() : names.last()));
+    }
+    return 0;
+}
