@@ -1,0 +1,365 @@
+#include "hostilegateway.h"
+#include "testbot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+// A gateway that is broken or hostile, against the real window on the loopback interface:
+// whatever it does, the user gets a clear log entry where one is due, nothing it sent is lost
+// from the log, and the socket ends closed or stays usable as the case asks.
+class TestHostile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void neverAnswers();
+    void closesEarly_data();
+    void closesEarly();
+    void resetInTheMiddleOfALine();
+    void oddBytes_data();
+    void oddBytes();
+    void tenMegabytesWithoutLineEnd();
+    void burstOfLines();
+    void manyAssignedNames();
+    void connectDisconnectLeavesNothingBehind();
+
+private:
+    static void pointAt(BotFixture &f, const HostileGateway &gateway)
+    {
+        f.settings.setHost(u"127.0.0.1"_s);
+        f.settings.setPort(gateway.port());
+    }
+    // Connects through the menu; returns the gateway's side once the login has arrived.
+    static QTcpSocket *connectAndLogIn(BotFixture &f, HostileGateway &gateway)
+    {
+        pointAt(f, gateway);
+        f.bot.mnuConnect_Click();
+        QTcpSocket *peer = gateway.waitForPeer();
+        return peer && gateway.waitForReceived(login) ? peer : nullptr;
+    }
+
+    static constexpr QByteArrayView login = "\x03\x04plonk\r\nplonk\r\n";
+};
+
+static int openFileDescriptors()
+{
+    return int(QDir(u"/proc/self/fd"_s).entryList(QDir::Files | QDir::System).size());
+}
+
+static qint64 residentBytes()
+{
+    QFile statm(u"/proc/self/statm"_s);
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
+}
+
+// Under AddressSanitizer freed memory sits in quarantine (256 MiB at most) before it is reused.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 quarantineBytes = 256ll << 20;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr qint64 quarantineBytes = 256ll << 20;
+#else
+constexpr qint64 quarantineBytes = 0;
+#endif
+#else
+constexpr qint64 quarantineBytes = 0;
+#endif
+
+// The log as the window shows it: C0 controls and DEL as their control pictures.
+static QString shown(const QString &text)
+{
+    QString out;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        out += (u < 0x20 && u != u'\t') ? QChar(char16_t(0x2400 + u))
+               : u == 0x7f              ? QChar(char16_t(0x2421))
+                                        : c;
+    }
+    return out;
+}
+
+// An established connection on which nothing ever arrives stays up and usable.
+void TestHostile::neverAnswers()
+{
+    HostileGateway gateway;
+    BotFixture f;
+    QTcpSocket *peer = connectAndLogIn(f, gateway);
+    QVERIFY(peer);
+    QCOMPARE(f.bot.Winsock.State(), 7);
+
+    f.bot.strName = u"me"_s;
+    f.bot.txtSend->setText(u"anyone there?"_s);
+    f.bot.cmdSend_Click();
+    QVERIFY(gateway.waitForReceived("anyone there?\r\n"));
+    QCOMPARE(f.bot.Winsock.State(), 7);
+    QCOMPARE(f.bot.logText(), u"<me> anyone there?\r\n"_s);
+
+    f.bot.mnuConnect_Click();
+    QCOMPARE(f.bot.Winsock.State(), 0);
+    QTRY_COMPARE(gateway.open(), 0);
+    QCOMPARE(f.bot.logText(), u"<me> anyone there?\r\n"_s);
+}
+
+void TestHostile::closesEarly_data()
+{
+    QTest::addColumn<bool>("atOnce");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("log");
+
+    const QString closed = u"Server closed connection\r\n"_s;
+    QTest::newRow("at once, before the login") << true << QByteArray() << closed;
+    QTest::newRow("after the login") << false << QByteArray() << closed;
+    QTest::newRow("in a reply line") << false << QByteArray("1007 CHANNEL \"Chat\"\r\n2010 NA")
+                                     << u"Joined Channel: Chat\r\n2010 NA\r\n"_s + closed;
+}
+
+void TestHostile::closesEarly()
+{
+    QFETCH(bool, atOnce);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, log);
+
+    HostileGateway gateway;
+    if (atOnce)
+        gateway.onAccept = [](QTcpSocket *peer) { peer->disconnectFromHost(); };
+    else
+        gateway.onData = [&](QTcpSocket *peer) {
+            if (!gateway.received().contains(login))
+                return;
+            HostileGateway::write(peer, reply);
+            peer->disconnectFromHost();
+        };
+    BotFixture f;
+    pointAt(f, gateway);
+    QSignalSpy closes(&f.bot.Winsock, &Winsock::Closed);
+    QSignalSpy errors(&f.bot.Winsock, &Winsock::Error);
+
+    f.bot.mnuConnect_Click();
+    QVERIFY(closes.wait());
+    QCOMPARE(f.bot.logText(), log);
+    QCOMPARE(f.bot.Winsock.State(), 0);
+    QCOMPARE(errors.size(), 0);
+    QCOMPARE(f.bot.nameBoxes, QStringList());
+    QCOMPARE(gateway.accepted(), 1);
+}
+
+// A reset takes the connection down in the middle of a line: the half line that had arrived
+// is still shown, then the end of the connection.
+void TestHostile::resetInTheMiddleOfALine()
+{
+    HostileGateway gateway;
+    BotFixture f;
+    QTcpSocket *peer = connectAndLogIn(f, gateway);
+    QVERIFY(peer);
+    QSignalSpy ends(&f.bot.Winsock, &Winsock::Closed);
+    QSignalSpy errors(&f.bot.Winsock, &Winsock::Error);
+
+    const QByteArray bytes = "1005 TALK bob 0010 \"whole\"\r\n1005 TALK bob 0010 \"half of i";
+    HostileGateway::write(peer, bytes);
+    QTRY_COMPARE(f.bot.Winsock.bytesReceived(), bytes.size());
+    HostileGateway::reset(peer);
+
+    // The reset reads as the gateway's end of the connection, like a close.
+    QVERIFY(ends.wait());
+    QCOMPARE(errors.size(), 0);
+    QCOMPARE(f.bot.logText(), u"<bob> whole\r\n<bob> half of i\r\nServer closed connection\r\n"_s);
+    QCOMPARE(f.bot.Winsock.State(), 0);
+}
+
+void TestHostile::oddBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("log");
+
+    QByteArray c0;
+    QString c0Text;
+    for (int c = 0; c < 0x20; ++c) {
+        c0 += char(c);
+        c0Text += QChar(char16_t(c));
+    }
+    QTest::newRow("NUL bytes") << QByteArray("a\0b\0\0c\r\n\0\r\n", 11)
+                               << shown(QString(u"a\0b\0\0c"_s)) + u"\r\n"_s + shown(u"\0"_s) +
+                                      u"\r\n"_s;
+    QTest::newRow("every C0 control and DEL") << c0 + "\x7f\r\n"
+                                              << shown(c0Text + QChar(0x7f)) + u"\r\n"_s;
+    QTest::newRow("lone CR and lone LF")
+        << QByteArray("one\rtwo\nthree\r\r\nfour\n\r\n")
+        << shown(u"one\rtwo\nthree\r"_s) + u"\r\n"_s + shown(u"four\n"_s) + u"\r\n"_s;
+    // The table drops one line feed at the start of a line, as left over from a CR LF.
+    QTest::newRow("line feed at the start")
+        << QByteArray("\nabc\r\n\n\ndef\r\n") << u"abc\r\n"_s + shown(u"\ndef"_s) + u"\r\n"_s;
+    QTest::newRow("invalid UTF-8, byte by byte as Latin-1")
+        << QByteArray("caf\xe9 \xff\xfe \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe2\x82\r\n")
+        << QString::fromLatin1("caf\xe9 \xff\xfe \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe2\x82") +
+               u"\r\n"_s;
+    QTest::newRow("byte order mark")
+        << QByteArray("\xef\xbb\xbfhi\r\n\xef\xbb\xbf\r\n") << u"\ufeffhi\r\n\ufeff\r\n"_s;
+
+    // A line of 1 MiB with a code: the first 8 KiB carry the code, the rest follows raw.
+    const QByteArray head = "1005 TALK bob 0010 \"";
+    const QByteArray line = head + QByteArray(1 << 20, 'x') + "\"";
+    QString log = u"<bob> "_s;
+    for (qsizetype at = 0; at < line.size(); at += 8192)
+        log += QString::fromLatin1(line.mid(at, 8192)).mid(at == 0 ? head.size() : 0) + u"\r\n"_s;
+    QTest::newRow("1 MiB line with a code") << line + "\r\n" << log;
+}
+
+void TestHostile::oddBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, log);
+
+    HostileGateway gateway;
+    BotFixture f;
+    QTcpSocket *peer = connectAndLogIn(f, gateway);
+    QVERIFY(peer);
+    QSignalSpy arrivals(&f.bot.Winsock, &Winsock::DataArrival);
+
+    HostileGateway::write(peer, bytes);
+    QTRY_COMPARE_WITH_TIMEOUT(f.bot.Winsock.bytesReceived(), bytes.size(), 20000);
+    QTRY_COMPARE(f.bot.logText(), log);
+    QVERIFY(!arrivals.isEmpty());
+    for (const QList<QVariant> &arrival : std::as_const(arrivals))
+        QVERIFY(arrival.at(0).toLongLong() <= Winsock::readChunk);
+    // Still connected and usable.
+    QCOMPARE(f.bot.Winsock.State(), 7);
+    f.bot.Winsock.SendData(u"still here\r\n"_s);
+    QVERIFY(gateway.waitForReceived("still here\r\n"));
+}
+
+// 10 MiB without a CR LF reach the log in lines of 8 KiB, as they come, and all of it.
+void TestHostile::tenMegabytesWithoutLineEnd()
+{
+    HostileGateway gateway;
+    BotFixture f;
+    QTcpSocket *peer = connectAndLogIn(f, gateway);
+    QVERIFY(peer);
+    QSignalSpy arrivals(&f.bot.Winsock, &Winsock::DataArrival);
+
+    QByteArray flood(10 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < flood.size(); ++i)
+        flood[i] = char('a' + i % 23);
+    const qint64 before = residentBytes();
+    HostileGateway::write(peer, flood);
+    peer->disconnectFromHost();
+    QSignalSpy closes(&f.bot.Winsock, &Winsock::Closed);
+    QVERIFY(closes.wait(60000));
+    // The gateway's 10 MiB and the log's 20 MiB of text are ours to hold; far more is not.
+    const qint64 growth = residentBytes() - before;
+    qInfo("resident memory grew by %lld MiB", growth >> 20);
+    QVERIFY2(growth < (128ll << 20) + quarantineBytes, qPrintable(u"%1 MiB"_s.arg(growth >> 20)));
+
+    const QString log = f.bot.logText();
+    QVERIFY(log.endsWith(u"\r\nServer closed connection\r\n"_s));
+    const QStringList lines = log.chopped(2).split(u"\r\n"_s);
+    QCOMPARE(lines.size(), (flood.size() + 8191) / 8192 + 1);
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        QVERIFY(lines[i].size() == 8192 || i + 2 == lines.size());
+    QCOMPARE(lines.mid(0, lines.size() - 1).join(QString()), QString::fromLatin1(flood));
+    for (const QList<QVariant> &arrival : std::as_const(arrivals))
+        QVERIFY(arrival.at(0).toLongLong() <= Winsock::readChunk);
+}
+
+void TestHostile::burstOfLines()
+{
+    HostileGateway gateway;
+    BotFixture f;
+    QTcpSocket *peer = connectAndLogIn(f, gateway);
+    QVERIFY(peer);
+
+    QByteArray burst;
+    QString expected;
+    for (int i = 0; i < 100'000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        burst += "1005 TALK u" + n + " 0010 \"line " + n + "\"\r\n";
+        expected += u"<u%1> line %1\r\n"_s.arg(i);
+    }
+    HostileGateway::write(peer, burst);
+    QTRY_COMPARE_WITH_TIMEOUT(f.bot.Winsock.bytesReceived(), burst.size(), 60000);
+    QTRY_COMPARE(f.bot.logText().size(), expected.size());
+    QCOMPARE(f.bot.logText(), expected);
+    QCOMPARE(f.bot.Winsock.State(), 7);
+}
+
+// Every name gets its box, in order, each showing the entries up to its own; the name box
+// runs the event loop as the real one does, while the rest of the burst arrives.
+void TestHostile::manyAssignedNames()
+{
+    HostileGateway gateway;
+    BotFixture f;
+    QTcpSocket *peer = connectAndLogIn(f, gateway);
+    QVERIFY(peer);
+    f.bot.onNameBox = [](const QString &) { QCoreApplication::processEvents(); };
+
+    QByteArray lines;
+    QStringList names;
+    for (int i = 0; i < 1000; ++i) {
+        names << u"plonk#%1"_s.arg(i);
+        lines += "2010 NAME " + names.last().toLatin1() + "\r\n";
+    }
+    HostileGateway::write(peer, lines);
+    QTRY_COMPARE_WITH_TIMEOUT(f.bot.nameBoxes.size(), names.size(), 60000);
+    QCOMPARE(f.bot.nameBoxes, names);
+    QCOMPARE(f.bot.strName, names.last());
+    QString log;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        log += u"Assigned Name: "_s + names[i] + u"\r\n"_s;
+        QCOMPARE(f.bot.logAtNameBox[i], log);
+    }
+    QCOMPARE(f.bot.logText(), log);
+}
+
+// Connect and Disconnect, a thousand times: half of them after the connection came up and
+// the login went out, half before it could. No descriptor and no memory stays behind.
+void TestHostile::connectDisconnectLeavesNothingBehind()
+{
+    HostileGateway gateway;
+    BotFixture f;
+    pointAt(f, gateway);
+    QSignalSpy connects(&f.bot.Winsock, &Winsock::Connected);
+
+    auto cycle = [&](int i) {
+        f.bot.mnuConnect_Click();
+        if (i % 2 == 0 && !QSignalSpy(&f.bot.Winsock, &Winsock::Connected).wait(5000))
+            return false;
+        f.bot.mnuConnect_Click();
+        return f.bot.Winsock.State() == 0;
+    };
+    auto settle = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return QTest::qWaitFor([&] { return gateway.open() == 0; }, 10000);
+    };
+    for (int i = 0; i < 20; ++i) // what the first connections set up for good
+        QVERIFY(cycle(i));
+    QVERIFY(settle());
+    const int fdsBefore = openFileDescriptors();
+    const qint64 memoryBefore = residentBytes();
+    const qsizetype connectsBefore = connects.size();
+
+    for (int i = 0; i < 1000; ++i)
+        QVERIFY2(cycle(i), qPrintable(u"cycle %1"_s.arg(i)));
+    QVERIFY(settle());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(openFileDescriptors(), fdsBefore);
+    const qint64 growth = residentBytes() - memoryBefore;
+    qInfo("file descriptors %d, resident memory grew by %lld KiB", fdsBefore, growth >> 10);
+    QVERIFY2(growth < (16ll << 20) + quarantineBytes, qPrintable(u"%1 KiB"_s.arg(growth >> 10)));
+    QCOMPARE(connects.size() - connectsBefore, 500);
+    // One login per connection that came up, and only those.
+    QCOMPARE(gateway.received().count(login), connects.size());
+    QCOMPARE(f.bot.logText(), QString());
+    QCOMPARE(f.bot.mnuConnect->text(), u"&Connect"_s);
+}
+
+QUORREL_WINDOW_TEST_MAIN(TestHostile)
+#include "tst_hostile.moc"
