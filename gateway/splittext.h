@@ -26,11 +26,33 @@ qsizetype forEachPiece(QStringView text, QStringView delimiter, Fn &&piece)
         hasLetters = hasLetters || c.isSurrogate() || c.toLower() != c.toUpper();
     const Qt::CaseSensitivity cs = hasLetters ? Qt::CaseInsensitive : Qt::CaseSensitive;
 
+    // Qt's search for a short text is slow next to its search for one character, and the
+    // receive path cuts every line twice: find the delimiter's first character, then compare.
+    const QChar first = delimiter.front();
+    const QStringView rest = delimiter.sliced(1);
+    auto find = [&](qsizetype from) {
+        if (cs == Qt::CaseInsensitive)
+            return text.indexOf(delimiter, from, cs);
+        if (rest.isEmpty()) {
+            // the fields of a line: a few characters apart, too close for a vector search
+            for (qsizetype at = from; at < text.size(); ++at) {
+                if (text[at] == first)
+                    return at;
+            }
+            return qsizetype(-1);
+        }
+        for (qsizetype at = text.indexOf(first, from); at >= 0; at = text.indexOf(first, at + 1)) {
+            if (text.sliced(at + 1).startsWith(rest))
+                return at;
+        }
+        return qsizetype(-1);
+    };
+
     qsizetype count = 0;
     qsizetype from = 0;
     const qsizetype step = delimiter.size();
     while (from < text.size()) {
-        qsizetype at = text.indexOf(delimiter, from, cs);
+        qsizetype at = find(from);
         if (at < 0)
             at = text.size();
         if (at > from) {
