@@ -20,6 +20,17 @@ QString fromUtf8(QByteArrayView bytes)
     return utf8(bytes);
 }
 
+// Where the first CR LF at or after from starts, or -1. A search for the CR alone is memchr,
+// many times quicker than Qt's search for the pair, and this runs once per line.
+qsizetype indexOfCrLf(QByteArrayView bytes, qsizetype from)
+{
+    for (qsizetype at = bytes.indexOf('\r', from); at >= 0; at = bytes.indexOf('\r', at + 1)) {
+        if (at + 1 < bytes.size() && bytes[at + 1] == '\n')
+            return at;
+    }
+    return -1;
+}
+
 QString decodeLine(QByteArrayView line)
 {
     return isValidUtf8(line) ? fromUtf8(line) : QString::fromLatin1(line);
@@ -87,7 +98,7 @@ void LineFramer::append(QByteArrayView bytes)
     m_buffer.append(bytes);
     // Each line is bounded on its own, so that a long line cuts the same whether its CR LF
     // came with it or later.
-    for (qsizetype at; (at = QByteArrayView(m_buffer).indexOf("\r\n", from)) >= 0;) {
+    for (qsizetype at; (at = indexOfCrLf(m_buffer, from)) >= 0;) {
         m_complete = boundRun(at) + 2;
         from = m_complete;
     }
@@ -131,7 +142,7 @@ QString LineFramer::takeLines()
         text.reserve(m_complete);
         qsizetype from = 0;
         while (from < lines.size()) {
-            const qsizetype at = lines.indexOf(QByteArrayView("\r\n"), from);
+            const qsizetype at = indexOfCrLf(lines, from);
             text.append(decodeLine(lines.sliced(from, at - from)));
             text.append(u"\r\n");
             from = at + 2;
