@@ -82,6 +82,7 @@ bool isContinuation(char c)
 struct Framing
 {
     QList<QByteArray> lines;
+    QList<bool> cutBefore; // the line is a piece of a longer one, not its first
     qsizetype tail = 0;
 };
 
@@ -92,6 +93,11 @@ Framing frame(QByteArrayView stream, bool closes)
 {
     Framing f;
     qsizetype from = 0;
+    bool cutBefore = false;
+    auto add = [&](qsizetype end) {
+        f.lines << stream.sliced(from, end - from).toByteArray();
+        f.cutBefore << cutBefore;
+    };
     auto cutLongRun = [&](qsizetype end) {
         while (end - from > bound) {
             qsizetype cut = from + bound;
@@ -99,17 +105,19 @@ Framing frame(QByteArrayView stream, bool closes)
                 --cut;
             if (isContinuation(stream[cut]))
                 cut = from + bound;
-            f.lines << stream.sliced(from, cut - from).toByteArray();
+            add(cut);
             from = cut;
+            cutBefore = true;
         }
     };
     for (qsizetype at; (at = stream.indexOf("\r\n"_ba, from)) >= 0; from = at + 2) {
         cutLongRun(at);
-        f.lines << stream.sliced(from, at - from).toByteArray();
+        add(at);
+        cutBefore = false;
     }
     cutLongRun(stream.size());
     if (closes && from < stream.size())
-        f.lines << stream.sliced(from).toByteArray();
+        add(stream.size());
     else
         f.tail = stream.size() - from;
     return f;
@@ -253,11 +261,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QStringList lines;
     QStringList entries;
     QStringList names;
-    for (const QByteArray &bytes : framing.lines) {
+    for (qsizetype k = 0; k < framing.lines.size(); ++k) {
+        const QByteArray &bytes = framing.lines[k];
         FUZZ_CHECK(bytes.size() <= bound);
         if (bytes.isEmpty())
             continue; // CR LF alone shows nothing
-        lines << decode(bytes);
+        // A piece of a long line that begins with a line feed is handed on with one more, which
+        // the receive path drops, so that the gateway's own is shown.
+        const bool padded = framing.cutBefore[k] && bytes.startsWith('\n');
+        lines << (padded ? u"\n"_s : QString()) + decode(bytes);
         if (const std::optional<QString> entry = expectedEntry(lines.last(), names))
             entries << *entry;
     }

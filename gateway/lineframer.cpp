@@ -100,6 +100,7 @@ void LineFramer::append(QByteArrayView bytes)
     // came with it or later.
     for (qsizetype at; (at = indexOfCrLf(m_buffer, from)) >= 0;) {
         m_complete = boundRun(at) + 2;
+        m_padded = false;
         from = m_complete;
     }
     boundRun(m_buffer.size());
@@ -110,15 +111,23 @@ void LineFramer::append(QByteArrayView bytes)
 // bounded. Returns where end has moved to.
 qsizetype LineFramer::boundRun(qsizetype end)
 {
-    while (end - m_complete > maxLineBytes) {
-        qsizetype cut = m_complete + maxLineBytes;
+    while (end - m_complete - m_padded > maxLineBytes) {
+        qsizetype cut = m_complete + m_padded + maxLineBytes;
         for (int k = 0; k < 3 && isContinuation(m_buffer[cut]); ++k)
             --cut;
         if (isContinuation(m_buffer[cut]))
-            cut = m_complete + maxLineBytes; // not UTF-8 anyway: cut where the bound is
+            cut = m_complete + m_padded + maxLineBytes; // not UTF-8 anyway: cut at the bound
         m_buffer.insert(cut, "\r\n", 2);
         m_complete = cut + 2;
         end += 2;
+        // The receive path takes a line feed that leads a line for what is left of a CR LF
+        // split in two, and drops it. A piece cut from a long line may begin with a line feed
+        // of the gateway's own; one more in front keeps it from being dropped.
+        m_padded = m_buffer[m_complete] == '\n';
+        if (m_padded) {
+            m_buffer.insert(m_complete, '\n');
+            ++end;
+        }
     }
     return end;
 }
@@ -128,6 +137,7 @@ void LineFramer::finish()
     if (tailBytes() > 0) {
         m_buffer.append("\r\n", 2);
         m_complete = m_buffer.size();
+        m_padded = false;
     }
 }
 
@@ -157,4 +167,5 @@ void LineFramer::clear()
 {
     m_buffer.clear();
     m_complete = 0;
+    m_padded = false;
 }

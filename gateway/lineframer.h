@@ -23,7 +23,7 @@ public:
     // Bytes of the whole lines waiting, their CR LF included.
     qsizetype lineBytes() const { return m_complete; }
     // Bytes received after the last whole line.
-    qsizetype tailBytes() const { return m_buffer.size() - m_complete; }
+    qsizetype tailBytes() const { return m_buffer.size() - m_complete - m_padded; }
 
     // Takes every whole line waiting, decoded, each followed by CR LF.
     QString takeLines();
@@ -35,6 +35,7 @@ private:
 
     QByteArray m_buffer;
     qsizetype m_complete = 0; // m_buffer[0, m_complete) holds whole lines
+    bool m_padded = false;    // the tail begins with a line feed of our own, see boundRun()
 };
 
 // Whether bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).

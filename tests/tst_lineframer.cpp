@@ -1,4 +1,6 @@
 #include "lineframer.h"
+#include "receivepath.h"
+#include "recordingview.h"
 
 #include <QTest>
 
@@ -13,6 +15,8 @@ private slots:
     void decodesEachLineOnItsOwn();
     void longTailIsBounded();
     void longUtf8TailIsCutBetweenCharacters();
+    void lineFeedAfterACutIsKept_data();
+    void lineFeedAfterACutIsKept();
     void finishHandsOnTheTail();
     void validUtf8_data();
     void validUtf8();
@@ -115,6 +119,33 @@ void TestLineFramer::longUtf8TailIsCutBetweenCharacters()
     QVERIFY(!text.contains(QChar::ReplacementCharacter));
     QVERIFY(!text.contains(QChar(0xe2)));
     QCOMPARE(text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(QString()), QString(6000, QChar(0x20ac)));
+}
+
+void TestLineFramer::lineFeedAfterACutIsKept_data()
+{
+    QTest::addColumn<int>("pieceSize");
+    QTest::newRow("whole") << 0;
+    QTest::newRow("byte by byte") << 1;
+    QTest::newRow("cut at the line feed") << int(LineFramer::maxLineBytes);
+}
+
+// The receive path drops a line feed that leads a line; one that leads a piece cut from a long
+// line is the gateway's own and must be shown all the same.
+void TestLineFramer::lineFeedAfterACutIsKept()
+{
+    QFETCH(int, pieceSize);
+    const QByteArray stream = QByteArray(LineFramer::maxLineBytes, 'x') + "\nabc\r\n";
+    LineFramer framer;
+    QString text;
+    for (qsizetype at = 0; at < stream.size(); at += pieceSize ? pieceSize : stream.size()) {
+        framer.append(QByteArrayView(stream).sliced(at).first(
+            std::min<qsizetype>(pieceSize ? pieceSize : stream.size(), stream.size() - at)));
+        QVERIFY(framer.tailBytes() <= LineFramer::maxLineBytes);
+        text += framer.takeLines();
+    }
+    RecordingView view;
+    ProcessData(text, view);
+    QCOMPARE(view.log, QString(LineFramer::maxLineBytes, u'x') + QStringLiteral("\r\n\nabc\r\n"));
 }
 
 void TestLineFramer::finishHandsOnTheTail()
