@@ -10,6 +10,11 @@
 
 #include <functional>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 // Answers the socket's events the way the window does, and records each event.
 class Client : public QObject
 {
@@ -85,6 +90,7 @@ private slots:
     void anySplitGivesTheSameLog();
     void failedConnections_data();
     void failedConnections();
+    void connectTimesOut();
     void partialLineThenClose();
     void ownCloseRaisesNothing();
     void eventsWaitForANestedLoop();
@@ -222,6 +228,35 @@ void TestWinsock::failedConnections()
     QCOMPARE(later.size(), 1);
     QCOMPARE(later.at(0).at(1).toString(), description);
     QCOMPARE(client.sock.State(), int(Winsock::sckClosed));
+}
+
+// A gateway whose queue of connections is full never answers the handshake: the attempt ends
+// as timed out, once, with the socket closed.
+void TestWinsock::connectTimesOut()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(listener >= 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), length), 0);
+    QCOMPARE(::listen(listener, 0), 0);
+    QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    const quint16 port = ntohs(address.sin_port);
+
+    // Fill the queue; nothing is ever accepted.
+    QTcpSocket filler;
+    filler.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(filler.waitForConnected(5000));
+
+    Client client;
+    client.sock.setConnectTimeout(300);
+    ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), QString::number(port));
+    QTRY_COMPARE_WITH_TIMEOUT(client.events, QStringList{"error"}, 10000);
+    QCOMPARE(client.view.log, QStringLiteral("Connection timed out\r\n"));
+    QCOMPARE(client.sock.State(), int(Winsock::sckClosed));
+    ::close(listener);
 }
 
 void TestWinsock::partialLineThenClose()
