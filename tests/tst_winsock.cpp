@@ -288,7 +288,10 @@ void TestWinsock::ownCloseRaisesNothing()
     QCOMPARE(client.sock.State(), int(Winsock::sckClosed));
     QTRY_VERIFY(server.closedByClient(peer));
     server.closeClient(peer);
-    QTest::qWait(50); // give any stray event the chance to show itself
+    // Once the closed socket is gone, nothing of it is left to raise an event.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCOMPARE(client.sock.findChild<QTcpSocket *>(), nullptr);
     QCOMPARE(client.events, QStringList{"connect"});
     QCOMPARE(client.view.log, QString());
 }
