@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // What the receive path needs of the window: the chat log, the assigned name and the box
 // that shows a newly assigned name. The window implements it; tests record through it.
 class ChatView
 {
 public:
+    // The lines whose text may be meant for the user.
+    enum class Message { WhisperFrom, Talk, Emote };
+
     virtual ~ChatView() = default;
 
     // Appends strTxt (which already ends with CR LF) to the chat log.
@@ -17,4 +21,14 @@ public:
 
     // Shows the assigned name and returns once the user has closed the box.
     virtual void ShowNameBox(const QString &name) = 0;
+
+    // What some event lines say beyond their entry, for a view that keeps more than the log:
+    // who is in the channel, which channel it is, and messages that may name the user. Each
+    // is called right after the line's entry was shown; a view that keeps only the log leaves
+    // them be. The texts are valid for the call only.
+    virtual void userPresent(QStringView /*user*/, QStringView /*product*/) {}
+    virtual void userJoined(QStringView /*user*/, QStringView /*product*/) {}
+    virtual void userLeft(QStringView /*user*/) {}
+    virtual void channelJoined(QStringView /*channel*/) {}
+    virtual void messageReceived(Message /*kind*/, QStringView /*user*/, QStringView /*text*/) {}
 };

@@ -267,26 +267,31 @@ void ShowRaw(QStringView strLine, ChatView &view)
 void ShowUserHere(ChatView &view, QStringView user, QStringView client)
 {
     show(view, user, " is here using "_L1, client);
+    view.userPresent(user, client);
 }
 
 void ShowUserJoined(ChatView &view, QStringView user, QStringView client)
 {
     show(view, user, " joined using "_L1, client);
+    view.userJoined(user, client);
 }
 
 void ShowUserLeft(ChatView &view, QStringView user)
 {
     show(view, user, " left"_L1);
+    view.userLeft(user);
 }
 
 void ShowMessageFrom(ChatView &view, QStringView user, QStringView text)
 {
     show(view, "<From: "_L1, user, "> "_L1, text);
+    view.messageReceived(ChatView::Message::WhisperFrom, user, text);
 }
 
 void ShowUserTalk(ChatView &view, QStringView user, QStringView text)
 {
     show(view, "<"_L1, user, "> "_L1, text);
+    view.messageReceived(ChatView::Message::Talk, user, text);
 }
 
 void ShowBroadcast(ChatView &view, QStringView text)
@@ -297,6 +302,7 @@ void ShowBroadcast(ChatView &view, QStringView text)
 void ShowJoinedChannel(ChatView &view, QStringView channel)
 {
     show(view, "Joined Channel: "_L1, channel);
+    view.channelJoined(channel);
 }
 
 void IgnoreEvent() {}
@@ -329,6 +335,7 @@ void ShowQuoted(ChatView &view, QStringView text)
 void ShowUserInline(ChatView &view, QStringView user, QStringView text)
 {
     show(view, "<"_L1, user, " "_L1, text, ">"_L1);
+    view.messageReceived(ChatView::Message::Emote, user, text);
 }
 
 void SetAssignedName(ChatView &view, QStringView name)

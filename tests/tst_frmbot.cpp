@@ -1,3 +1,4 @@
+#include "statusline.h"
 #include "testbot.h"
 
 #include <QLineEdit>
@@ -30,6 +31,8 @@ private slots:
     void enterClicksSend_data();
     void enterClicksSend();
     void upAndDownRecallSentLines();
+    void statusLine_data();
+    void statusLine();
 };
 
 void TestFrmBot::controls_data()
@@ -321,6 +324,47 @@ void TestFrmBot::upAndDownRecallSentLines()
     press(Qt::Key_Up);
     QTest::keyClick(entry, Qt::Key_Return);
     QTRY_VERIFY(server.received(client).endsWith("/three\r\n/three\r\n"));
+}
+
+void TestFrmBot::statusLine_data()
+{
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<int>("waiting");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("nothing set") << QString() << 0 << QString() << QString();
+    QTest::newRow("connection only") << u"Not connected"_s << 0 << QString() << u"Not connected"_s;
+    QTest::newRow("one line") << u"Connected"_s << 1 << QString()
+                              << u"Connected · 1 line waiting to be sent"_s;
+    QTest::newRow("all parts") << u"Connected"_s << 3 << u"Log file: disk full"_s
+                               << u"Connected · 3 lines waiting to be sent · Log file: disk full"_s;
+    QTest::newRow("problem alone") << QString() << 0 << u"Log file: disk full"_s
+                                   << u"Log file: disk full"_s;
+}
+
+// The line under the controls: each part as it was set, the empty ones left out.
+void TestFrmBot::statusLine()
+{
+    QFETCH(QString, connection);
+    QFETCH(int, waiting);
+    QFETCH(QString, problem);
+    QFETCH(QString, shown);
+
+    BotFixture f;
+    f.bot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
+    f.bot.lblStatus->setWaiting(7);
+    f.bot.lblStatus->setProblem(u"earlier"_s);
+    f.bot.lblStatus->setConnection(connection);
+    f.bot.lblStatus->setWaiting(waiting);
+    f.bot.lblStatus->setProblem(problem);
+    QCOMPARE(f.bot.lblStatus->text(), shown);
+    QCOMPARE(f.bot.lblStatus->textFormat(), Qt::PlainText);
+    // Below the client area, which keeps its designed size.
+    QCOMPARE(f.bot.centralWidget()->size(), QSize(408, 248));
+    QVERIFY(f.bot.lblStatus->mapTo(&f.bot, QPoint(0, 0)).y() >=
+            f.bot.centralWidget()->geometry().bottom());
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestFrmBot)

@@ -14,6 +14,8 @@ private slots:
     void processData();
     void leadingNumericValue_data();
     void leadingNumericValue();
+    void eventsBesideTheEntries_data();
+    void eventsBesideTheEntries();
     void nameBoxesComeInOrder();
     void largeArrivals();
 };
@@ -144,6 +146,45 @@ void TestReceive::leadingNumericValue()
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(LeadingNumericValue(text), value);
+}
+
+void TestReceive::eventsBesideTheEntries_data()
+{
+    QTest::addColumn<QString>("arrival");
+    QTest::addColumn<QStringList>("events");
+
+    auto row = [](const char *name, const char *arrival, const QStringList &events) {
+        QTest::newRow(name) << QString::fromUtf8(arrival) << events;
+    };
+    row("present", "1001 USER bob 0010 [CHAT]\r\n", {"present bob [CHAT]"});
+    row("joined", "1002 JOIN bob 0010 [CHAT]\r\n", {"joined bob [CHAT]"});
+    row("left", "1003 LEAVE bob 0010\r\n", {"left bob"});
+    row("channel", "1007 CHANNEL \"Lobby\"\r\n", {"channel Lobby"});
+    row("channel without quotes", "1007 CHANNEL\r\n", {"channel "});
+    row("whisper", "1004 WHISPER bob 0010 \"psst\"\r\n", {"whisper bob psst"});
+    row("talk", "1005 TALK bob 0010 \"hi all\"\r\n", {"talk bob hi all"});
+    row("emote", "1023 EMOTE bob 0010 \"waves\"\r\n", {"emote bob waves"});
+    // Lines that say nothing of users, channels or messages for the user.
+    row("whisper sent", "1010 WHISPERTO bob 0010 \"psst\"\r\n", {});
+    row("flags", "1009 USER bob 0010\r\n", {});
+    row("name", "2010 NAME me\r\n", {});
+    row("broadcast", "1006 BROADCAST \"x\"\r\n", {});
+    // A line shown raw for lacking a field tells nothing either.
+    row("present lacks field 5", "1001 USER bob 0010\r\n", {});
+    row("left lacks field 4", "1003 LEAVE bob\r\n", {});
+    row("order of one arrival",
+        "1007 CHANNEL \"Chat\"\r\n1001 USER a 0 [X]\r\n1002 JOIN b 0 [Y]\r\n1003 LEAVE a 0\r\n",
+        {"channel Chat", "present a [X]", "joined b [Y]", "left a"});
+}
+
+void TestReceive::eventsBesideTheEntries()
+{
+    QFETCH(QString, arrival);
+    QFETCH(QStringList, events);
+
+    RecordingView view;
+    ProcessData(arrival, view);
+    QCOMPARE(view.events, events);
 }
 
 // The rest of an arrival waits until the name box is closed.

@@ -4,6 +4,7 @@
 #include "accountsettings.h"
 #include "connection.h"
 #include "receivepath.h"
+#include "statusline.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -111,10 +113,15 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     connect(&Winsock, &::Winsock::Closed, this, &frmBot::Winsock_Close);
     connect(&Winsock, &::Winsock::Error, this, &frmBot::Winsock_Error);
 
+    // Below the client area, which keeps its designed size.
+    lblStatus = new StatusLine(this);
+    statusBar()->addWidget(lblStatus, 1);
+
     int menuHeight = menuBar()->heightForWidth(clientSize.width());
     if (menuHeight < 0)
         menuHeight = menuBar()->sizeHint().height();
-    resize(clientSize.width(), clientSize.height() + menuHeight);
+    resize(clientSize.width(),
+           clientSize.height() + menuHeight + statusBar()->sizeHint().height());
 
     txtChat->setFocus();
 }

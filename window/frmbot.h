@@ -13,6 +13,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class StatusLine;
 
 // The program's one window: the chat log, the entry line with its Send button, the File menu,
 // and the socket control with its four event handlers.
@@ -62,6 +63,7 @@ public:
     QAction *mnuAccount;
     QAction *mnuSep1;
     QAction *mnuExit;
+    StatusLine *lblStatus;
     ::Winsock Winsock;
 
 protected:

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+// The line under the window's controls. It shows, in words and in this order, the state of
+// the connection, how many typed lines wait to go out, and a problem worth knowing about
+// (such as a log file that cannot be written). Each part is set by whoever knows it; a part
+// that is empty or zero is left out.
+class StatusLine : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit StatusLine(QWidget *parent = nullptr);
+
+    QString connection() const { return m_connection; }
+    void setConnection(const QString &text);
+
+    int waiting() const { return m_waiting; }
+    void setWaiting(int lines);
+
+    QString problem() const { return m_problem; }
+    void setProblem(const QString &text);
+
+private:
+    void compose();
+
+    QString m_connection;
+    int m_waiting = 0;
+    QString m_problem;
+};
