@@ -131,7 +131,8 @@ void logTimes(benchmark::State &state)
     }
 }
 
-template<typename Log> void logMemory(benchmark::State &state)
+template<typename Log>
+void logMemory(benchmark::State &state)
 {
     for (auto _ : state) {
         Log log;

@@ -70,7 +70,8 @@ public:
     }
 
 private:
-    template<typename Fn> std::vector<double> values(const QString &run, Fn value) const
+    template<typename Fn>
+    std::vector<double> values(const QString &run, Fn value) const
     {
         std::vector<double> v;
         const auto it = m_runs.find(run);

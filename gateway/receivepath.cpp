@@ -6,9 +6,9 @@
 #include <QLatin1StringView>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;

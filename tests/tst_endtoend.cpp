@@ -52,9 +52,8 @@ void TestEndToEnd::session()
     bot.mnuConnect_Click();
     QCOMPARE(bot.mnuConnect->text(), QStringLiteral("&Disconnect"));
     QVERIFY2(logGrew({"Welcome to the Quorrel local gateway, a demo that accepts any password.",
-                      "Assigned Name: plonk", "Joined Channel: Lobby",
-                      "plonk is here using [CHAT]", "bob is here using [CHAT]",
-                      "Type /help for the commands."}),
+                      "Assigned Name: plonk", "Joined Channel: Lobby", "plonk is here using [CHAT]",
+                      "bob is here using [CHAT]", "Type /help for the commands."}),
              qPrintable(bot.logText()));
     QCOMPARE(bot.nameBoxes, QStringList{"plonk"});
     QCOMPARE(bot.strName, QStringLiteral("plonk"));

@@ -339,8 +339,8 @@ void TestFrmBot::statusLine_data()
                               << u"Connected · 1 line waiting to be sent"_s;
     QTest::newRow("all parts") << u"Connected"_s << 3 << u"Log file: disk full"_s
                                << u"Connected · 3 lines waiting to be sent · Log file: disk full"_s;
-    QTest::newRow("problem alone") << QString() << 0 << u"Log file: disk full"_s
-                                   << u"Log file: disk full"_s;
+    QTest::newRow("problem alone")
+        << QString() << 0 << u"Log file: disk full"_s << u"Log file: disk full"_s;
 }
 
 // The line under the controls: each part as it was set, the empty ones left out.

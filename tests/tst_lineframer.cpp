@@ -42,7 +42,8 @@ void TestLineFramer::anySplitGivesTheSameText_data()
 {
     QTest::addColumn<QByteArray>("stream");
     QTest::newRow("ascii") << QByteArray("1005 TALK bob 0010 \"hello\"\r\n2010 NAME x\r\n");
-    QTest::newRow("utf-8") << QByteArray("1005 TALK b\xc3\xb6" "b 0 \"\xe2\x82\xac \xf0\x9f\x98\x80\"\r\n");
+    QTest::newRow("utf-8") << QByteArray("1005 TALK b\xc3\xb6"
+                                         "b 0 \"\xe2\x82\xac \xf0\x9f\x98\x80\"\r\n");
     QTest::newRow("invalid utf-8") << QByteArray("caf\xe9\r\nok\r\n\xff\xfe\r\n");
     QTest::newRow("lone CR and LF") << QByteArray("a\rb\nc\r\r\n\n\r\n");
 }
@@ -118,7 +119,8 @@ void TestLineFramer::longUtf8TailIsCutBetweenCharacters()
     const QString text = framer.takeLines();
     QVERIFY(!text.contains(QChar::ReplacementCharacter));
     QVERIFY(!text.contains(QChar(0xe2)));
-    QCOMPARE(text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(QString()), QString(6000, QChar(0x20ac)));
+    QCOMPARE(text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(QString()),
+             QString(6000, QChar(0x20ac)));
 }
 
 void TestLineFramer::lineFeedAfterACutIsKept_data()

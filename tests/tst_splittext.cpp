@@ -18,19 +18,40 @@ void TestSplitText::split_data()
     QTest::addColumn<QStringList>("pieces");
 
     const QStringList none;
-    QTest::newRow("two words") << "ab cd" << " " << QStringList{"ab", "cd"};
-    QTest::newRow("runs of spaces") << "  ab   cd  " << " " << QStringList{"ab", "cd"};
-    QTest::newRow("empty text") << "" << "\r\n" << none;
-    QTest::newRow("one CR LF") << "\r\n" << "\r\n" << none;
-    QTest::newRow("two CR LF") << "\r\n\r\n" << "\r\n" << none;
-    QTest::newRow("no delimiter") << "hello there" << "\r\n" << QStringList{"hello there"};
-    QTest::newRow("two lines") << "one\r\ntwo\r\n" << "\r\n" << QStringList{"one", "two"};
-    QTest::newRow("lone CR stays") << "one\r\ntwo\r" << "\r\n" << QStringList{"one", "two\r"};
-    QTest::newRow("leading LF stays") << "\none\r\n" << "\r\n" << QStringList{"\none"};
-    QTest::newRow("CR CR LF") << "a\r\r\nb" << "\r\n" << QStringList{"a\r", "b"};
-    QTest::newRow("case of letters") << "aXb" << "x" << QStringList{"a", "b"};
-    QTest::newRow("longer delimiter") << "1abc2ABC3aBc" << "abc" << QStringList{"1", "2", "3"};
-    QTest::newRow("overlapping delimiter") << "aaaa" << "aa" << none;
+    QTest::newRow("two words") << "ab cd"
+                               << " " << QStringList{"ab", "cd"};
+    QTest::newRow("runs of spaces") << "  ab   cd  "
+                                    << " " << QStringList{"ab", "cd"};
+    QTest::newRow("empty text") << ""
+                                << "\r\n"
+                                << none;
+    QTest::newRow("one CR LF") << "\r\n"
+                               << "\r\n"
+                               << none;
+    QTest::newRow("two CR LF") << "\r\n\r\n"
+                               << "\r\n"
+                               << none;
+    QTest::newRow("no delimiter") << "hello there"
+                                  << "\r\n"
+                                  << QStringList{"hello there"};
+    QTest::newRow("two lines") << "one\r\ntwo\r\n"
+                               << "\r\n"
+                               << QStringList{"one", "two"};
+    QTest::newRow("lone CR stays") << "one\r\ntwo\r"
+                                   << "\r\n"
+                                   << QStringList{"one", "two\r"};
+    QTest::newRow("leading LF stays") << "\none\r\n"
+                                      << "\r\n"
+                                      << QStringList{"\none"};
+    QTest::newRow("CR CR LF") << "a\r\r\nb"
+                              << "\r\n"
+                              << QStringList{"a\r", "b"};
+    QTest::newRow("case of letters") << "aXb"
+                                     << "x" << QStringList{"a", "b"};
+    QTest::newRow("longer delimiter") << "1abc2ABC3aBc"
+                                      << "abc" << QStringList{"1", "2", "3"};
+    QTest::newRow("overlapping delimiter") << "aaaa"
+                                           << "aa" << none;
 }
 
 void TestSplitText::split()

@@ -23,7 +23,10 @@ class Client : public QObject
 public:
     Client()
     {
-        connect(&sock, &Winsock::Connected, this, [this] { enter("connect"); leave(); });
+        connect(&sock, &Winsock::Connected, this, [this] {
+            enter("connect");
+            leave();
+        });
         connect(&sock, &Winsock::DataArrival, this, [this](qint64 bytesTotal) {
             enter("data");
             maxArrival = std::max(maxArrival, bytesTotal);
@@ -102,9 +105,12 @@ void TestWinsock::login_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("plain") << "plonk" << "secret" << QByteArray("\x03\x04plonk\r\nsecret\r\n");
-    QTest::newRow("empty") << "" << "" << QByteArray("\x03\x04\r\n\r\n");
-    QTest::newRow("utf-8") << QStringLiteral("jürgen") << "pw" << QByteArray("\x03\x04j\xc3\xbcrgen\r\npw\r\n");
+    QTest::newRow("plain") << "plonk"
+                           << "secret" << QByteArray("\x03\x04plonk\r\nsecret\r\n");
+    QTest::newRow("empty") << ""
+                           << "" << QByteArray("\x03\x04\r\n\r\n");
+    QTest::newRow("utf-8") << QStringLiteral("jürgen") << "pw"
+                           << QByteArray("\x03\x04j\xc3\xbcrgen\r\npw\r\n");
 }
 
 void TestWinsock::login()
@@ -172,10 +178,11 @@ void TestWinsock::anySplitGivesTheSameLog_data()
     QTest::addColumn<QString>("entry");
     QTest::newRow("talk") << QByteArray("1005 TALK bob 0010 \"hello\"\r\n")
                           << QStringLiteral("<bob> hello\r\n");
-    QTest::newRow("multibyte") << QByteArray("1005 TALK b\xc3\xb6 0 \"\xe2\x82\xac\xf0\x9f\x98\x80\"\r\n")
+    QTest::newRow("multibyte") << QByteArray(
+                                      "1005 TALK b\xc3\xb6 0 \"\xe2\x82\xac\xf0\x9f\x98\x80\"\r\n")
                                << QStringView(u"<bö> €😀\r\n").toString();
-    QTest::newRow("invalid utf-8") << QByteArray("caf\xe9 \xff\r\n")
-                                   << QStringView(u"caf\u00e9 \u00ff\r\n").toString();
+    QTest::newRow("invalid utf-8")
+        << QByteArray("caf\xe9 \xff\r\n") << QStringView(u"caf\u00e9 \u00ff\r\n").toString();
 }
 
 // One line written in two pieces, cut at every position, is shown as if written whole.
@@ -207,8 +214,10 @@ void TestWinsock::failedConnections_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("description");
-    QTest::newRow("refused") << "127.0.0.1" << "Connection refused";
-    QTest::newRow("unknown host") << "no-such-host.invalid" << "Host not found";
+    QTest::newRow("refused") << "127.0.0.1"
+                             << "Connection refused";
+    QTest::newRow("unknown host") << "no-such-host.invalid"
+                                  << "Host not found";
 }
 
 void TestWinsock::failedConnections()
@@ -323,8 +332,9 @@ void TestWinsock::eventsWaitForANestedLoop()
     QTRY_VERIFY(client.events.contains("close"));
     QCOMPARE(client.maxDepth, 1);
     QCOMPARE(client.events.last(), QStringLiteral("close"));
-    QCOMPARE(client.view.log, QStringLiteral("Assigned Name: me\r\n<b> two\r\n<b> three\r\n<b> fo\r\n"
-                                             "Server closed connection\r\n"));
+    QCOMPARE(client.view.log,
+             QStringLiteral("Assigned Name: me\r\n<b> two\r\n<b> three\r\n<b> fo\r\n"
+                            "Server closed connection\r\n"));
 }
 
 void TestWinsock::floodArrivesInBoundedPieces()

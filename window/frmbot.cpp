@@ -120,8 +120,7 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     int menuHeight = menuBar()->heightForWidth(clientSize.width());
     if (menuHeight < 0)
         menuHeight = menuBar()->sizeHint().height();
-    resize(clientSize.width(),
-           clientSize.height() + menuHeight + statusBar()->sizeHint().height());
+    resize(clientSize.width(), clientSize.height() + menuHeight + statusBar()->sizeHint().height());
 
     txtChat->setFocus();
 }
