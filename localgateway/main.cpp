@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"quorrel-localgateway"_s);
-    QCoreApplication::setApplicationVersion(u"0.1.0"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORREL_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

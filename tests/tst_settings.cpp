@@ -26,6 +26,8 @@ private slots:
     void dialogShowsAndSaves();
     void dialogRefusesLineBreaks_data();
     void dialogRefusesLineBreaks();
+    void dialogSavesRunOverridesOnlyWhenChanged_data();
+    void dialogSavesRunOverridesOnlyWhenChanged();
     void accountMenuOpensTheDialog();
 
 private:
@@ -188,6 +190,63 @@ void TestSettings::dialogRefusesLineBreaks()
     QCOMPARE(settings.accountName(), u"plonk"_s);
     QCOMPARE(settings.accountPassword(), u"plonk"_s);
     QCOMPARE(settings.host(), u"localhost"_s);
+}
+
+void TestSettings::dialogSavesRunOverridesOnlyWhenChanged_data()
+{
+    QTest::addColumn<QString>("editedHost");
+    QTest::addColumn<QString>("hostNow");
+    QTest::addColumn<QString>("savedHost");
+
+    // Left as it is, the command line's host is what the next connection uses, and the saved
+    // one stays for the next run.
+    QTest::newRow("untouched") << QString() << u"127.0.0.1"_s << u"saved.example"_s;
+    // Changed, it is saved and holds from now on, as any change in the dialog does.
+    QTest::newRow("host changed") << u"edited.example"_s << u"edited.example"_s
+                                  << u"edited.example"_s;
+}
+
+void TestSettings::dialogSavesRunOverridesOnlyWhenChanged()
+{
+    QFETCH(QString, editedHost);
+    QFETCH(QString, hostNow);
+    QFETCH(QString, savedHost);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"quorrel.ini"_s);
+    AccountSettings settings(file);
+    QVERIFY(settle(settings));
+    settings.setAccountName(u"saved-name"_s);
+    settings.setHost(u"saved.example"_s);
+    settings.setPort(1000);
+    settings.setRunOverrides({std::nullopt, u"127.0.0.1"_s, 7000});
+    const QByteArray savedBytes = fileBytes(file);
+
+    AccountDialog dialog(settings);
+    // What the next connection will use, and a line that says where the host and port come from.
+    QCOMPARE(dialog.txtName->text(), u"saved-name"_s);
+    QCOMPARE(dialog.txtHost->text(), u"127.0.0.1"_s);
+    QCOMPARE(dialog.spnPort->value(), 7000);
+    QVERIFY(!dialog.lblRunOverride->isHidden());
+    QVERIFY(dialog.lblRunOverride->text().contains(u"host, port"_s));
+    QVERIFY(!dialog.lblRunOverride->text().contains(u"name"_s));
+
+    if (!editedHost.isNull())
+        dialog.txtHost->setText(editedHost);
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+    QCOMPARE(settings.host(), hostNow);
+    QCOMPARE(settings.port(), 7000);
+    QCOMPARE(settings.accountName(), u"saved-name"_s);
+    AccountSettings nextRun(file);
+    QCOMPARE(nextRun.host(), savedHost);
+    QCOMPARE(nextRun.port(), 1000);
+    if (editedHost.isNull())
+        QCOMPARE(fileBytes(file), savedBytes);
+
+    // Without a value from the command line the line stays hidden.
+    QVERIFY(AccountDialog(nextRun).lblRunOverride->isHidden());
 }
 
 void TestSettings::accountMenuOpensTheDialog()

@@ -37,6 +37,20 @@ AccountDialog::AccountDialog(AccountSettings &settings, QWidget *parent)
     lblKeychain =
         new QLabel(tr("No keychain is available: the password is kept for this run only."), this);
     lblKeychain->setVisible(!settings.keychainAvailable());
+    const AccountSettings::RunOverrides &run = settings.runOverrides();
+    QStringList given;
+    if (run.accountName)
+        given << tr("name");
+    if (run.host)
+        given << tr("host");
+    if (run.port)
+        given << tr("port");
+    lblRunOverride = new QLabel(
+        tr("From the command line, for this run only: %1. A value you change here is saved.")
+            .arg(given.join(u", "_s)),
+        this);
+    lblRunOverride->setVisible(!given.isEmpty());
+    lblRunOverride->setWordWrap(true);
     lblProblem = new QLabel(this);
     lblProblem->setStyleSheet(u"color: #b00020"_s);
     lblProblem->setWordWrap(true);
@@ -61,6 +75,7 @@ AccountDialog::AccountDialog(AccountSettings &settings, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(lblRunOverride);
     layout->addWidget(lblProblem);
     layout->addWidget(buttons);
 }
@@ -81,9 +96,14 @@ void AccountDialog::accept()
         return;
     }
 
-    m_settings.setAccountName(txtName->text());
-    m_settings.setHost(txtHost->text());
-    m_settings.setPort(spnPort->value());
+    // What the command line gave for this run stays unsaved unless the user changed it.
+    const AccountSettings::RunOverrides &run = m_settings.runOverrides();
+    if (run.accountName != txtName->text())
+        m_settings.setAccountName(txtName->text());
+    if (run.host != txtHost->text())
+        m_settings.setHost(txtHost->text());
+    if (run.port != spnPort->value())
+        m_settings.setPort(spnPort->value());
     // Only a password the user changed goes to the keychain: an unchanged field never
     // overwrites what the keychain holds, nor stores the default.
     if (txtPassword->text() != m_shownPassword)

@@ -9,6 +9,9 @@ class QSpinBox;
 
 // Edits the account name and password and the gateway's host and port. OK saves them to the
 // settings; a name or password with a CR or LF is refused, since it would break the login.
+// It shows what the next connection will use: where the command line gave a name, host or port
+// for this run, that value, with a line that says so. Such a value is saved only if the user
+// changes it; left as it is, the saved one stays for the next run.
 class AccountDialog : public QDialog
 {
     Q_OBJECT
@@ -22,8 +25,9 @@ public:
     QLineEdit *txtPassword;
     QLineEdit *txtHost;
     QSpinBox *spnPort;
-    QLabel *lblKeychain; // shown where no keychain can keep the password
-    QLabel *lblProblem;  // why OK was refused
+    QLabel *lblKeychain;    // shown where no keychain can keep the password
+    QLabel *lblRunOverride; // shown while the command line sets a value for this run
+    QLabel *lblProblem;     // why OK was refused
 
 private:
     void showStoredPassword();

@@ -32,6 +32,8 @@ std::unique_ptr<QSettings> AccountSettings::open() const
 
 QString AccountSettings::accountName() const
 {
+    if (m_run.accountName)
+        return *m_run.accountName;
     return open()->value(keyAccountName, QString::fromUtf16(defaultAccountName)).toString();
 }
 
@@ -42,11 +44,15 @@ QString AccountSettings::accountPassword() const
 
 QString AccountSettings::host() const
 {
+    if (m_run.host)
+        return *m_run.host;
     return open()->value(keyHost, QString::fromUtf16(defaultHost)).toString();
 }
 
 int AccountSettings::port() const
 {
+    if (m_run.port)
+        return *m_run.port;
     bool ok = false;
     const int port = open()->value(keyPort, defaultPort).toInt(&ok);
     return ok && port > 0 && port <= 65535 ? port : defaultPort;
@@ -54,16 +60,19 @@ int AccountSettings::port() const
 
 void AccountSettings::setAccountName(const QString &name)
 {
+    m_run.accountName.reset();
     open()->setValue(keyAccountName, name);
 }
 
 void AccountSettings::setHost(const QString &host)
 {
+    m_run.host.reset();
     open()->setValue(keyHost, host);
 }
 
 void AccountSettings::setPort(int port)
 {
+    m_run.port.reset();
     open()->setValue(keyPort, port);
 }
 

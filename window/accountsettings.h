@@ -16,6 +16,10 @@ class QSettings;
 // password the user sets goes to the system keychain, never into the settings file; since
 // keychain jobs are asynchronous, the password is fetched ahead of time and held in memory, so
 // that the login stays one synchronous send when the connection comes up.
+//
+// The command line may give a name, host or port for one run. Such a value wins over the saved
+// one and is never written to the settings; setting that value again, as the Account dialog
+// does once the user changes it, saves it and ends what the command line gave.
 class AccountSettings : public QObject
 {
     Q_OBJECT
@@ -26,6 +30,13 @@ public:
     static constexpr const char16_t *defaultHost = u"localhost";
     static constexpr int defaultPort = 6112;
     static constexpr const char16_t *keychainService = u"Quorrel";
+
+    struct RunOverrides
+    {
+        std::optional<QString> accountName;
+        std::optional<QString> host;
+        std::optional<int> port;
+    };
 
     // With an empty fileName the settings of organization and application "Quorrel" are used;
     // otherwise that INI file. The stored password is fetched from the keychain at once.
@@ -42,6 +53,9 @@ public:
     bool keychainAvailable() const { return m_keychainAvailable; }
     // Whether the keychain has yet to answer the fetch of the stored password.
     bool fetching() const { return m_fetching; }
+
+    const RunOverrides &runOverrides() const { return m_run; }
+    void setRunOverrides(const RunOverrides &overrides) { m_run = overrides; }
 
     void setAccountName(const QString &name);
     void setHost(const QString &host);
@@ -61,6 +75,7 @@ private:
     void onStored(QKeychain::Job *job);
 
     QString m_fileName;
+    RunOverrides m_run;
     std::optional<QString> m_password; // the keychain's or this run's; none: the default
     bool m_keychainAvailable = true;
     bool m_fetching = false;

@@ -1,0 +1,143 @@
+#include "commandline.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isHostText(const QString &text)
+{
+    return !text.isEmpty() && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.isSpace() || c.category() == QChar::Other_Control;
+    });
+}
+
+// Plain decimal digits only: no sign, no blanks, no other base.
+std::optional<int> portOf(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 5 ||
+        !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    const int port = text.toInt();
+    return port >= 1 && port <= 65535 ? std::optional<int>(port) : std::nullopt;
+}
+
+} // namespace
+
+CommandLine::CommandLine(const QStringList &arguments, Stage stage)
+{
+    read(arguments, stage);
+}
+
+void CommandLine::read(const QStringList &arguments, Stage stage)
+{
+    QCommandLineParser parser;
+    // -platform is one word, as the toolkit reads it, never -p -l -a ...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        u"A small, fast chat client for a text chat gateway.\n"
+        "Without options it opens its window with the saved settings and waits for File > "
+        "Connect.\n"
+        "--host, --port and --account hold for this run only: they are never saved.\n"
+        "The toolkit's own options, such as -platform and -style, are taken as well."_s);
+    // Worded as the toolkit words its own help option, without --help-all: the toolkit's
+    // options are listed only once it has started, and help must not need a display.
+    const QCommandLineOption help({u"h"_s, u"help"_s}, u"Displays help on commandline options."_s);
+    parser.addOption(help);
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption host(u"host"_s, u"Connect to <HOST> instead of the saved host."_s,
+                                  u"HOST"_s);
+    const QCommandLineOption port(
+        u"port"_s, u"Connect to port <N> (1 to 65535) instead of the saved port."_s, u"N"_s);
+    const QCommandLineOption account(
+        u"account"_s,
+        u"Log in as <NAME> instead of the saved name; the password stays the saved one."_s,
+        u"NAME"_s);
+    const QCommandLineOption connect(u"connect"_s, u"Connect at start, as File > Connect does."_s);
+    parser.addOptions({host, port, account, connect});
+
+    const QStringList valueNames = host.names() + port.names() + account.names();
+    const QStringList flagNames = help.names() + version.names() + connect.names();
+
+    // Before the toolkit: a single-dash word that is not ours is left to it, and so is any
+    // argument without a dash, which may be its value. A value of our own is always ours,
+    // whatever it looks like.
+    QStringList ours;
+    bool leftToToolkit = false;
+    bool onlyArguments = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        const bool isOption = i > 0 && !onlyArguments && arg.size() > 1 && arg.startsWith(u'-');
+        if (!isOption) {
+            ours << arg;
+            continue;
+        }
+        const bool doubleDash = arg.startsWith(u"--"_s);
+        const QString name = arg.sliced(doubleDash ? 2 : 1).section(u'=', 0, 0);
+        if (arg == u"--"_s) {
+            onlyArguments = true;
+        } else if (valueNames.contains(name) && !arg.contains(u'=') && i + 1 < arguments.size()) {
+            ours << arg << arguments[++i];
+            continue;
+        } else if (stage == Stage::BeforeToolkit && !doubleDash && !valueNames.contains(name) &&
+                   !flagNames.contains(name)) {
+            leftToToolkit = true;
+            continue;
+        }
+        ours << arg;
+    }
+
+    QString usage = parser.helpText();
+    usage.replace(
+        0, usage.indexOf(u'\n'),
+        u"Usage: %1 [options]"_s.arg(arguments.value(0, QString::fromUtf16(programName))));
+
+    if (!parser.parse(ours))
+        return refuse(parser.errorText(), usage);
+    if (!leftToToolkit && !parser.positionalArguments().isEmpty())
+        return refuse(u"Unexpected argument '%1'."_s.arg(parser.positionalArguments().constFirst()),
+                      usage);
+    if (parser.isSet(version)) {
+        m_outcome = Outcome::Version;
+        m_text = u"%1 %2\n"_s.arg(QString::fromUtf16(programName),
+                                  QCoreApplication::applicationVersion());
+        return;
+    }
+    if (parser.isSet(help)) {
+        m_outcome = Outcome::Help;
+        m_text = usage;
+        return;
+    }
+
+    if (parser.isSet(host)) {
+        m_options.host = parser.value(host);
+        if (!isHostText(*m_options.host))
+            return refuse(u"--host wants a host name or address"_s, usage);
+    }
+    if (parser.isSet(port)) {
+        m_options.port = portOf(parser.value(port));
+        if (!m_options.port)
+            return refuse(u"--port wants a number from 1 to 65535"_s, usage);
+    }
+    if (parser.isSet(account)) {
+        m_options.accountName = parser.value(account);
+        if (m_options.accountName->isEmpty())
+            return refuse(u"--account wants a name"_s, usage);
+        // It would break the login, as the Account dialog says for a saved name.
+        if (m_options.accountName->contains(u'\r') || m_options.accountName->contains(u'\n'))
+            return refuse(u"--account wants a name without a line break (CR or LF)"_s, usage);
+    }
+    m_options.connect = parser.isSet(connect);
+}
+
+void CommandLine::refuse(const QString &why, const QString &usage)
+{
+    m_outcome = Outcome::Refused;
+    m_options = {};
+    m_text = u"%1: %2\n\n%3"_s.arg(QString::fromUtf16(programName), why, usage);
+}
