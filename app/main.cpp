@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     // The menu entry and the AppStream data carry this name; a desktop matches the window to them.
-    QGuiApplication::setDesktopFileName(u"org.quorrel.Quorrel"_s);
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUORREL_APP_ID));
     const CommandLine commandLine(QCoreApplication::arguments(), CommandLine::Stage::AfterToolkit);
     if (commandLine.outcome() != CommandLine::Outcome::Start)
         return finish(commandLine);

@@ -30,7 +30,10 @@ int main(int argc, char *argv[])
         LocalGateway::channelRules() +
         u"\nThe port it listens on is printed alone on the first line of standard output;\n"
         "one line per connection event goes to standard error."_s);
-    parser.addHelpOption();
+    // Quorrel's own help option, without --help-all, so the two programs read alike.
+    const QCommandLineOption helpOption({u"h"_s, u"help"_s},
+                                        u"Displays help on commandline options."_s);
+    parser.addOption(helpOption);
     parser.addVersionOption();
     const QCommandLineOption portOption(
         u"port"_s,
@@ -44,6 +47,10 @@ int main(int argc, char *argv[])
     parser.addOption(portOption);
     parser.addOption(loginTimeoutOption);
     parser.process(app);
+    if (parser.isSet(helpOption)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
 
     quint16 port = LocalGateway::defaultPort;
     if (parser.isSet(portOption)) {

@@ -68,6 +68,7 @@ AccountDialog::AccountDialog(AccountSettings &settings, QWidget *parent)
     form->addRow(QString(), lblKeychain);
     form->addRow(tr("&Host:"), txtHost);
     form->addRow(tr("P&ort:"), spnPort);
+    form->addRow(QString(), lblRunOverride);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &AccountDialog::accept);
@@ -75,7 +76,6 @@ AccountDialog::AccountDialog(AccountSettings &settings, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(lblRunOverride);
     layout->addWidget(lblProblem);
     layout->addWidget(buttons);
 }
