@@ -11,7 +11,10 @@
 #include "accountsettings.h"
 #include "benchsupport.h"
 #include "frmbot.h"
+#include "gatewayreader.h"
 #include "gatewaystream.h"
+#include "logtext.h"
+#include "recordingview.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,6 +33,18 @@ constexpr int sampleArrivals = 100'000 / perArrival;
 QByteArray arrivalLines(int arrival)
 {
     return talkLines(perArrival, 1'000 + quint64(arrival));
+}
+
+// What the window puts into its log for whole lines: their entries as the log's text.
+QString logTextOf(const QByteArray &lines)
+{
+    GatewayReader reader;
+    RecordingView view;
+    reader.append(lines);
+    reader.readLines(view);
+    QString text;
+    appendForLog(text, view.log);
+    return text;
 }
 
 // The floor: the log's text put into a bare text box, one insert per arrival.
@@ -63,8 +78,8 @@ private:
     QPlainTextEdit m_edit;
 };
 
-// The real window, handed each arrival's text as GetData hands it over (figure 3 takes the
-// whole road from the socket). The receive path's work is part of its time.
+// The real window, handed each arrival's lines as GetData hands them over (figure 3 takes the
+// whole road from the socket). Decoding and the receive path's work are part of its time.
 class WindowLog
 {
 public:
@@ -76,15 +91,16 @@ public:
 
     qint64 arrive(int arrival)
     {
-        const QString text = QString::fromUtf8(arrivalLines(arrival));
+        m_reader.append(arrivalLines(arrival));
         QElapsedTimer clock;
         clock.start();
-        m_bot.processArrival(text);
+        m_reader.readLines(m_bot);
         QCoreApplication::processEvents();
         return clock.nsecsElapsed();
     }
 
 private:
+    GatewayReader m_reader;
     QTemporaryDir m_dir;
     AccountSettings m_settings{m_dir.filePath(QStringLiteral("quorrel.ini"))};
     frmBot m_bot{&m_settings};

@@ -2,10 +2,9 @@
 // of a busy channel, beside a plain memchr scan for CR LF over the same bytes.
 
 #include "alloccount.h"
-#include "chatview.h"
+#include "gatewayreader.h"
 #include "gatewaystream.h"
-#include "lineframer.h"
-#include "receivepath.h"
+#include "recordingview.h"
 #include "winsock.h"
 
 #include <benchmark/benchmark.h>
@@ -21,25 +20,6 @@ const QByteArray &stream()
     static const QByteArray bytes = mixedStream(streamBytes, 1);
     return bytes;
 }
-
-// A log that only counts what it is shown.
-class CountingView : public ChatView
-{
-public:
-    qint64 entries = 0;
-    qint64 characters = 0;
-    void ShowTxt(const QString &strTxt) override
-    {
-        ++entries;
-        characters += strTxt.size();
-    }
-    QString name() const override { return m_name; }
-    void setName(const QString &name) override { m_name = name; }
-    void ShowNameBox(const QString &) override {}
-
-private:
-    QString m_name;
-};
 
 qint64 countLines(QByteArrayView bytes)
 {
@@ -61,22 +41,22 @@ void setCounters(benchmark::State &state, qint64 lines)
         benchmark::Counter(double(lines) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The bytes reach the framer in reads of the socket's size, as they do from Winsock.
+// The bytes reach the reader in reads of the socket's size, and its lines the receive path
+// after each, as they do in Winsock; the view only counts what it is shown.
 void receivePath(benchmark::State &state)
 {
     const QByteArray &bytes = stream();
     const qint64 lines = countLines(bytes);
-    CountingView view;
+    RecordingView view(RecordingView::Keep::Counts);
     std::uint64_t allocations = 0;
     for (auto _ : state) {
-        LineFramer framer;
+        GatewayReader reader;
         view.entries = view.characters = 0;
         const std::uint64_t before = heapAllocations();
         for (qsizetype at = 0; at < bytes.size(); at += Winsock::readChunk) {
-            framer.append(QByteArrayView(bytes).sliced(
+            reader.append(QByteArrayView(bytes).sliced(
                 at, std::min<qsizetype>(Winsock::readChunk, bytes.size() - at)));
-            if (framer.hasLines())
-                ProcessData(framer.takeLines(), view);
+            reader.readLines(view);
         }
         allocations = heapAllocations() - before;
         benchmark::DoNotOptimize(view.characters);

@@ -1,21 +1,10 @@
 #pragma once
 
+#include "probes.h"
+
 #include <QApplication>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
-
-// The resident size of this process, from /proc/self/statm (its second field, in pages).
-inline qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
-}
 
 // The window figures run offscreen, the way the tests do, so every machine measures the
 // same thing; the window never reaches the user's keychain either (there is no session bus).

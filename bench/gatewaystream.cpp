@@ -1,8 +1,5 @@
 #include "gatewaystream.h"
 
-#include "chatview.h"
-#include "receivepath.h"
-
 #include <array>
 
 namespace {
@@ -26,24 +23,6 @@ constexpr std::array<const char *, 6> rawLines{
     "Welcome to the chat gateway! Be kind, stay on topic and have fun.",
     "Your unique name is shown below.",
     "The server will restart in 10 minutes for maintenance."};
-
-// The text the receive path hands the log, with the log's own line break.
-class CollectingView : public ChatView
-{
-public:
-    QString text;
-    void ShowTxt(const QString &strTxt) override
-    {
-        text.append(QStringView(strTxt).chopped(2));
-        text.append(u'\n');
-    }
-    QString name() const override { return m_name; }
-    void setName(const QString &name) override { m_name = name; }
-    void ShowNameBox(const QString &) override {}
-
-private:
-    QString m_name;
-};
 
 } // namespace
 
@@ -137,11 +116,4 @@ QByteArray talkLines(int count, quint64 seed)
     for (int k = 0; k < count; ++k)
         stream.appendTalkLine(out);
     return out;
-}
-
-QString logTextOf(const QByteArray &lines)
-{
-    CollectingView view;
-    ProcessData(QString::fromUtf8(lines), view);
-    return view.text;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 
 // Gateway lines as a busy channel sends them, made up from a seed so every run and every
 // figure sees the same bytes. Each line is UTF-8 and ends with CR LF.
@@ -29,6 +28,3 @@ private:
 QByteArray mixedStream(qsizetype bytes, quint64 seed);
 // `count` talk lines.
 QByteArray talkLines(int count, quint64 seed);
-// What the receive path makes of whole lines: the text its entries add to the log, each entry
-// ended by a line feed (the log's line break).
-QString logTextOf(const QByteArray &lines);

@@ -1,8 +1,8 @@
-#include "chatview.h"
 #include "fuzzcheck.h"
+#include "gatewayreader.h"
+#include "linedecoder.h"
 #include "lineframer.h"
-#include "receivepath.h"
-#include "splittext.h"
+#include "recordingview.h"
 
 #include <QByteArray>
 #include <QList>
@@ -24,53 +24,61 @@ namespace {
 constexpr qsizetype bound = LineFramer::maxLineBytes;
 constexpr auto crlf = "\r\n"_L1;
 
-// Keeps every entry apart, so that they can be counted.
-class EntryView : public ChatView
+// The stream handed on in arrivals of the given sizes; after each, what is whole is taken.
+template<typename Receiver, typename Take>
+void feed(Receiver &receiver, QByteArrayView stream, const std::vector<qsizetype> &sizes,
+          bool closes, Take &&take)
 {
-public:
-    void ShowTxt(const QString &strTxt) override { entries << strTxt; }
-    QString name() const override { return strName; }
-    void setName(const QString &name) override { strName = name; }
-    void ShowNameBox(const QString &name) override { nameBoxes << name; }
-
-    QStringList entries;
-    QString strName;
-    QStringList nameBoxes;
-};
-
-struct Received
-{
-    EntryView view;
-    QStringList lines; // the non-empty lines the framing handed on, in order
-    qsizetype tail = 0;
-};
-
-// The stream handed to the framing in arrivals of the given sizes, whole lines taken after each
-// arrival and given to the receive path, as the socket control and the window do.
-Received receive(QByteArrayView stream, const std::vector<qsizetype> &sizes, bool closes)
-{
-    Received r;
-    LineFramer framer;
-    auto deliver = [&] {
-        if (!framer.hasLines())
-            return;
-        const QString text = framer.takeLines();
-        forEachPiece(text, u"\r\n", [&](QStringView line) { r.lines << line.toString(); });
-        ProcessData(text, r.view);
-    };
     qsizetype at = 0;
     for (size_t k = 0; at < stream.size(); ++k) {
         const qsizetype n = std::min(sizes[k % sizes.size()], stream.size() - at);
-        framer.append(stream.sliced(at, n));
+        receiver.append(stream.sliced(at, n));
         at += n;
-        FUZZ_CHECK(framer.tailBytes() <= bound); // memory stays bounded
-        deliver();
+        FUZZ_CHECK(receiver.tailBytes() <= bound); // memory stays bounded
+        take();
     }
     if (closes) {
-        framer.finish();
-        deliver();
+        receiver.finish();
+        take();
     }
-    r.tail = framer.tailBytes();
+}
+
+// What the framing hands on: each line's bytes and whether it continues a cut, and the tail.
+struct Framed
+{
+    QList<QByteArray> lines;
+    QList<bool> cutBefore;
+    qsizetype tail = 0;
+};
+
+Framed frameInArrivals(QByteArrayView stream, const std::vector<qsizetype> &sizes, bool closes)
+{
+    Framed f;
+    LineFramer framer;
+    feed(framer, stream, sizes, closes, [&] {
+        const LineFramer::Lines taken = framer.takeLines();
+        for (const LineFramer::Line &line : taken.lines) {
+            f.lines << taken.bytesOf(line).toByteArray();
+            f.cutBefore << line.continued;
+        }
+    });
+    f.tail = framer.tailBytes();
+    return f;
+}
+
+// The whole receive side, as the socket control and the window run it.
+struct Received
+{
+    RecordingView view;
+    qsizetype tail = 0;
+};
+
+Received receive(QByteArrayView stream, const std::vector<qsizetype> &sizes, bool closes)
+{
+    Received r;
+    GatewayReader reader;
+    feed(reader, stream, sizes, closes, [&] { reader.readLines(r.view); });
+    r.tail = reader.tailBytes();
     return r;
 }
 
@@ -79,19 +87,12 @@ bool isContinuation(char c)
     return (uchar(c) & 0xC0) == 0x80;
 }
 
-struct Framing
-{
-    QList<QByteArray> lines;
-    QList<bool> cutBefore; // the line is a piece of a longer one, not its first
-    qsizetype tail = 0;
-};
-
 // The lines in the stream: cut at each CR LF; a run of more than bound bytes cut into pieces of
 // at most bound bytes, each cut moved back (by three bytes at most) to fall between UTF-8
 // characters. A tail without CR LF is a line once the stream closes.
-Framing frame(QByteArrayView stream, bool closes)
+Framed frame(QByteArrayView stream, bool closes)
 {
-    Framing f;
+    Framed f;
     qsizetype from = 0;
     bool cutBefore = false;
     auto add = [&](qsizetype end) {
@@ -123,15 +124,17 @@ Framing frame(QByteArrayView stream, bool closes)
     return f;
 }
 
-// A line as text: UTF-8 where it is valid UTF-8, a byte order mark included, else Latin-1.
+// A line as text: UTF-8 where Qt's decoder finds it valid, a byte order mark included, else
+// Latin-1. The receive side's own decoder reads it the same.
 QString decode(const QByteArray &line)
 {
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8(line);
-    const bool valid = !utf8.hasError();
-    FUZZ_CHECK(isValidUtf8(line) == valid);
-    return valid ? text : QString::fromLatin1(line);
+    const QString expected = utf8.hasError() ? QString::fromLatin1(line) : text;
+    LineDecoder decoder;
+    FUZZ_CHECK(decoder.decode(line) == expected);
+    return expected;
 }
 
 // The number a text starts with, read the simple way: blanks, tabs and line feeds taken out
@@ -172,10 +175,12 @@ double referenceNumber(QStringView text)
 }
 
 // What the event table makes of one line: the entry shown, or none for a line consumed or
-// dropped. The name of a code 2010 entry is added to names.
-std::optional<QString> expectedEntry(QString line, QStringList &names)
+// dropped. The name of a code 2010 entry is added to names. A gateway line loses a line feed
+// that leads it (the rest of a CR LF split in two); a piece cut from a long line is the
+// gateway's text as it stands.
+std::optional<QString> expectedEntry(QString line, bool cutBefore, QStringList &names)
 {
-    if (line.startsWith(u'\n'))
+    if (!cutBefore && line.startsWith(u'\n'))
         line.remove(0, 1);
     const QString raw = line + crlf;
     const double lead = referenceNumber(QStringView(line).left(4));
@@ -251,39 +256,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         sizes.push_back(64);
     const QByteArrayView stream(data + 1 + sizeBytes, qsizetype(size - 1 - sizeBytes));
 
-    const Framing framing = frame(stream, closes);
+    const Framed framing = frame(stream, closes);
     // Every byte is in a line, in the tail, or in a CR LF that ended a line.
     qsizetype inLines = framing.tail;
     for (const QByteArray &line : framing.lines)
         inLines += line.size();
     FUZZ_CHECK(inLines + 2 * stream.count("\r\n"_ba) == stream.size());
 
-    QStringList lines;
-    QStringList entries;
+    QString log;
+    qsizetype entries = 0;
     QStringList names;
     for (qsizetype k = 0; k < framing.lines.size(); ++k) {
         const QByteArray &bytes = framing.lines[k];
         FUZZ_CHECK(bytes.size() <= bound);
         if (bytes.isEmpty())
             continue; // CR LF alone shows nothing
-        // A piece of a long line that begins with a line feed is handed on with one more, which
-        // the receive path drops, so that the gateway's own is shown.
-        const bool padded = framing.cutBefore[k] && bytes.startsWith('\n');
-        lines << (padded ? u"\n"_s : QString()) + decode(bytes);
-        if (const std::optional<QString> entry = expectedEntry(lines.last(), names))
-            entries << *entry;
+        if (const std::optional<QString> entry =
+                expectedEntry(decode(bytes), framing.cutBefore[k], names)) {
+            log += *entry;
+            ++entries;
+        }
     }
 
-    const Received whole = receive(stream, {std::max<qsizetype>(stream.size(), 1)}, closes);
-    const Received split = receive(stream, sizes, closes);
-    const Received bytewise = receive(stream, {1}, closes);
-    for (const Received *r : {&whole, &split, &bytewise}) {
-        FUZZ_CHECK(r->lines == lines);
-        FUZZ_CHECK(r->tail == framing.tail);
-        FUZZ_CHECK(r->view.entries.size() <= r->lines.size());
-        FUZZ_CHECK(r->view.entries == entries);
-        FUZZ_CHECK(r->view.nameBoxes == names);
-        FUZZ_CHECK(r->view.strName == (names.isEmpty() ? QString() : names.last()));
+    const std::vector<qsizetype> whole{std::max<qsizetype>(stream.size(), 1)};
+    for (const std::vector<qsizetype> &arrivals : {whole, sizes, std::vector<qsizetype>{1}}) {
+        const Framed framed = frameInArrivals(stream, arrivals, closes);
+        FUZZ_CHECK(framed.lines == framing.lines);
+        FUZZ_CHECK(framed.cutBefore == framing.cutBefore);
+        FUZZ_CHECK(framed.tail == framing.tail);
+
+        const Received r = receive(stream, arrivals, closes);
+        FUZZ_CHECK(r.tail == framing.tail);
+        FUZZ_CHECK(r.view.log == log);
+        FUZZ_CHECK(r.view.entries == entries);
+        FUZZ_CHECK(r.view.nameBoxes == names);
+        FUZZ_CHECK(r.view.strName == (names.isEmpty() ? QString() : names.last()));
+        FUZZ_CHECK(r.view.depth == 0);
     }
     return 0;
 }

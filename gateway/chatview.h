@@ -22,6 +22,11 @@ public:
     // Shows the assigned name and returns once the user has closed the box.
     virtual void ShowNameBox(const QString &name) = 0;
 
+    // Every entry of one arrival comes between these two calls, so a view may show them
+    // together; a name box may come between them too. Arrivals never nest.
+    virtual void beginArrival() {}
+    virtual void endArrival() {}
+
     // What some event lines say beyond their entry, for a view that keeps more than the log:
     // who is in the channel, which channel it is, and messages that may name the user. Each
     // is called right after the line's entry was shown; a view that keeps only the log leaves
@@ -31,4 +36,17 @@ public:
     virtual void userLeft(QStringView /*user*/) {}
     virtual void channelJoined(QStringView /*channel*/) {}
     virtual void messageReceived(Message /*kind*/, QStringView /*user*/, QStringView /*text*/) {}
+};
+
+// One arrival of a view: begun when this is made, ended when it goes, however the handling ends.
+class ArrivalScope
+{
+public:
+    explicit ArrivalScope(ChatView &view) : m_view(view) { m_view.beginArrival(); }
+    ~ArrivalScope() { m_view.endArrival(); }
+    ArrivalScope(const ArrivalScope &) = delete;
+    ArrivalScope &operator=(const ArrivalScope &) = delete;
+
+private:
+    ChatView &m_view;
 };

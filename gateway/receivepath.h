@@ -6,19 +6,19 @@ class ChatView;
 
 // The receive path: turns the text that arrived from the gateway into chat-log entries.
 
-// Handles the text of one arrival: cuts it at CR LF and hands each line to ProcessLine.
+// Handles the text of one arrival: cuts it at CR LF and hands each line to ProcessLine, all of
+// it as one arrival of view.
 void ProcessData(QStringView strData, ChatView &view);
 
-// Handles one gateway line (without its CR LF).
+// Handles one gateway line (without its CR LF); a line feed that leads it is dropped.
 void ProcessLine(QStringView strLine, ChatView &view);
+
+// Handles a line as it stands, a leading line feed included: ProcessLine less its first step.
+// A piece cut from a long line comes here, since a line feed that leads it is the gateway's own.
+void ProcessLineAsIs(QStringView line, ChatView &view);
 
 // Shows a line that is not an event line as it came.
 void ShowRaw(QStringView strLine, ChatView &view);
-
-// The number that text starts with: blanks, tabs and line feeds are skipped wherever they
-// stand; then a sign, digits, a fraction after a full stop and an exponent are read up to the
-// first character that cannot continue the number. No digits read as 0.
-double LeadingNumericValue(QStringView text);
 
 // One handler per row of the event table.
 void ShowUserHere(ChatView &view, QStringView user, QStringView client);

@@ -21,9 +21,13 @@ qsizetype forEachPiece(QStringView text, QStringView delimiter, Fn &&piece)
     // A delimiter without letters (CR LF, a space) matches the same either way; the exact
     // search is the fast one. A surrogate is half of a character beyond the BMP, which may
     // be a letter (its case is not seen one half at a time).
+    // This runs for every line, so ASCII, the receive path's delimiters, is told apart inline.
     bool hasLetters = false;
-    for (QChar c : delimiter)
-        hasLetters = hasLetters || c.isSurrogate() || c.toLower() != c.toUpper();
+    for (QChar c : delimiter) {
+        const char16_t u = c.unicode();
+        hasLetters = hasLetters || (u < 0x80 ? (u | 0x20) >= u'a' && (u | 0x20) <= u'z'
+                                             : c.isSurrogate() || c.toLower() != c.toUpper());
+    }
     const Qt::CaseSensitivity cs = hasLetters ? Qt::CaseInsensitive : Qt::CaseSensitive;
 
     // Qt's search for a short text is slow next to its search for one character, and the

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include <utility>
+
 namespace {
 
 constexpr int defaultConnectTimeoutMsec = 30'000;
@@ -53,7 +55,7 @@ int Winsock::State() const
         return sckConnecting;
     case QAbstractSocket::ConnectedState:
         // Connected only once the window has been told: nothing may be sent before the login.
-        return m_connectRaised ? sckConnected : sckConnecting;
+        return m_link.stage == Stage::Connected ? sckConnected : sckConnecting;
     case QAbstractSocket::BoundState:
         return sckOpen;
     case QAbstractSocket::ListeningState:
@@ -93,10 +95,10 @@ void Winsock::SendData(const QString &data)
     m_socket->write(data.toUtf8());
 }
 
-void Winsock::GetData(QString &data, int type)
+void Winsock::GetData(ChatView &view, int type)
 {
     Q_UNUSED(type); // text is the only type there is
-    data = m_framer.takeLines();
+    m_link.reader.readLines(view);
 }
 
 void Winsock::Close()
@@ -117,36 +119,29 @@ void Winsock::dropSocket()
         m_socket->deleteLater();
         m_socket = nullptr;
     }
-    m_framer.clear();
-    m_bytesReceived = 0;
-    m_connectDue = false;
-    m_connectRaised = false;
-    m_end = End::None;
-    m_endRaised = false;
-    m_errorNumber = 0;
-    m_errorDescription.clear();
+    m_link = {};
 }
 
 void Winsock::onConnected()
 {
     m_connectTimer.stop();
-    m_connectDue = true;
+    m_link.stage = Stage::ConnectDue;
     scheduleDeliver();
 }
 
 void Winsock::onDisconnected()
 {
-    if (m_end == End::None)
-        m_end = End::ByPeer;
+    if (m_link.end == End::None)
+        m_link.end = End::ByPeer;
     scheduleDeliver();
 }
 
 void Winsock::onErrorOccurred(QAbstractSocket::SocketError error)
 {
-    if (m_end != End::None)
+    if (m_link.end != End::None)
         return;
     if (error == QAbstractSocket::RemoteHostClosedError) {
-        m_end = End::ByPeer; // raised as Closed, not as an Error
+        m_link.end = End::ByPeer; // raised as Closed, not as an Error
         scheduleDeliver();
         return;
     }
@@ -161,7 +156,8 @@ void Winsock::onErrorOccurred(QAbstractSocket::SocketError error)
 
 void Winsock::onConnectTimeout()
 {
-    if (!m_socket || m_socket->state() == QAbstractSocket::ConnectedState || m_end != End::None)
+    if (!m_socket || m_socket->state() == QAbstractSocket::ConnectedState ||
+        m_link.end != End::None)
         return;
     disconnect(m_socket, nullptr, this, nullptr);
     m_socket->abort();
@@ -171,9 +167,9 @@ void Winsock::onConnectTimeout()
 void Winsock::endWithError(int number, const QString &description)
 {
     m_connectTimer.stop();
-    m_end = End::ByError;
-    m_errorNumber = number;
-    m_errorDescription = description;
+    m_link.end = End::ByError;
+    m_link.errorNumber = number;
+    m_link.errorDescription = description;
     scheduleDeliver();
 }
 
@@ -191,12 +187,14 @@ void Winsock::pull()
 {
     if (!m_socket)
         return;
-    const qint64 room = readChunk - m_framer.tailBytes() - m_framer.lineBytes();
-    if (room <= 0)
-        return;
-    const QByteArray bytes = m_socket->read(std::min(room, m_socket->bytesAvailable()));
-    m_bytesReceived += bytes.size();
-    m_framer.append(bytes);
+    GatewayReader &reader = m_link.reader;
+    const qint64 room = readChunk - reader.tailBytes() - reader.lineBytes();
+    const qint64 waiting = m_socket->bytesAvailable();
+    if (room <= 0 || waiting == 0)
+        return; // an aborted socket, after a timed-out attempt, may not even be read
+    const QByteArray bytes = m_socket->read(std::min(room, waiting));
+    m_link.bytesReceived += bytes.size();
+    reader.append(bytes);
 }
 
 void Winsock::deliver()
@@ -216,9 +214,8 @@ void Winsock::deliver()
         return m_generation == generation; // false once a handler closed or reconnected
     };
 
-    if (m_connectDue) {
-        m_connectDue = false;
-        m_connectRaised = true;
+    if (m_link.stage == Stage::ConnectDue) {
+        m_link.stage = Stage::Connected;
         if (!raise([&] { emit Connected(); }))
             return;
     }
@@ -230,26 +227,25 @@ void Winsock::deliver()
             return;
         }
         pull();
-        if (m_end != End::None && m_socket && m_socket->bytesAvailable() == 0)
-            m_framer.finish(); // the last bytes are a line of their own
-        if (!m_framer.hasLines())
+        if (m_link.end != End::None && m_socket && m_socket->bytesAvailable() == 0)
+            m_link.reader.finish(); // the last bytes are a line of their own
+        if (!m_link.reader.hasLines())
             break;
-        const qsizetype before = m_framer.lineBytes();
+        const qsizetype before = m_link.reader.lineBytes();
         if (!raise([&] { emit DataArrival(before); }))
             return;
-        if (m_framer.lineBytes() >= before)
+        if (m_link.reader.lineBytes() >= before)
             break; // the handler took nothing; it is raised again when more arrives
     }
 
-    if (m_end == End::None || m_endRaised)
+    if (m_link.end == End::None || m_link.end == End::Raised)
         return;
-    m_endRaised = true;
-    if (m_end == End::ByPeer)
+    if (std::exchange(m_link.end, End::Raised) == End::ByPeer) {
         raise([&] { emit Closed(); });
-    else {
+    } else {
         // Copies: the handler's Close() clears the originals while other receivers wait.
-        const int number = m_errorNumber;
-        const QString description = m_errorDescription;
+        const int number = m_link.errorNumber;
+        const QString description = m_link.errorDescription;
         raise([&] { emit Error(number, description); });
     }
 }

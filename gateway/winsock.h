@@ -1,12 +1,13 @@
 #pragma once
 
-#include "lineframer.h"
+#include "gatewayreader.h"
 
 #include <QAbstractSocket>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+class ChatView;
 class QTcpSocket;
 
 // The socket control: a TCP client with the small surface the window relies on.
@@ -17,7 +18,7 @@ class QTcpSocket;
 // - Events never nest: while a handler runs (even one that sits in a nested event loop, as a
 //   message box does), no other event of this socket starts. What came meanwhile is raised
 //   when the handler returns, in the order it came: data first, then the close or error.
-// - DataArrival is raised for whole lines only (see LineFramer); when the connection ends, a
+// - DataArrival is raised for whole lines only (see GatewayReader); when the connection ends, a
 //   waiting tail is raised as a last line before Closed or Error.
 // - Reads are bounded: one DataArrival never hands over more than readChunk bytes, so a
 //   flood cannot stall the window.
@@ -58,7 +59,7 @@ public:
     void setProtocol(int protocol) { m_protocol = protocol; }
 
     // Bytes taken from the connection so far (this connection only).
-    qint64 bytesReceived() const { return m_bytesReceived; }
+    qint64 bytesReceived() const { return m_link.bytesReceived; }
 
     // How long a connection attempt may take before it fails as timed out.
     void setConnectTimeout(int msec) { m_connectTimer.setInterval(msec); }
@@ -68,8 +69,9 @@ public:
     void Connect();
     // Sends the text as UTF-8. Nothing is sent while the socket is closed.
     void SendData(const QString &data);
-    // Takes all whole lines that have arrived and not yet been taken.
-    void GetData(QString &data, int type = vbString);
+    // Takes all whole lines that have arrived and not yet been taken, and hands them to the
+    // receive path for view, as one arrival (GatewayReader::readLines).
+    void GetData(ChatView &view, int type = vbString);
     // Closes the connection at once; State() reads 0 afterwards and no event follows.
     void Close();
 
@@ -80,7 +82,26 @@ signals:
     void Error(int number, const QString &description);
 
 private:
-    enum class End { None, ByPeer, ByError };
+    // How far the connection has come in what the handlers have been told.
+    enum class Stage {
+        Connecting,
+        ConnectDue, // the connection is up; Connected is yet to be raised
+        Connected,  // Connected was raised: State() reads connected from here on
+    };
+    // How the connection ended, until that is raised.
+    enum class End { None, ByPeer, ByError, Raised };
+
+    // Everything of one connection, from Connect() to its end; Connect() and Close() start it
+    // afresh with = {}.
+    struct Link
+    {
+        GatewayReader reader;
+        Stage stage = Stage::Connecting;
+        End end = End::None;
+        int errorNumber = 0;
+        QString errorDescription;
+        qint64 bytesReceived = 0;
+    };
 
     void onConnected();
     void onDisconnected();
@@ -93,20 +114,14 @@ private:
     void endWithError(int number, const QString &description);
 
     QTcpSocket *m_socket = nullptr;
-    LineFramer m_framer;
+    Link m_link;
     QTimer m_connectTimer;
     QString m_remoteHost;
     int m_remotePort = 0;
     int m_protocol = sckTCPProtocol;
-    qint64 m_bytesReceived = 0;
 
+    // How events are raised, across connections.
     quint64 m_generation = 0; // counts Connect() and Close(), so a handler's Close() is seen
     bool m_inEvent = false;
     bool m_deliverQueued = false;
-    bool m_connectDue = false;
-    bool m_connectRaised = false;
-    End m_end = End::None;
-    bool m_endRaised = false;
-    int m_errorNumber = 0;
-    QString m_errorDescription;
 };

@@ -1,6 +1,5 @@
 # The whole program against the local gateway as a separate process.
-quorrel_add_test(tst_endtoend SOURCES tst_endtoend.cpp testbot.h localgatewayfixture.h
-    LIBS window Qt6::Network)
+quorrel_add_test(tst_endtoend SOURCES tst_endtoend.cpp localgatewayfixture.h LIBS testsupport)
 target_compile_definitions(tst_endtoend PRIVATE
     LOCALGATEWAY_PATH="$<TARGET_FILE:quorrel-localgateway>")
 add_dependencies(tst_endtoend quorrel-localgateway)

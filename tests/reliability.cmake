@@ -1,9 +1,7 @@
 # A broken or hostile gateway against the real window, on the loopback interface.
-quorrel_add_test(tst_hostile SOURCES tst_hostile.cpp hostilegateway.h testbot.h LIBS window)
-# Faults the fuzzers found, as plain cases.
-quorrel_add_test(tst_fuzzfindings SOURCES tst_fuzzfindings.cpp LIBS gateway)
+quorrel_add_test(tst_hostile SOURCES tst_hostile.cpp LIBS testsupport)
 
 # The password never leaves the login: without a keychain service (the bus points nowhere) and,
 # as a second run, with a Secret Service of the test's own.
-quorrel_add_test(tst_secrets SOURCES tst_secrets.cpp hostilegateway.h testbot.h LIBS window)
+quorrel_add_test(tst_secrets SOURCES tst_secrets.cpp LIBS testsupport)
 quorrel_add_keychain_test(tst_secrets_keychain tst_secrets ENVIRONMENT QUORREL_TEST_KEYCHAIN=1)

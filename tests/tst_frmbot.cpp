@@ -196,15 +196,11 @@ void TestFrmBot::sendDoesNothingUnlessConnectedAndNamed()
     QFETCH(bool, connected);
     QFETCH(QString, name);
 
-    LoopbackServer server;
-    BotFixture f;
-    int client = -1;
-    if (connected) {
-        client = connectAndLogIn(f.bot, server);
-        QVERIFY(client >= 0);
-    }
+    ConnectedBot f;
+    if (connected)
+        QVERIFY(f.connectAndLogIn());
     f.bot.strName = name;
-    const QByteArray before = server.received(client);
+    const QByteArray before = f.server.received(f.client);
     f.bot.txtSend->setText(u"hello"_s);
 
     f.bot.cmdSend_Click();
@@ -216,7 +212,7 @@ void TestFrmBot::sendDoesNothingUnlessConnectedAndNamed()
         f.bot.strName = u"bob"_s;
         f.bot.txtSend->setText(u"/probe"_s);
         f.bot.cmdSend_Click();
-        QTRY_COMPARE(server.received(client), before + "/probe\r\n");
+        QTRY_COMPARE(f.server.received(f.client), before + "/probe\r\n");
     }
 }
 
@@ -243,18 +239,15 @@ void TestFrmBot::send()
     QFETCH(QString, log);
     QFETCH(QString, entryAfter);
 
-    LoopbackServer server;
-    BotFixture f;
-    const int client = connectAndLogIn(f.bot, server);
-    QVERIFY(client >= 0);
-    const QByteArray login = server.received(client);
-    f.bot.strName = u"bob"_s;
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn(u"bob"_s));
+    const QByteArray login = f.server.received(f.client);
     f.bot.txtChat->setFocus();
 
     f.bot.txtSend->setText(text);
     f.bot.cmdSend_Click();
-    QTRY_COMPARE(server.received(client), login + sent);
-    QCOMPARE(f.bot.logText(), log);
+    QTRY_COMPARE(f.server.received(f.client), login + sent);
+    QCOMPARE(f.bot.logText(), u"Assigned Name: bob\r\n"_s + log);
     QCOMPARE(f.bot.txtSend->text(), entryAfter);
     // The echo puts the focus into the emptied entry line; a command leaves it where it was.
     QCOMPARE(f.bot.focusWidget(), entryAfter.isEmpty() ? static_cast<QWidget *>(f.bot.txtSend)
@@ -277,29 +270,23 @@ void TestFrmBot::enterClicksSend()
     QFETCH(QString, focus);
     QFETCH(int, key);
 
-    LoopbackServer server;
-    BotFixture f;
-    const int client = connectAndLogIn(f.bot, server);
-    QVERIFY(client >= 0);
-    const QByteArray login = server.received(client);
-    f.bot.strName = u"bob"_s;
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn(u"bob"_s));
+    const QByteArray login = f.server.received(f.client);
     f.bot.ShowTxt(u"log\r\n"_s);
     f.bot.txtSend->setText(u"hi"_s);
 
     QTest::keyClick(f.bot.findChild<QWidget *>(focus), Qt::Key(key));
-    QTRY_COMPARE(server.received(client), login + "hi\r\n");
+    QTRY_COMPARE(f.server.received(f.client), login + "hi\r\n");
     // No line break went into the log: only the echo was added.
-    QCOMPARE(f.bot.logText(), u"log\r\n<bob> hi\r\n"_s);
+    QCOMPARE(f.bot.logText(), u"Assigned Name: bob\r\nlog\r\n<bob> hi\r\n"_s);
     QCOMPARE(f.bot.txtSend->text(), QString());
 }
 
 void TestFrmBot::upAndDownRecallSentLines()
 {
-    LoopbackServer server;
-    BotFixture f;
-    const int client = connectAndLogIn(f.bot, server);
-    QVERIFY(client >= 0);
-    f.bot.strName = u"bob"_s;
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn(u"bob"_s));
 
     QLineEdit *entry = f.bot.txtSend;
     for (const QString &line : {u"one"_s, u"two"_s, u"two"_s, u"/three"_s}) {
@@ -323,7 +310,7 @@ void TestFrmBot::upAndDownRecallSentLines()
     // A recalled line is sent as typed.
     press(Qt::Key_Up);
     QTest::keyClick(entry, Qt::Key_Return);
-    QTRY_VERIFY(server.received(client).endsWith("/three\r\n/three\r\n"));
+    QTRY_VERIFY(f.server.received(f.client).endsWith("/three\r\n/three\r\n"));
 }
 
 void TestFrmBot::statusLine_data()

@@ -1,9 +1,9 @@
 #include "testbot.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -24,24 +24,13 @@ private slots:
     void arrivalReachesTheLogInOneEdit();
     void nameBoxHoldsBackLaterArrivals();
     void exitClosesTheSocketBeforeTheProgramEnds();
-
-private:
-    static void pointAt(BotFixture &f, const LoopbackServer &server)
-    {
-        f.settings.setHost(u"127.0.0.1"_s);
-        f.settings.setPort(server.port());
-    }
-    static QByteArray login(const QByteArray &name, const QByteArray &password)
-    {
-        return "\x03\x04" + name + "\r\n" + password + "\r\n";
-    }
 };
 
 void TestFrmBotSocket::connectToggleLogsInOncePerConnection()
 {
     LoopbackServer server;
     BotFixture f;
-    pointAt(f, server);
+    pointAt(f.settings, server);
     // The account is read when the connection comes up, not when the window was made.
     f.settings.setAccountName(u"alice"_s);
 
@@ -50,14 +39,14 @@ void TestFrmBotSocket::connectToggleLogsInOncePerConnection()
     f.bot.mnuConnect->trigger();
     QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
     QCOMPARE(server.waitForClient(), 0);
-    QTRY_COMPARE(server.received(0), login("alice", "plonk"));
+    QTRY_COMPARE(server.received(0), loginBytes("alice"));
     QTRY_COMPARE(f.bot.Winsock.State(), 7);
 
     // A chat line sent now shows that no second login went out on this connection.
     f.bot.strName = u"alice"_s;
     f.bot.txtSend->setText(u"hi"_s);
     f.bot.cmdSend_Click();
-    QTRY_COMPARE(server.received(0), login("alice", "plonk") + "hi\r\n");
+    QTRY_COMPARE(server.received(0), loginBytes("alice") + "hi\r\n");
 
     f.bot.mnuConnect->trigger();
     QCOMPARE(f.bot.mnuConnect->text(), u"&Connect"_s);
@@ -68,8 +57,8 @@ void TestFrmBotSocket::connectToggleLogsInOncePerConnection()
     f.bot.mnuConnect->trigger();
     QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
     QCOMPARE(server.waitForClient(), 1);
-    QTRY_COMPARE(server.received(1), login("bob", "plonk"));
-    QCOMPARE(server.received(0), login("alice", "plonk") + "hi\r\n");
+    QTRY_COMPARE(server.received(1), loginBytes("bob"));
+    QCOMPARE(server.received(0), loginBytes("alice") + "hi\r\n");
     // Our own close reports nothing; the name survives it.
     QCOMPARE(f.bot.logText(), u"<alice> hi\r\n"_s);
     QCOMPARE(f.bot.strName, u"alice"_s);
@@ -77,12 +66,12 @@ void TestFrmBotSocket::connectToggleLogsInOncePerConnection()
 
 void TestFrmBotSocket::toggleAfterTheServerClosed()
 {
-    LoopbackServer server;
-    BotFixture f;
+    ConnectedBot f;
     f.bot.strName = u"bob"_s;
-    QCOMPARE(connectAndLogIn(f.bot, server), 0);
+    QVERIFY(f.connectAndLogIn());
+    QCOMPARE(f.client, 0);
 
-    server.closeClient(0);
+    f.server.closeClient(0);
     QTRY_COMPARE(f.bot.logText(), u"Server closed connection\r\n"_s);
     QCOMPARE(f.bot.Winsock.State(), 0);
     QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
@@ -94,14 +83,14 @@ void TestFrmBotSocket::toggleAfterTheServerClosed()
     QCOMPARE(f.bot.Winsock.State(), 0);
     f.bot.mnuConnect_Click();
     QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
-    QCOMPARE(server.waitForClient(), 1);
-    QTRY_COMPARE(server.received(1), login("plonk", "plonk"));
+    QCOMPARE(f.server.waitForClient(), 1);
+    QTRY_COMPARE(f.server.received(1), loginBytes("plonk"));
     QCOMPARE(f.bot.logText(), u"Server closed connection\r\n"_s);
 
     // Send works at once with the name assigned on the earlier connection.
     f.bot.txtSend->setText(u"back"_s);
     f.bot.cmdSend_Click();
-    QTRY_COMPARE(server.received(1), login("plonk", "plonk") + "back\r\n");
+    QTRY_COMPARE(f.server.received(1), loginBytes("plonk") + "back\r\n");
 }
 
 void TestFrmBotSocket::failedConnection_data()
@@ -138,21 +127,21 @@ void TestFrmBotSocket::failedConnection()
 
 void TestFrmBotSocket::partialLineThenClose()
 {
-    LoopbackServer server;
-    BotFixture f;
-    QCOMPARE(connectAndLogIn(f.bot, server), 0);
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn());
+    QCOMPARE(f.client, 0);
 
-    server.write(0, "1003 LEAVE carol 0010\r\nno line end");
-    server.closeClient(0);
+    f.server.write(0, "1003 LEAVE carol 0010\r\nno line end");
+    f.server.closeClient(0);
     QTRY_COMPARE(f.bot.logText(), u"carol left\r\nno line end\r\nServer closed connection\r\n"_s);
     QCOMPARE(f.bot.Winsock.State(), 0);
 }
 
 void TestFrmBotSocket::arrivalReachesTheLogInOneEdit()
 {
-    LoopbackServer server;
-    BotFixture f;
-    QCOMPARE(connectAndLogIn(f.bot, server), 0);
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn());
+    QCOMPARE(f.client, 0);
 
     int edits = 0;
     int caretMoves = 0;
@@ -168,7 +157,7 @@ void TestFrmBotSocket::arrivalReachesTheLogInOneEdit()
                  QByteArray::number(i) + "\"\r\n";
         expected += u"<user%1> line %1\r\n"_s.arg(i);
     }
-    server.write(0, lines);
+    f.server.write(0, lines);
     QTRY_COMPARE(f.bot.logText(), expected);
     QVERIFY(arrivals.size() >= 1);
     QCOMPARE(edits, arrivals.size());
@@ -177,28 +166,28 @@ void TestFrmBotSocket::arrivalReachesTheLogInOneEdit()
 
 void TestFrmBotSocket::nameBoxHoldsBackLaterArrivals()
 {
-    LoopbackServer server;
-    BotFixture f;
-    QCOMPARE(connectAndLogIn(f.bot, server), 0);
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn());
+    QCOMPARE(f.client, 0);
     QTcpSocket *wire = f.bot.Winsock.findChild<QTcpSocket *>();
     QVERIFY(wire);
 
     QString logDuringBox;
+    bool closeSeen = false;
     f.bot.onNameBox = [&](const QString &) {
         // While the box is open, more data and the close reach the socket.
-        QEventLoop loop;
-        connect(wire, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        server.write(0, "after the box\r\n");
-        server.closeClient(0);
-        loop.exec();
+        QSignalSpy disconnected(wire, &QTcpSocket::disconnected);
+        f.server.write(0, "after the box\r\n");
+        f.server.closeClient(0);
+        closeSeen = disconnected.wait();
         logDuringBox = f.bot.logText();
     };
 
-    server.write(0, "before\r\n2010 NAME bob\r\nsame arrival\r\n");
+    f.server.write(0, "before\r\n2010 NAME bob\r\nsame arrival\r\n");
     QTRY_COMPARE(f.bot.logText(), u"before\r\nAssigned Name: bob\r\nsame arrival\r\nafter the "
                                   u"box\r\nServer closed connection\r\n"_s);
     // The box showed the entries before it, and nothing came in while it was open.
+    QVERIFY(closeSeen);
     QCOMPARE(f.bot.nameBoxes, QStringList{u"bob"_s});
     QCOMPARE(f.bot.logAtNameBox, QStringList{u"before\r\nAssigned Name: bob\r\n"_s});
     QCOMPARE(logDuringBox, u"before\r\nAssigned Name: bob\r\n"_s);
@@ -208,9 +197,9 @@ void TestFrmBotSocket::nameBoxHoldsBackLaterArrivals()
 
 void TestFrmBotSocket::exitClosesTheSocketBeforeTheProgramEnds()
 {
-    LoopbackServer server;
-    BotFixture f;
-    QCOMPARE(connectAndLogIn(f.bot, server), 0);
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn());
+    QCOMPARE(f.client, 0);
 
     f.bot.endForReal = true;
     QTimer::singleShot(0, f.bot.mnuExit, &QAction::trigger);
@@ -218,7 +207,7 @@ void TestFrmBotSocket::exitClosesTheSocketBeforeTheProgramEnds()
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(f.bot.ends, 1);
     QCOMPARE(f.bot.stateAtEnd, 0);
-    QTRY_VERIFY(server.closedByClient(0));
+    QTRY_VERIFY(f.server.closedByClient(0));
     QCOMPARE(f.bot.logText(), QString());
 }
 

@@ -1,12 +1,8 @@
-#include "hostilegateway.h"
+#include "probes.h"
 #include "testbot.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -28,38 +24,7 @@ private slots:
     void burstOfLines();
     void manyAssignedNames();
     void connectDisconnectLeavesNothingBehind();
-
-private:
-    static void pointAt(BotFixture &f, const HostileGateway &gateway)
-    {
-        f.settings.setHost(u"127.0.0.1"_s);
-        f.settings.setPort(gateway.port());
-    }
-    // Connects through the menu; returns the gateway's side once the login has arrived.
-    static QTcpSocket *connectAndLogIn(BotFixture &f, HostileGateway &gateway)
-    {
-        pointAt(f, gateway);
-        f.bot.mnuConnect_Click();
-        QTcpSocket *peer = gateway.waitForPeer();
-        return peer && gateway.waitForReceived(login) ? peer : nullptr;
-    }
-
-    static constexpr QByteArrayView login = "\x03\x04plonk\r\nplonk\r\n";
 };
-
-static int openFileDescriptors()
-{
-    return int(QDir(u"/proc/self/fd"_s).entryList(QDir::Files | QDir::System).size());
-}
-
-static qint64 residentBytes()
-{
-    QFile statm(u"/proc/self/statm"_s);
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
-}
 
 // Under AddressSanitizer freed memory sits in quarantine (256 MiB at most) before it is reused.
 #if defined(__SANITIZE_ADDRESS__)
@@ -90,22 +55,20 @@ static QString shown(const QString &text)
 // An established connection on which nothing ever arrives stays up and usable.
 void TestHostile::neverAnswers()
 {
-    HostileGateway gateway;
-    BotFixture f;
-    QTcpSocket *peer = connectAndLogIn(f, gateway);
-    QVERIFY(peer);
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn());
     QCOMPARE(f.bot.Winsock.State(), 7);
 
     f.bot.strName = u"me"_s;
     f.bot.txtSend->setText(u"anyone there?"_s);
     f.bot.cmdSend_Click();
-    QVERIFY(gateway.waitForReceived("anyone there?\r\n"));
+    QVERIFY(f.server.waitForReceived(f.client, "anyone there?\r\n"));
     QCOMPARE(f.bot.Winsock.State(), 7);
     QCOMPARE(f.bot.logText(), u"<me> anyone there?\r\n"_s);
 
     f.bot.mnuConnect_Click();
     QCOMPARE(f.bot.Winsock.State(), 0);
-    QTRY_COMPARE(gateway.open(), 0);
+    QTRY_COMPARE(f.server.open(), 0);
     QCOMPARE(f.bot.logText(), u"<me> anyone there?\r\n"_s);
 }
 
@@ -128,18 +91,18 @@ void TestHostile::closesEarly()
     QFETCH(QByteArray, reply);
     QFETCH(QString, log);
 
-    HostileGateway gateway;
-    if (atOnce)
-        gateway.onAccept = [](QTcpSocket *peer) { peer->disconnectFromHost(); };
-    else
-        gateway.onData = [&](QTcpSocket *peer) {
-            if (!gateway.received().contains(login))
-                return;
-            HostileGateway::write(peer, reply);
-            peer->disconnectFromHost();
-        };
     BotFixture f;
-    pointAt(f, gateway);
+    LoopbackServer server;
+    if (atOnce)
+        server.onAccept = [&](int client) { server.closeClient(client); };
+    else
+        server.onData = [&](int client) {
+            if (!server.received(client).contains(loginBytes()))
+                return;
+            server.write(client, reply);
+            server.closeClient(client);
+        };
+    pointAt(f.settings, server);
     QSignalSpy closes(&f.bot.Winsock, &Winsock::Closed);
     QSignalSpy errors(&f.bot.Winsock, &Winsock::Error);
 
@@ -149,24 +112,22 @@ void TestHostile::closesEarly()
     QCOMPARE(f.bot.Winsock.State(), 0);
     QCOMPARE(errors.size(), 0);
     QCOMPARE(f.bot.nameBoxes, QStringList());
-    QCOMPARE(gateway.accepted(), 1);
+    QCOMPARE(server.connections(), 1);
 }
 
 // A reset takes the connection down in the middle of a line: the half line that had arrived
 // is still shown, then the end of the connection.
 void TestHostile::resetInTheMiddleOfALine()
 {
-    HostileGateway gateway;
-    BotFixture f;
-    QTcpSocket *peer = connectAndLogIn(f, gateway);
-    QVERIFY(peer);
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn());
     QSignalSpy ends(&f.bot.Winsock, &Winsock::Closed);
     QSignalSpy errors(&f.bot.Winsock, &Winsock::Error);
 
     const QByteArray bytes = "1005 TALK bob 0010 \"whole\"\r\n1005 TALK bob 0010 \"half of i";
-    HostileGateway::write(peer, bytes);
+    f.server.write(f.client, bytes);
     QTRY_COMPARE(f.bot.Winsock.bytesReceived(), bytes.size());
-    HostileGateway::reset(peer);
+    f.server.reset(f.client);
 
     // The reset reads as the gateway's end of the connection, like a close.
     QVERIFY(ends.wait());
@@ -218,13 +179,11 @@ void TestHostile::oddBytes()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, log);
 
-    HostileGateway gateway;
-    BotFixture f;
-    QTcpSocket *peer = connectAndLogIn(f, gateway);
-    QVERIFY(peer);
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn());
     QSignalSpy arrivals(&f.bot.Winsock, &Winsock::DataArrival);
 
-    HostileGateway::write(peer, bytes);
+    f.server.write(f.client, bytes);
     QTRY_COMPARE_WITH_TIMEOUT(f.bot.Winsock.bytesReceived(), bytes.size(), 20000);
     QTRY_COMPARE(f.bot.logText(), log);
     QVERIFY(!arrivals.isEmpty());
@@ -233,24 +192,22 @@ void TestHostile::oddBytes()
     // Still connected and usable.
     QCOMPARE(f.bot.Winsock.State(), 7);
     f.bot.Winsock.SendData(u"still here\r\n"_s);
-    QVERIFY(gateway.waitForReceived("still here\r\n"));
+    QVERIFY(f.server.waitForReceived(f.client, "still here\r\n"));
 }
 
 // 10 MiB without a CR LF reach the log in lines of 8 KiB, as they come, and all of it.
 void TestHostile::tenMegabytesWithoutLineEnd()
 {
-    HostileGateway gateway;
-    BotFixture f;
-    QTcpSocket *peer = connectAndLogIn(f, gateway);
-    QVERIFY(peer);
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn());
     QSignalSpy arrivals(&f.bot.Winsock, &Winsock::DataArrival);
 
     QByteArray flood(10 << 20, Qt::Uninitialized);
     for (qsizetype i = 0; i < flood.size(); ++i)
         flood[i] = char('a' + i % 23);
     const qint64 before = residentBytes();
-    HostileGateway::write(peer, flood);
-    peer->disconnectFromHost();
+    f.server.write(f.client, flood);
+    f.server.closeClient(f.client);
     QSignalSpy closes(&f.bot.Winsock, &Winsock::Closed);
     QVERIFY(closes.wait(60000));
     // The gateway's 10 MiB and the log's 20 MiB of text are ours to hold; far more is not.
@@ -271,10 +228,8 @@ void TestHostile::tenMegabytesWithoutLineEnd()
 
 void TestHostile::burstOfLines()
 {
-    HostileGateway gateway;
-    BotFixture f;
-    QTcpSocket *peer = connectAndLogIn(f, gateway);
-    QVERIFY(peer);
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn());
 
     QByteArray burst;
     QString expected;
@@ -283,7 +238,7 @@ void TestHostile::burstOfLines()
         burst += "1005 TALK u" + n + " 0010 \"line " + n + "\"\r\n";
         expected += u"<u%1> line %1\r\n"_s.arg(i);
     }
-    HostileGateway::write(peer, burst);
+    f.server.write(f.client, burst);
     QTRY_COMPARE_WITH_TIMEOUT(f.bot.Winsock.bytesReceived(), burst.size(), 60000);
     QTRY_COMPARE(f.bot.logText().size(), expected.size());
     QCOMPARE(f.bot.logText(), expected);
@@ -294,10 +249,8 @@ void TestHostile::burstOfLines()
 // runs the event loop as the real one does, while the rest of the burst arrives.
 void TestHostile::manyAssignedNames()
 {
-    HostileGateway gateway;
-    BotFixture f;
-    QTcpSocket *peer = connectAndLogIn(f, gateway);
-    QVERIFY(peer);
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn());
     f.bot.onNameBox = [](const QString &) { QCoreApplication::processEvents(); };
 
     QByteArray lines;
@@ -306,7 +259,7 @@ void TestHostile::manyAssignedNames()
         names << u"plonk#%1"_s.arg(i);
         lines += "2010 NAME " + names.last().toLatin1() + "\r\n";
     }
-    HostileGateway::write(peer, lines);
+    f.server.write(f.client, lines);
     QTRY_COMPARE_WITH_TIMEOUT(f.bot.nameBoxes.size(), names.size(), 60000);
     QCOMPARE(f.bot.nameBoxes, names);
     QCOMPARE(f.bot.strName, names.last());
@@ -322,9 +275,9 @@ void TestHostile::manyAssignedNames()
 // the login went out, half before it could. No descriptor and no memory stays behind.
 void TestHostile::connectDisconnectLeavesNothingBehind()
 {
-    HostileGateway gateway;
     BotFixture f;
-    pointAt(f, gateway);
+    LoopbackServer server;
+    pointAt(f.settings, server);
     QSignalSpy connects(&f.bot.Winsock, &Winsock::Connected);
 
     auto cycle = [&](int i) {
@@ -334,20 +287,20 @@ void TestHostile::connectDisconnectLeavesNothingBehind()
         f.bot.mnuConnect_Click();
         return f.bot.Winsock.State() == 0;
     };
-    auto settle = [&] {
+    auto allLetGo = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return QTest::qWaitFor([&] { return gateway.open() == 0; }, 10000);
+        return QTest::qWaitFor([&] { return server.open() == 0; }, 10000);
     };
     for (int i = 0; i < 20; ++i) // what the first connections set up for good
         QVERIFY(cycle(i));
-    QVERIFY(settle());
+    QVERIFY(allLetGo());
     const int fdsBefore = openFileDescriptors();
     const qint64 memoryBefore = residentBytes();
     const qsizetype connectsBefore = connects.size();
 
     for (int i = 0; i < 1000; ++i)
         QVERIFY2(cycle(i), qPrintable(u"cycle %1"_s.arg(i)));
-    QVERIFY(settle());
+    QVERIFY(allLetGo());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     QCOMPARE(openFileDescriptors(), fdsBefore);
@@ -356,7 +309,7 @@ void TestHostile::connectDisconnectLeavesNothingBehind()
     QVERIFY2(growth < (16ll << 20) + quarantineBytes, qPrintable(u"%1 KiB"_s.arg(growth >> 10)));
     QCOMPARE(connects.size() - connectsBefore, 500);
     // One login per connection that came up, and only those.
-    QCOMPARE(gateway.received().count(login), connects.size());
+    QCOMPARE(server.receivedFromAll().count(loginBytes()), connects.size());
     QCOMPARE(f.bot.logText(), QString());
     QCOMPARE(f.bot.mnuConnect->text(), u"&Connect"_s);
 }

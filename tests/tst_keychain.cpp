@@ -1,7 +1,7 @@
 #include "accountdialog.h"
+#include "probes.h"
 #include "testbot.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -22,11 +22,6 @@ private slots:
     void loginUsesTheStoredPassword();
 
 private:
-    static bool settle(AccountSettings &settings)
-    {
-        QSignalSpy settled(&settings, &AccountSettings::keychainSettled);
-        return !settings.fetching() || settled.wait(20000);
-    }
     QTemporaryDir m_dir;
 };
 
@@ -43,7 +38,7 @@ void TestKeychain::passwordGoesToTheKeychainOnly()
     const QString file = m_dir.filePath(u"quorrel.ini"_s);
     AccountSettings settings(file);
     settings.setAccountName(u"kim"_s);
-    QVERIFY(settle(settings));
+    QVERIFY(waitForKeychain(settings));
     QVERIFY(settings.keychainAvailable());
     QCOMPARE(settings.accountPassword(), u"plonk"_s);
     QVERIFY(AccountDialog(settings).lblKeychain->isHidden());
@@ -61,9 +56,7 @@ void TestKeychain::passwordGoesToTheKeychainOnly()
                  {u"lookup"_s, u"server"_s, u"Quorrel"_s, u"user"_s, u"AccountPassword"_s});
     QVERIFY(lookup.waitForFinished(20000));
     QCOMPARE(lookup.readAllStandardOutput(), QByteArray("s3cret, kept safe"));
-    QFile raw(file);
-    QVERIFY(raw.open(QIODevice::ReadOnly));
-    const QByteArray bytes = raw.readAll();
+    const QByteArray bytes = fileBytes(file);
     QVERIFY(bytes.contains("kim"));
     QVERIFY(!bytes.contains("s3cret"));
 
@@ -74,13 +67,13 @@ void TestKeychain::passwordGoesToTheKeychainOnly()
     {
         AccountDialog dialog(nextRun);
         QCOMPARE(dialog.txtPassword->text(), u"plonk"_s);
-        QVERIFY(settle(nextRun));
+        QVERIFY(waitForKeychain(nextRun));
         QCOMPARE(dialog.txtPassword->text(), u"s3cret, kept safe"_s);
         dialog.accept();
     }
     QCOMPARE(nextRun.accountPassword(), u"s3cret, kept safe"_s);
     AccountSettings afterDialog(file);
-    QVERIFY(settle(afterDialog));
+    QVERIFY(waitForKeychain(afterDialog));
     QCOMPARE(afterDialog.accountPassword(), u"s3cret, kept safe"_s);
 
     // A changed password replaces the stored one.
@@ -88,7 +81,7 @@ void TestKeychain::passwordGoesToTheKeychainOnly()
     nextRun.setAccountPassword(u"newer"_s);
     QVERIFY(changed.wait(20000));
     AccountSettings third(file);
-    QVERIFY(settle(third));
+    QVERIFY(waitForKeychain(third));
     QCOMPARE(third.accountPassword(), u"newer"_s);
 }
 
@@ -103,13 +96,12 @@ void TestKeychain::loginUsesTheStoredPassword()
     LoopbackServer server;
     QTemporaryDir dir;
     AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
-    QVERIFY(settle(settings));
+    QVERIFY(waitForKeychain(settings));
     TestBot bot(&settings);
-    settings.setHost(u"127.0.0.1"_s);
-    settings.setPort(server.port());
+    pointAt(settings, server);
     bot.mnuConnect_Click();
     QCOMPARE(server.waitForClient(), 0);
-    QTRY_COMPARE(server.received(0), QByteArray("\x03\x04plonk\r\nfrom the keychain\r\n"));
+    QTRY_COMPARE(server.received(0), loginBytes("plonk", "from the keychain"));
 }
 
 QTEST_MAIN(TestKeychain)

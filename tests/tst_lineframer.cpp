@@ -1,8 +1,54 @@
+#include "linedecoder.h"
 #include "lineframer.h"
-#include "receivepath.h"
-#include "recordingview.h"
 
 #include <QTest>
+
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What a framer handed on: each line's bytes, and which of them continue a line cut at the
+// bound.
+struct Framed
+{
+    QByteArrayList lines;
+    QList<qsizetype> continued;
+
+    void take(LineFramer &framer)
+    {
+        const LineFramer::Lines taken = framer.takeLines();
+        for (const LineFramer::Line &line : taken.lines) {
+            if (line.continued)
+                continued << lines.size();
+            lines << taken.bytesOf(line).toByteArray();
+        }
+    }
+};
+
+// Where to cut a stream in two: everywhere in a short one; in a long one, around each CR and
+// each multiple of the bound, and at a stride in between.
+std::set<qsizetype> cutsOf(const QByteArray &stream)
+{
+    std::set<qsizetype> cuts;
+    for (qsizetype at = 1; at < stream.size(); at += stream.size() <= 512 ? 1 : 61)
+        cuts.insert(at);
+    auto around = [&](qsizetype at) {
+        for (qsizetype d = -4; d <= 4; ++d) {
+            if (at + d > 0 && at + d < stream.size())
+                cuts.insert(at + d);
+        }
+    };
+    for (qsizetype at = stream.indexOf('\r'); at >= 0; at = stream.indexOf('\r', at + 1))
+        around(at);
+    for (qsizetype at = LineFramer::maxLineBytes; at < stream.size();
+         at += LineFramer::maxLineBytes)
+        around(at);
+    return cuts;
+}
+
+} // namespace
 
 class TestLineFramer : public QObject
 {
@@ -10,16 +56,12 @@ class TestLineFramer : public QObject
 
 private slots:
     void wholeLinesOnly();
-    void anySplitGivesTheSameText_data();
-    void anySplitGivesTheSameText();
-    void decodesEachLineOnItsOwn();
+    void anySplitGivesTheSameLines_data();
+    void anySplitGivesTheSameLines();
     void longTailIsBounded();
     void longUtf8TailIsCutBetweenCharacters();
-    void lineFeedAfterACutIsKept_data();
-    void lineFeedAfterACutIsKept();
     void finishHandsOnTheTail();
-    void validUtf8_data();
-    void validUtf8();
+    void takenLinesOutliveTheFramer();
 };
 
 void TestLineFramer::wholeLinesOnly()
@@ -28,62 +70,99 @@ void TestLineFramer::wholeLinesOnly()
     framer.append("one\r\ntw");
     QCOMPARE(framer.lineBytes(), 5);
     QCOMPARE(framer.tailBytes(), 2);
-    QCOMPARE(framer.takeLines(), QStringLiteral("one\r\n"));
+    Framed framed;
+    framed.take(framer);
+    QCOMPARE(framed.lines, QByteArrayList{"one"});
     QVERIFY(!framer.hasLines());
 
     framer.append("o\r");
     QVERIFY(!framer.hasLines()); // a CR alone does not end a line
     framer.append("\nthree\r\n");
-    QCOMPARE(framer.takeLines(), QStringLiteral("two\r\nthree\r\n"));
+    framed.take(framer);
+    QCOMPARE(framed.lines, (QByteArrayList{"one", "two", "three"}));
     QCOMPARE(framer.tailBytes(), 0);
+    QCOMPARE(framed.continued, QList<qsizetype>());
 }
 
-void TestLineFramer::anySplitGivesTheSameText_data()
+void TestLineFramer::anySplitGivesTheSameLines_data()
 {
     QTest::addColumn<QByteArray>("stream");
-    QTest::newRow("ascii") << QByteArray("1005 TALK bob 0010 \"hello\"\r\n2010 NAME x\r\n");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<QList<qsizetype>>("continued");
+
+    const QList<qsizetype> none;
+    const qsizetype bound = LineFramer::maxLineBytes;
+    const QByteArray x(bound, 'x');
+    QTest::newRow("ascii") << QByteArray("1005 TALK bob 0010 \"hello\"\r\n2010 NAME x\r\n")
+                           << QByteArrayList{"1005 TALK bob 0010 \"hello\"", "2010 NAME x"} << none;
     QTest::newRow("utf-8") << QByteArray("1005 TALK b\xc3\xb6"
-                                         "b 0 \"\xe2\x82\xac \xf0\x9f\x98\x80\"\r\n");
-    QTest::newRow("invalid utf-8") << QByteArray("caf\xe9\r\nok\r\n\xff\xfe\r\n");
-    QTest::newRow("lone CR and LF") << QByteArray("a\rb\nc\r\r\n\n\r\n");
+                                         "b 0 \"\xe2\x82\xac \xf0\x9f\x98\x80\"\r\n")
+                           << QByteArrayList{"1005 TALK b\xc3\xb6"
+                                             "b 0 \"\xe2\x82\xac \xf0\x9f\x98\x80\""}
+                           << none;
+    QTest::newRow("invalid utf-8") << QByteArray("caf\xe9\r\nok\r\n\xff\xfe\r\n")
+                                   << QByteArrayList{"caf\xe9", "ok", "\xff\xfe"} << none;
+    QTest::newRow("lone CR and LF")
+        << QByteArray("a\rb\nc\r\r\n\n\r\n") << QByteArrayList{"a\rb\nc\r", "\n"} << none;
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\nx\r\n") << QByteArrayList{"", "", "x"}
+                                 << none;
+    QTest::newRow("CR at the end") << QByteArray("x\r\ny\r") << QByteArrayList{"x", "y\r"} << none;
+    QTest::newRow("tail at the end")
+        << QByteArray("one\r\ntwo") << QByteArrayList{"one", "two"} << none;
+    // The bound held for a tail only: a long line that came with its CR LF went on whole.
+    QTest::newRow("line past the bound") << x + "yz\r\n"
+                                         << QByteArrayList{x, "yz"} << QList<qsizetype>{1};
+    QTest::newRow("line at the bound") << x + "\r\n" << QByteArrayList{x} << none;
+    QTest::newRow("cut before a multibyte character")
+        << QByteArray(bound - 1, 'x') + "\xc3\xa9\r\n"
+        << QByteArrayList{QByteArray(bound - 1, 'x'), "\xc3\xa9"} << QList<qsizetype>{1};
+    QTest::newRow("cut at the bound where the bytes are not UTF-8")
+        << QByteArray(bound - 4, 'x') + QByteArray(8, '\x80') + "\r\n"
+        << QByteArrayList{QByteArray(bound - 4, 'x') + QByteArray(4, '\x80'), QByteArray(4, '\x80')}
+        << QList<qsizetype>{1};
+    QTest::newRow("line feed after a cut") << x + "\nabc\r\n"
+                                           << QByteArrayList{x, "\nabc"} << QList<qsizetype>{1};
+    QTest::newRow("cut runs, then a line")
+        << x + x + x + "tail\r\nnext\r\n"
+        << QByteArrayList{x, x, x, "tail", "next"} << QList<qsizetype>{1, 2, 3};
+    QTest::newRow("cut runs without CR LF")
+        << x + x + "end" << QByteArrayList{x, x, "end"} << QList<qsizetype>{1, 2};
 }
 
-// Whatever the transport does to the stream, the lines come out the same.
-void TestLineFramer::anySplitGivesTheSameText()
+// Whatever the transport does to the stream, the lines come out the same: whole, cut in two
+// anywhere, and byte by byte, the stream ending after the last byte.
+void TestLineFramer::anySplitGivesTheSameLines()
 {
     QFETCH(QByteArray, stream);
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QList<qsizetype>, continued);
 
-    LineFramer whole;
-    whole.append(stream);
-    whole.finish();
-    const QString expected = whole.takeLines();
-
-    for (qsizetype cut = 1; cut < stream.size(); ++cut) {
+    auto check = [&](const QList<QByteArrayView> &arrivals, const char *how) {
         LineFramer framer;
-        framer.append(stream.first(cut));
-        QString text = framer.takeLines();
-        framer.append(stream.sliced(cut));
+        Framed framed;
+        for (QByteArrayView arrival : arrivals) {
+            framer.append(arrival);
+            QVERIFY(framer.tailBytes() <= LineFramer::maxLineBytes);
+            framed.take(framer);
+        }
         framer.finish();
-        text += framer.takeLines();
-        QCOMPARE(text, expected);
-    }
-    LineFramer bytewise;
-    QString text;
-    for (char c : stream) {
-        bytewise.append(QByteArrayView(&c, 1));
-        if (bytewise.hasLines())
-            text += bytewise.takeLines();
-    }
-    bytewise.finish();
-    text += bytewise.takeLines();
-    QCOMPARE(text, expected);
-}
+        framed.take(framer);
+        QVERIFY2(framed.lines == lines, how);
+        QVERIFY2(framed.continued == continued, how);
+    };
 
-void TestLineFramer::decodesEachLineOnItsOwn()
-{
-    LineFramer framer;
-    framer.append("gr\xc3\xbc\xc3\x9f\r\ncaf\xe9\r\n\xe2\x82\r\n");
-    QCOMPARE(framer.takeLines(), QStringView(u"grüß\r\ncafé\r\n\u00e2\u0082\r\n").toString());
+    check({stream}, "whole");
+    for (qsizetype cut : cutsOf(stream)) {
+        const QByteArray how = "cut at " + QByteArray::number(cut);
+        check({QByteArrayView(stream).first(cut), QByteArrayView(stream).sliced(cut)},
+              how.constData());
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QList<QByteArrayView> bytewise;
+    for (qsizetype at = 0; at < stream.size(); ++at)
+        bytewise << QByteArrayView(stream).sliced(at, 1);
+    check(bytewise, "byte by byte");
 }
 
 void TestLineFramer::longTailIsBounded()
@@ -91,20 +170,19 @@ void TestLineFramer::longTailIsBounded()
     const qsizetype size = 10 * LineFramer::maxLineBytes + 123;
     QByteArray stream(size, 'x');
     LineFramer framer;
-    QString text;
+    Framed framed;
     for (qsizetype at = 0; at < size; at += 1000) {
         framer.append(QByteArrayView(stream).sliced(at, std::min<qsizetype>(1000, size - at)));
         QVERIFY(framer.tailBytes() <= LineFramer::maxLineBytes);
-        text += framer.takeLines();
+        framed.take(framer);
     }
     framer.finish();
-    text += framer.takeLines();
+    framed.take(framer);
 
-    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 11);
-    for (const QString &line : lines)
+    QCOMPARE(framed.lines.size(), 11);
+    for (const QByteArray &line : std::as_const(framed.lines))
         QVERIFY(line.size() <= LineFramer::maxLineBytes);
-    QCOMPARE(lines.join(QString()), QString(size, u'x')); // every byte, in order
+    QCOMPARE(framed.lines.join(), stream); // every byte, in order
 }
 
 void TestLineFramer::longUtf8TailIsCutBetweenCharacters()
@@ -116,38 +194,16 @@ void TestLineFramer::longUtf8TailIsCutBetweenCharacters()
     LineFramer framer;
     framer.append(stream);
     framer.finish();
-    const QString text = framer.takeLines();
-    QVERIFY(!text.contains(QChar::ReplacementCharacter));
-    QVERIFY(!text.contains(QChar(0xe2)));
-    QCOMPARE(text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(QString()),
-             QString(6000, QChar(0x20ac)));
-}
-
-void TestLineFramer::lineFeedAfterACutIsKept_data()
-{
-    QTest::addColumn<int>("pieceSize");
-    QTest::newRow("whole") << 0;
-    QTest::newRow("byte by byte") << 1;
-    QTest::newRow("cut at the line feed") << int(LineFramer::maxLineBytes);
-}
-
-// The receive path drops a line feed that leads a line; one that leads a piece cut from a long
-// line is the gateway's own and must be shown all the same.
-void TestLineFramer::lineFeedAfterACutIsKept()
-{
-    QFETCH(int, pieceSize);
-    const QByteArray stream = QByteArray(LineFramer::maxLineBytes, 'x') + "\nabc\r\n";
-    LineFramer framer;
+    Framed framed;
+    framed.take(framer);
+    QVERIFY(framed.lines.size() > 1);
     QString text;
-    for (qsizetype at = 0; at < stream.size(); at += pieceSize ? pieceSize : stream.size()) {
-        framer.append(QByteArrayView(stream).sliced(at).first(
-            std::min<qsizetype>(pieceSize ? pieceSize : stream.size(), stream.size() - at)));
-        QVERIFY(framer.tailBytes() <= LineFramer::maxLineBytes);
-        text += framer.takeLines();
-    }
-    RecordingView view;
-    ProcessData(text, view);
-    QCOMPARE(view.log, QString(LineFramer::maxLineBytes, u'x') + QStringLiteral("\r\n\nabc\r\n"));
+    LineDecoder decoder;
+    for (const QByteArray &line : std::as_const(framed.lines))
+        text += decoder.decode(line);
+    // A piece cut inside a character would read as Latin-1, its lead byte as U+00E2.
+    QVERIFY(!text.contains(QChar(0xe2)));
+    QCOMPARE(text, QString(6000, QChar(0x20ac)));
 }
 
 void TestLineFramer::finishHandsOnTheTail()
@@ -155,41 +211,33 @@ void TestLineFramer::finishHandsOnTheTail()
     LineFramer framer;
     framer.append("done\r\npart");
     framer.finish();
-    QCOMPARE(framer.takeLines(), QStringLiteral("done\r\npart\r\n"));
+    Framed framed;
+    framed.take(framer);
+    QCOMPARE(framed.lines, (QByteArrayList{"done", "part"}));
     framer.finish();
     QVERIFY(!framer.hasLines()); // nothing left to hand on
 
     framer.append("half\r");
     framer.finish();
-    QCOMPARE(framer.takeLines(), QStringLiteral("half\r\r\n"));
+    framed.take(framer);
+    QCOMPARE(framed.lines, (QByteArrayList{"done", "part", "half\r"}));
 }
 
-void TestLineFramer::validUtf8_data()
+// What was taken stays the taker's when the framer is cleared or appended to meanwhile, as a
+// handler that closes the connection in the middle of an arrival does.
+void TestLineFramer::takenLinesOutliveTheFramer()
 {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("valid");
-    QTest::newRow("empty") << QByteArray() << true;
-    QTest::newRow("ascii with NUL") << QByteArray("a\0b", 3) << true;
-    QTest::newRow("two bytes") << QByteArray("\xc3\xa9") << true;
-    QTest::newRow("three bytes") << QByteArray("\xe2\x82\xac") << true;
-    QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80") << true;
-    QTest::newRow("highest") << QByteArray("\xf4\x8f\xbf\xbf") << true;
-    QTest::newRow("long ascii then bad") << QByteArray("0123456789abcdef\x80") << false;
-    QTest::newRow("lone continuation") << QByteArray("\x80") << false;
-    QTest::newRow("overlong two") << QByteArray("\xc0\xaf") << false;
-    QTest::newRow("overlong three") << QByteArray("\xe0\x80\xaf") << false;
-    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false;
-    QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
-    QTest::newRow("truncated") << QByteArray("\xe2\x82") << false;
-    QTest::newRow("bad continuation") << QByteArray("\xe2\x28\xa1") << false;
-    QTest::newRow("ff") << QByteArray("\xff") << false;
-}
-
-void TestLineFramer::validUtf8()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(bool, valid);
-    QCOMPARE(isValidUtf8(bytes), valid);
+    LineFramer framer;
+    framer.append("first\r\nsecond\r\nthi");
+    const LineFramer::Lines taken = framer.takeLines();
+    framer.clear();
+    framer.append("other\r\n");
+    QCOMPARE(taken.lines.size(), 2);
+    QCOMPARE(taken.bytesOf(taken.lines[0]), "first");
+    QCOMPARE(taken.bytesOf(taken.lines[1]), "second");
+    Framed framed;
+    framed.take(framer);
+    QCOMPARE(framed.lines, QByteArrayList{"other"});
 }
 
 QTEST_APPLESS_MAIN(TestLineFramer)

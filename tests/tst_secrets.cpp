@@ -1,10 +1,9 @@
-#include "hostilegateway.h"
+#include "probes.h"
 #include "testbot.h"
 
 #include <QDirIterator>
 #include <QLoggingCategory>
 #include <QProcess>
-#include <QSettings>
 #include <QSignalSpy>
 
 #include <fcntl.h>
@@ -22,8 +21,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString secret = u"Quorrel-secret-5309"_s;
-constexpr QByteArrayView login = "\x03\x04"
-                                 "alice\r\nQuorrel-secret-5309\r\n";
+const QByteArray login = loginBytes("alice", "Quorrel-secret-5309");
 
 // The forms in which the password could be written out.
 QList<QByteArray> secretForms()
@@ -78,18 +76,6 @@ private:
     int m_file, m_out, m_err;
 };
 
-QByteArray fileBytes(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool settle(AccountSettings &settings)
-{
-    QSignalSpy settled(&settings, &AccountSettings::keychainSettled);
-    return !settings.fetching() || settled.wait(20000);
-}
-
 // The window of a child process that fails hard in the middle of an arrival, after the login
 // went out, with the password held.
 class FailingBot : public frmBot
@@ -111,12 +97,15 @@ int runFailingChild(const QString &dir, quint16 port)
 {
     QLoggingCategory::setFilterRules(u"*.debug=true"_s);
     AccountSettings settings(dir + u"/quorrel.ini"_s);
-    settle(settings);
+    const bool fetched = waitForKeychain(settings);
     settings.setAccountName(u"alice"_s);
     settings.setAccountPassword(secret);
     settings.setHost(u"127.0.0.1"_s);
     settings.setPort(port);
-    settle(settings);
+    if (!fetched || !waitForKeychain(settings)) {
+        std::fputs("the keychain did not answer\n", stderr);
+        return 2;
+    }
     FailingBot bot(&settings);
     bot.mnuConnect_Click();
     return QCoreApplication::exec();
@@ -140,8 +129,7 @@ private:
 void TestSecrets::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+    keepUserSettingsIn(m_home);
 }
 
 void TestSecrets::passwordStaysOutOfFilesOutputAndLog()
@@ -156,29 +144,28 @@ void TestSecrets::passwordStaysOutOfFilesOutputAndLog()
         std::fputs("output is captured\n", stderr);
 
         AccountSettings settings(ini);
-        QVERIFY(settle(settings));
+        QVERIFY(waitForKeychain(settings));
         settings.setAccountName(u"alice"_s);
         settings.setAccountPassword(secret);
-        QVERIFY(settle(settings));
+        QVERIFY(waitForKeychain(settings));
         QCOMPARE(settings.accountPassword(), secret);
 
-        HostileGateway gateway;
-        gateway.onData = [&](QTcpSocket *peer) {
-            if (gateway.received().contains(login)) {
-                HostileGateway::write(peer, "2010 NAME alice\r\n1019 ERROR \"Login failed\"\r\n");
-                peer->disconnectFromHost();
+        LoopbackServer gateway;
+        gateway.onData = [&](int client) {
+            if (gateway.received(client).contains(login)) {
+                gateway.write(client, "2010 NAME alice\r\n1019 ERROR \"Login failed\"\r\n");
+                gateway.closeClient(client);
             }
         };
         TestBot bot(&settings);
-        settings.setHost(u"127.0.0.1"_s);
-        settings.setPort(gateway.port());
+        pointAt(settings, gateway);
         QSignalSpy closes(&bot.Winsock, &Winsock::Closed);
         bot.mnuConnect_Click();
         QVERIFY(closes.wait());
         // And once more, to a port that refuses, for an error entry.
         quint16 refusing;
         {
-            HostileGateway gone;
+            LoopbackServer gone;
             refusing = gone.port();
         }
         settings.setPort(refusing);
@@ -188,7 +175,7 @@ void TestSecrets::passwordStaysOutOfFilesOutputAndLog()
         QVERIFY(errors.wait());
 
         log = bot.logText();
-        sent = gateway.received();
+        sent = gateway.receivedFromAll();
         QLoggingCategory::setFilterRules(QString());
     }
 
@@ -221,10 +208,10 @@ void TestSecrets::passwordStaysOutOfFilesOutputAndLog()
 
 void TestSecrets::passwordStaysOutOfACrashReport()
 {
-    HostileGateway gateway;
-    gateway.onData = [&](QTcpSocket *peer) {
-        if (gateway.received().contains(login))
-            HostileGateway::write(peer, "2010 NAME alice\r\n");
+    LoopbackServer gateway;
+    gateway.onData = [&](int client) {
+        if (gateway.received(client).contains(login))
+            gateway.write(client, "2010 NAME alice\r\n");
     };
     QTemporaryDir dir;
     QProcess child;
@@ -240,7 +227,7 @@ void TestSecrets::passwordStaysOutOfACrashReport()
     });
     child.start(QCoreApplication::applicationFilePath(), QStringList());
     QVERIFY(child.waitForStarted());
-    QVERIFY(gateway.waitForReceived(login, 20000));
+    QVERIFY(gateway.waitForReceived(0, login, 20000));
     QVERIFY(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 60000));
 
     QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);

@@ -1,7 +1,7 @@
 #include "accountdialog.h"
+#include "probes.h"
 #include "testbot.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -31,25 +31,13 @@ private slots:
     void accountMenuOpensTheDialog();
 
 private:
-    static bool settle(AccountSettings &settings)
-    {
-        return !settings.fetching() ||
-               QSignalSpy(&settings, &AccountSettings::keychainSettled).wait(10000);
-    }
-    static QByteArray fileBytes(const QString &fileName)
-    {
-        QFile file(fileName);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     QTemporaryDir m_home;
 };
 
 void TestSettings::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_home.path());
+    keepUserSettingsIn(m_home);
 }
 
 void TestSettings::defaults()
@@ -100,7 +88,7 @@ void TestSettings::passwordKeptForThisRunOnly()
     QTemporaryDir dir;
     const QString file = dir.filePath(u"quorrel.ini"_s);
     AccountSettings settings(file);
-    QVERIFY(settle(settings));
+    QVERIFY(waitForKeychain(settings));
     QVERIFY(!settings.keychainAvailable());
     QCOMPARE(settings.accountPassword(), u"plonk"_s);
 
@@ -126,7 +114,7 @@ void TestSettings::dialogShowsAndSaves()
     QTemporaryDir dir;
     const QString file = dir.filePath(u"quorrel.ini"_s);
     AccountSettings settings(file);
-    QVERIFY(settle(settings));
+    QVERIFY(waitForKeychain(settings));
     settings.setAccountName(u"dave"_s);
 
     AccountDialog dialog(settings);
@@ -173,7 +161,7 @@ void TestSettings::dialogRefusesLineBreaks()
 
     QTemporaryDir dir;
     AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
-    QVERIFY(settle(settings));
+    QVERIFY(waitForKeychain(settings));
     AccountDialog dialog(settings);
     dialog.show();
     dialog.txtName->setText(name);
@@ -215,7 +203,7 @@ void TestSettings::dialogSavesRunOverridesOnlyWhenChanged()
     QTemporaryDir dir;
     const QString file = dir.filePath(u"quorrel.ini"_s);
     AccountSettings settings(file);
-    QVERIFY(settle(settings));
+    QVERIFY(waitForKeychain(settings));
     settings.setAccountName(u"saved-name"_s);
     settings.setHost(u"saved.example"_s);
     settings.setPort(1000);

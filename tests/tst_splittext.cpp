@@ -52,6 +52,10 @@ void TestSplitText::split_data()
                                       << "abc" << QStringList{"1", "2", "3"};
     QTest::newRow("overlapping delimiter") << "aaaa"
                                            << "aa" << none;
+    // Its case shows only in the whole character, never in one half of its surrogate pair.
+    QTest::newRow("letter beyond the BMP")
+        << QStringView(u"a\U00010428b\U00010400c").toString()
+        << QStringView(u"\U00010400").toString() << QStringList{"a", "b", "c"};
 }
 
 void TestSplitText::split()

@@ -1,12 +1,10 @@
 #include "connection.h"
 #include "loopbackserver.h"
-#include "receivepath.h"
 #include "recordingview.h"
 #include "winsock.h"
 
-#include <QEventLoop>
+#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -25,14 +23,14 @@ public:
     {
         connect(&sock, &Winsock::Connected, this, [this] {
             enter("connect");
+            if (onConnect)
+                onConnect();
             leave();
         });
         connect(&sock, &Winsock::DataArrival, this, [this](qint64 bytesTotal) {
             enter("data");
             maxArrival = std::max(maxArrival, bytesTotal);
-            QString text;
-            sock.GetData(text);
-            ProcessData(text, view);
+            sock.GetData(view);
             if (onData)
                 onData();
             leave();
@@ -67,6 +65,7 @@ public:
     QStringList events;
     int maxDepth = 0;
     qint64 maxArrival = 0;
+    std::function<void()> onConnect;
     std::function<void()> onData;
 
 private:
@@ -95,6 +94,7 @@ private slots:
     void failedConnections();
     void connectTimesOut();
     void partialLineThenClose();
+    void ownCloseRaisesNothing_data();
     void ownCloseRaisesNothing();
     void eventsWaitForANestedLoop();
     void floodArrivesInBoundedPieces();
@@ -285,22 +285,48 @@ void TestWinsock::partialLineThenClose()
     QCOMPARE(client.sock.State(), int(Winsock::sckClosed));
 }
 
+void TestWinsock::ownCloseRaisesNothing_data()
+{
+    QTest::addColumn<bool>("fromAHandler");
+    QTest::newRow("between events") << false;
+    QTest::newRow("from the Connected handler") << true;
+}
+
+// Data that has reached the socket, unread, when we close it is never raised; nor is the
+// gateway's close that follows.
 void TestWinsock::ownCloseRaisesNothing()
 {
+    QFETCH(bool, fromAHandler);
+
     LoopbackServer server;
     Client client;
-    const int peer = client.connectTo(server);
-    QVERIFY(peer >= 0);
-    server.write(peer, "unread line\r\n"); // arrives around the close; must not be raised
-
-    CloseSocket(client.sock);
+    int peer = -1;
+    bool dataWaited = false;
+    auto writeThenClose = [&] {
+        auto *tcp = client.sock.findChild<QTcpSocket *>();
+        if (!tcp || !QTest::qWaitFor([&] { return server.connections() == 1; }))
+            return;
+        peer = 0;
+        QSignalSpy readyRead(tcp, &QTcpSocket::readyRead);
+        server.write(peer, "unread line\r\n");
+        dataWaited = readyRead.wait() && tcp->bytesAvailable() > 0;
+        CloseSocket(client.sock);
+    };
+    if (fromAHandler) {
+        client.onConnect = writeThenClose;
+        ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
+        QTRY_VERIFY(client.events.contains("connect"));
+    } else {
+        QVERIFY(client.connectTo(server) >= 0);
+        writeThenClose();
+    }
+    QVERIFY(dataWaited);
     QCOMPARE(client.sock.State(), int(Winsock::sckClosed));
     QTRY_VERIFY(server.closedByClient(peer));
-    server.closeClient(peer);
+
     // Once the closed socket is gone, nothing of it is left to raise an event.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(QTest::qWaitFor([&] { return client.sock.findChild<QTcpSocket *>() == nullptr; }));
     QCoreApplication::processEvents();
-    QCOMPARE(client.sock.findChild<QTcpSocket *>(), nullptr);
     QCOMPARE(client.events, QStringList{"connect"});
     QCOMPARE(client.view.log, QString());
 }
@@ -314,7 +340,10 @@ void TestWinsock::eventsWaitForANestedLoop()
     const int peer = client.connectTo(server);
     QVERIFY(peer >= 0);
 
+    QTcpSocket *wire = client.sock.findChild<QTcpSocket *>();
+    QVERIFY(wire);
     bool nested = false;
+    bool closeSeen = false;
     client.onData = [&] {
         if (nested)
             return;
@@ -322,14 +351,14 @@ void TestWinsock::eventsWaitForANestedLoop()
         server.write(peer, "1005 TALK b 0 \"two\"\r\n");
         server.write(peer, "1005 TALK b 0 \"three\"\r\n1005 TALK b 0 \"fo");
         server.closeClient(peer);
-        QEventLoop box;
-        QTimer::singleShot(300, &box, &QEventLoop::quit);
-        box.exec();
+        // The box's loop runs until the socket has seen all of it, the close included.
+        closeSeen = QSignalSpy(wire, &QTcpSocket::disconnected).wait();
         QCOMPARE(client.events.size(), 2); // nothing was raised while the box was open
     };
     server.write(peer, "2010 NAME me\r\n");
 
     QTRY_VERIFY(client.events.contains("close"));
+    QVERIFY(closeSeen);
     QCOMPARE(client.maxDepth, 1);
     QCOMPARE(client.events.last(), QStringLiteral("close"));
     QCOMPARE(client.view.log,

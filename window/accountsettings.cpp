@@ -89,24 +89,27 @@ void AccountSettings::setAccountPassword(const QString &password)
     job->setKey(keyAccountPassword);
     job->setTextData(password);
     connect(job, &QKeychain::Job::finished, this, &AccountSettings::onStored);
+    ++m_keychainJobs;
     job->start();
 }
 
 void AccountSettings::fetchPassword()
 {
-    m_fetching = true;
+    ++m_fetches;
     auto *job = new QKeychain::ReadPasswordJob(QString::fromUtf16(keychainService));
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
     job->setKey(keyAccountPassword);
     job->setProperty("passwordsSet", m_passwordsSet);
     connect(job, &QKeychain::Job::finished, this, &AccountSettings::onFetched);
+    ++m_keychainJobs;
     job->start();
 }
 
 void AccountSettings::onFetched(QKeychain::Job *job)
 {
-    m_fetching = false;
+    --m_keychainJobs;
+    --m_fetches;
     if (job->property("passwordsSet").toULongLong() != m_passwordsSet)
         return; // a password set meanwhile wins; its own fetch follows its store
     switch (job->error()) {
@@ -127,6 +130,7 @@ void AccountSettings::onFetched(QKeychain::Job *job)
 
 void AccountSettings::onStored(QKeychain::Job *job)
 {
+    --m_keychainJobs;
     if (job->error() != QKeychain::NoError) {
         m_keychainAvailable = false;
         emit keychainSettled();

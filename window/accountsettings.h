@@ -52,7 +52,9 @@ public:
     // set since is then kept for this run only.
     bool keychainAvailable() const { return m_keychainAvailable; }
     // Whether the keychain has yet to answer the fetch of the stored password.
-    bool fetching() const { return m_fetching; }
+    bool fetching() const { return m_fetches > 0; }
+    // Whether the keychain has yet to answer a fetch or a store.
+    bool keychainBusy() const { return m_keychainJobs > 0; }
 
     const RunOverrides &runOverrides() const { return m_run; }
     void setRunOverrides(const RunOverrides &overrides) { m_run = overrides; }
@@ -78,7 +80,8 @@ private:
     RunOverrides m_run;
     std::optional<QString> m_password; // the keychain's or this run's; none: the default
     bool m_keychainAvailable = true;
-    bool m_fetching = false;
+    int m_fetches = 0; // running: a newer fetch may start before an older one has answered
+    int m_keychainJobs = 0;
     // Counts the passwords set, so that a fetch begun before the last one cannot undo it.
     quint64 m_passwordsSet = 0;
 };

@@ -3,7 +3,7 @@
 #include "accountdialog.h"
 #include "accountsettings.h"
 #include "connection.h"
-#include "receivepath.h"
+#include "logtext.h"
 #include "statusline.h"
 
 #include <QCoreApplication>
@@ -31,30 +31,6 @@ constexpr QSize clientSize(408, 248);
 constexpr QRect txtChatRect(8, 8, 393, 201);
 constexpr QRect txtSendRect(8, 216, 313, 21);
 constexpr QRect cmdSendRect(328, 216, 73, 25);
-
-// Appends an entry to the text bound for the log. Each CR LF becomes the text box's line
-// break. The text box would turn any other CR or LF into a line break of its own and drop or
-// hide the other control characters, so each of those is shown as its control picture
-// (U+2400 + code, DEL as U+2421) and no character is lost from view. Tab stays a tab.
-void appendForLog(QString &out, QStringView entry)
-{
-    out.reserve(out.size() + entry.size());
-    qsizetype plainFrom = 0;
-    for (qsizetype i = 0; i < entry.size(); ++i) {
-        const char16_t c = entry[i].unicode();
-        if ((c >= 0x20 && c != 0x7f) || c == u'\t')
-            continue;
-        out.append(entry.sliced(plainFrom, i - plainFrom));
-        if (c == u'\r' && i + 1 < entry.size() && entry[i + 1] == u'\n') {
-            out.append(u'\n');
-            ++i;
-        } else {
-            out.append(QChar(c == 0x7f ? char16_t(0x2421) : char16_t(0x2400 + c)));
-        }
-        plainFrom = i + 1;
-    }
-    out.append(entry.sliced(plainFrom));
-}
 
 bool isEnter(const QKeyEvent *key)
 {
@@ -135,8 +111,19 @@ void frmBot::ShowTxt(const QString &strTxt)
 {
     appendForLog(m_pending, strTxt);
     m_flushDue = true;
-    if (m_arrivals == 0)
+    if (!m_inArrival)
         flushLog();
+}
+
+void frmBot::beginArrival()
+{
+    m_inArrival = true;
+}
+
+void frmBot::endArrival()
+{
+    m_inArrival = false;
+    flushLog();
 }
 
 void frmBot::flushLog()
@@ -231,17 +218,8 @@ void frmBot::Winsock_Connect()
 void frmBot::Winsock_DataArrival(qint64 bytesTotal)
 {
     Q_UNUSED(bytesTotal);
-    QString strData;
-    Winsock.GetData(strData, ::Winsock::vbString);
-    processArrival(strData);
-}
-
-void frmBot::processArrival(QStringView strData)
-{
-    ++m_arrivals;
-    ProcessData(strData, *this);
-    --m_arrivals;
-    flushLog();
+    // Each whole line that arrived goes through ProcessLine into this window's log.
+    Winsock.GetData(*this, ::Winsock::vbString);
 }
 
 void frmBot::Winsock_Close()

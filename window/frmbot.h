@@ -32,11 +32,9 @@ public:
     void setName(const QString &name) override { strName = name; }
     // Brings the log up to date first, so the box never hides entries that came before it.
     void ShowNameBox(const QString &name) final;
-
-    // Hands the text of one arrival to the receive path; its entries reach the log in one edit,
-    // and in one more after each name box. Winsock_DataArrival comes here with what GetData
-    // returned.
-    void processArrival(QStringView strData);
+    // The entries of one arrival reach the log in one edit, and in one more after a name box.
+    void beginArrival() override;
+    void endArrival() override;
 
     // The chat log as text, each line break read as the CR LF that made it.
     QString logText() const;
@@ -82,5 +80,5 @@ private:
     // Entries shown during one arrival reach the log together, in one edit.
     QString m_pending;
     bool m_flushDue = false;
-    int m_arrivals = 0;
+    bool m_inArrival = false;
 };

@@ -26,20 +26,8 @@ public:
     bool endForReal = false;
 
 protected:
-    void execNameBox(const QString &name) override
-    {
-        nameBoxes << name;
-        logAtNameBox << logText();
-        if (onNameBox)
-            onNameBox(name);
-    }
-    void endProgram() override
-    {
-        ++ends;
-        stateAtEnd = Winsock.State();
-        if (endForReal)
-            frmBot::endProgram();
-    }
+    void execNameBox(const QString &name) override;
+    void endProgram() override;
 };
 
 // A window whose settings live in a file of its own that goes with it.
@@ -50,21 +38,28 @@ struct BotFixture
     TestBot bot{&settings};
 };
 
-// Connects the window to the server through its menu and waits until the login has arrived
-// (State reads 7 a moment before the window is told of the connection). Returns the client.
-inline int connectAndLogIn(TestBot &bot, LoopbackServer &server)
+// The window connected through File > Connect to a loopback gateway of its own and logged in
+// with the default account; asked for a name, the gateway also assigns it.
+struct ConnectedBot : BotFixture
 {
-    bot.settings().setHost(QStringLiteral("127.0.0.1"));
-    bot.settings().setPort(server.port());
-    bot.mnuConnect_Click();
-    const int client = server.waitForClient();
-    if (client < 0 || !QTest::qWaitFor([&] {
-            return server.received(client).endsWith("\r\n"
-                                                    "plonk\r\n");
-        }))
-        return -1;
-    return client;
-}
+    LoopbackServer server;
+    int client = -1;
+
+    // Connects and waits until the login has arrived (State reads 7 a moment before the window
+    // is told of the connection); with a name, the gateway then assigns it and this waits until
+    // the window holds it. False when any of that did not come about.
+    bool connectAndLogIn(const QString &name = {});
+};
+
+// Points the settings at the server, for the next connection.
+void pointAt(AccountSettings &settings, const LoopbackServer &server);
+
+// Puts the user's own settings (those of QSettings' user scope) into home, so that a test never
+// reads or writes the real ones.
+void keepUserSettingsIn(const QTemporaryDir &home);
+
+// Waits until the keychain has answered every fetch and store of the settings.
+bool waitForKeychain(AccountSettings &settings, int timeoutMsec = 20000);
 
 // The window tests never reach the user's keychain: with no session bus there is none, and
 // the password is the default.

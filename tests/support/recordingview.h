@@ -3,22 +3,43 @@
 #include "chatview.h"
 
 #include <QStringList>
+
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 
-// Records what the window would show: the log, the assigned name, every name box, and the
-// events beside the entries, each as one line of words ("joined bob [CHAT]").
+// Records what the window would show: the log, the assigned name, every name box, the events
+// beside the entries, each as one line of words ("joined bob [CHAT]"), and the arrivals. Made
+// with Keep::Counts it keeps only the counts, for a figure of the receive path's own cost.
 class RecordingView : public ChatView
 {
 public:
-    void ShowTxt(const QString &strTxt) override { log += strTxt; }
+    enum class Keep { Everything, Counts };
+
+    explicit RecordingView(Keep keep = Keep::Everything) : m_keep(keep) {}
+
+    void ShowTxt(const QString &strTxt) override
+    {
+        ++entries;
+        characters += strTxt.size();
+        if (m_keep == Keep::Everything)
+            log += strTxt;
+    }
     QString name() const override { return strName; }
     void setName(const QString &name) override { strName = name; }
     void ShowNameBox(const QString &name) override
     {
-        nameBoxes << name;
+        if (m_keep == Keep::Everything)
+            nameBoxes << name;
         if (onNameBox)
             onNameBox(name);
+    }
+
+    void beginArrival() override { maxDepth = std::max(maxDepth, ++depth); }
+    void endArrival() override
+    {
+        --depth;
+        ++arrivals;
     }
 
     void userPresent(QStringView user, QStringView product) override
@@ -41,14 +62,24 @@ public:
     QString strName;
     QStringList nameBoxes;
     QStringList events;
+    qint64 entries = 0;
+    qint64 characters = 0;
+    // Arrivals ended, how deep they are now, and the deepest they were.
+    int arrivals = 0;
+    int depth = 0;
+    int maxDepth = 0;
     std::function<void(const QString &)> onNameBox;
 
 private:
     void record(std::initializer_list<QStringView> words)
     {
+        if (m_keep != Keep::Everything)
+            return;
         QString event;
         for (QStringView word : words)
             event += (event.isEmpty() ? QString() : QStringLiteral(" ")) + word.toString();
         events << event;
     }
+
+    Keep m_keep;
 };

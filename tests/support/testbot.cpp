@@ -1,0 +1,49 @@
+#include "testbot.h"
+
+#include <QSettings>
+
+void TestBot::execNameBox(const QString &name)
+{
+    nameBoxes << name;
+    logAtNameBox << logText();
+    if (onNameBox)
+        onNameBox(name);
+}
+
+void TestBot::endProgram()
+{
+    ++ends;
+    stateAtEnd = Winsock.State();
+    if (endForReal)
+        frmBot::endProgram();
+}
+
+bool ConnectedBot::connectAndLogIn(const QString &name)
+{
+    pointAt(settings, server);
+    bot.mnuConnect_Click();
+    client = server.waitForClient();
+    if (client < 0 || !server.waitForReceived(client, loginBytes()))
+        return false;
+    if (name.isEmpty())
+        return true;
+    server.write(client, "2010 NAME " + name.toUtf8() + "\r\n");
+    return QTest::qWaitFor([&] { return bot.strName == name; });
+}
+
+void pointAt(AccountSettings &settings, const LoopbackServer &server)
+{
+    settings.setHost(QStringLiteral("127.0.0.1"));
+    settings.setPort(server.port());
+}
+
+void keepUserSettingsIn(const QTemporaryDir &home)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+}
+
+bool waitForKeychain(AccountSettings &settings, int timeoutMsec)
+{
+    return QTest::qWaitFor([&] { return !settings.keychainBusy(); }, timeoutMsec);
+}

@@ -1,0 +1,197 @@
+#include "gatewayreader.h"
+#include "linedecoder.h"
+#include "recordingview.h"
+
+#include <QStringDecoder>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// The receive side from bytes to entries: framing, decoding each line, and the receive path.
+class TestGatewayReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bytesToEntries_data();
+    void bytesToEntries();
+    void oneArrivalPerRead();
+    void linesInHandOutliveTheReader_data();
+    void linesInHandOutliveTheReader();
+    void decodesUtf8OrLatin1_data();
+    void decodesUtf8OrLatin1();
+};
+
+void TestGatewayReader::bytesToEntries_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QStringList>("nameBoxes");
+
+    const QStringList none;
+    const qsizetype bound = LineFramer::maxLineBytes;
+    const QByteArray x(bound, 'x');
+    const QString xs(bound, u'x');
+    QTest::newRow("lines of one arrival")
+        << QByteArray("Hello\r\n2010 NAME me\r\n1005 TALK bob 0 \"hi\"\r\n")
+        << u"Hello\r\nAssigned Name: me\r\n<bob> hi\r\n"_s << QStringList{u"me"_s};
+    QTest::newRow("CR LF alone shows nothing")
+        << QByteArray("\r\n\r\nx\r\n\r\n") << u"x\r\n"_s << none;
+    QTest::newRow("each line decoded on its own")
+        << QByteArray("gr\xc3\xbc\xc3\x9f\r\ncaf\xe9\r\n\xe2\x82\r\n")
+        << u"grüß\r\ncafé\r\n\u00e2\u0082\r\n"_s << none;
+    // A byte order mark at the start of what was decoded at once went missing.
+    QTest::newRow("byte order mark") << QByteArray("\xef\xbb\xbfone\r\n\xef\xbb\xbftwo\r\n")
+                                     << u"\ufeffone\r\n\ufefftwo\r\n"_s << none;
+    QTest::newRow("a gateway line loses one leading line feed")
+        << QByteArray("\nabc\r\n\n\ndef\r\n") << u"abc\r\n\ndef\r\n"_s << none;
+    // A piece cut from a long line is the gateway's text, line feed and all.
+    QTest::newRow("line feed after a cut is kept") << x + "\nabc\r\n"
+                                                   << xs + u"\r\n\nabc\r\n"_s << none;
+    QTest::newRow("line feed before a long line")
+        << "\n" + x + "\r\n"
+        << QString(bound - 1, u'x') + u"\r\nx\r\n"_s << none;
+    QTest::newRow("code in a long line")
+        << "1005 TALK bob 0 \"" + x + "\"\r\n"
+        << u"<bob> "_s + QString(bound - 17, u'x') + u"\r\n"_s + QString(17, u'x') + u"\"\r\n"_s
+        << none;
+    QTest::newRow("tail once the stream ends")
+        << QByteArray("one\r\n2010 NAME two") << u"one\r\nAssigned Name: two\r\n"_s
+        << QStringList{u"two"_s};
+}
+
+// The same entries whether the bytes come at once, byte by byte or in pieces of the bound.
+void TestGatewayReader::bytesToEntries()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QString, log);
+    QFETCH(QStringList, nameBoxes);
+
+    for (qsizetype pieceSize : {stream.size(), qsizetype(1), LineFramer::maxLineBytes}) {
+        GatewayReader reader;
+        RecordingView view;
+        for (qsizetype at = 0; at < stream.size(); at += pieceSize) {
+            reader.append(
+                QByteArrayView(stream).sliced(at).first(std::min(pieceSize, stream.size() - at)));
+            QVERIFY(reader.tailBytes() <= LineFramer::maxLineBytes);
+            reader.readLines(view);
+        }
+        reader.finish();
+        reader.readLines(view);
+        QCOMPARE(view.log, log);
+        QCOMPARE(view.nameBoxes, nameBoxes);
+        QCOMPARE(view.depth, 0);
+    }
+}
+
+// One read is one arrival of the view, a name box inside it; a read with no whole line waiting
+// is none.
+void TestGatewayReader::oneArrivalPerRead()
+{
+    GatewayReader reader;
+    RecordingView view;
+    QString logAtBox;
+    int depthAtBox = -1;
+    view.onNameBox = [&](const QString &) {
+        logAtBox = view.log;
+        depthAtBox = view.depth;
+    };
+
+    reader.append("a\r\n2010 NAME n\r\nb\r\npart");
+    reader.readLines(view);
+    QCOMPARE(view.arrivals, 1);
+    QCOMPARE(view.maxDepth, 1);
+    QCOMPARE(view.depth, 0);
+    QCOMPARE(depthAtBox, 1);
+    QCOMPARE(logAtBox, u"a\r\nAssigned Name: n\r\n"_s);
+    QCOMPARE(view.log, u"a\r\nAssigned Name: n\r\nb\r\n"_s);
+    QCOMPARE(reader.tailBytes(), 4);
+
+    reader.readLines(view);
+    reader.append(" of a line");
+    reader.readLines(view);
+    QCOMPARE(view.arrivals, 1);
+    reader.append("\r\n");
+    reader.readLines(view);
+    QCOMPARE(view.arrivals, 2);
+    QCOMPARE(view.log, u"a\r\nAssigned Name: n\r\nb\r\npart of a line\r\n"_s);
+}
+
+void TestGatewayReader::linesInHandOutliveTheReader_data()
+{
+    QTest::addColumn<bool>("destroyed");
+    QTest::newRow("cleared") << false;
+    QTest::newRow("destroyed") << true;
+}
+
+// A name box runs the event loop, in which the connection may be closed (clearing the reader)
+// or the window go: the lines already in hand are handled all the same, and nothing taken from
+// the reader afterwards is lost or doubled.
+void TestGatewayReader::linesInHandOutliveTheReader()
+{
+    QFETCH(bool, destroyed);
+
+    auto reader = std::make_unique<GatewayReader>();
+    RecordingView view;
+    view.onNameBox = [&](const QString &) {
+        if (destroyed) {
+            reader.reset();
+            return;
+        }
+        reader->clear();
+        reader->append("from the next connection\r\n");
+    };
+    reader->append("2010 NAME n\r\nafter the box\r\nunfinished");
+    reader->readLines(view);
+    QCOMPARE(view.log, u"Assigned Name: n\r\nafter the box\r\n"_s);
+    QCOMPARE(view.depth, 0);
+    if (destroyed)
+        return;
+    QCOMPARE(reader->tailBytes(), 0);
+    reader->readLines(view);
+    QCOMPARE(view.log, u"Assigned Name: n\r\nafter the box\r\nfrom the next connection\r\n"_s);
+}
+
+void TestGatewayReader::decodesUtf8OrLatin1_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("ascii with NUL") << QByteArray("a\0b", 3) << true;
+    QTest::newRow("two bytes") << QByteArray("\xc3\xa9") << true;
+    QTest::newRow("three bytes") << QByteArray("\xe2\x82\xac") << true;
+    QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80") << true;
+    QTest::newRow("highest") << QByteArray("\xf4\x8f\xbf\xbf") << true;
+    QTest::newRow("long ascii then bad") << QByteArray("0123456789abcdef\x80") << false;
+    QTest::newRow("lone continuation") << QByteArray("\x80") << false;
+    QTest::newRow("overlong two") << QByteArray("\xc0\xaf") << false;
+    QTest::newRow("overlong three") << QByteArray("\xe0\x80\xaf") << false;
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false;
+    QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
+    QTest::newRow("truncated") << QByteArray("\xe2\x82") << false;
+    QTest::newRow("bad continuation") << QByteArray("\xe2\x28\xa1") << false;
+    QTest::newRow("ff") << QByteArray("\xff") << false;
+}
+
+// Well-formed UTF-8 reads as UTF-8, anything else as Latin-1, byte for byte: what Qt's own
+// decoder makes of the one, and one character per byte of the other.
+void TestGatewayReader::decodesUtf8OrLatin1()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8(bytes);
+    QCOMPARE(!utf8.hasError(), valid);
+    LineDecoder decoder;
+    QCOMPARE(decoder.decode(bytes), valid ? asUtf8 : QString::fromLatin1(bytes));
+    // The same bytes inside a longer line, after a run of ASCII, read the same.
+    const QByteArray longer = "0123456789abcdef" + bytes;
+    QCOMPARE(decoder.decode(longer), QString::fromLatin1("0123456789abcdef") +
+                                         (valid ? asUtf8 : QString::fromLatin1(bytes)));
+}
+
+QTEST_APPLESS_MAIN(TestGatewayReader)
+#include "tst_gatewayreader.moc"

@@ -1,0 +1,70 @@
+#include "logtext.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The text an entry becomes in the chat log, without the text box.
+class TestLogText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void appendForLog_data();
+    void appendForLog();
+    void everyCharacterStaysInView();
+};
+
+void TestLogText::appendForLog_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("plain entry") << QString() << u"<bob> hi\r\n"_s << u"<bob> hi\n"_s;
+    QTest::newRow("appended to what waits") << u"one\n"_s << u"two\r\n"_s << u"one\ntwo\n"_s;
+    QTest::newRow("empty entry") << u"one\n"_s << QString() << u"one\n"_s;
+    QTest::newRow("CR LF inside an entry") << QString() << u"a\r\nb\r\n"_s << u"a\nb\n"_s;
+    QTest::newRow("tab kept") << QString() << u"a\tb\r\n"_s << u"a\tb\n"_s;
+    QTest::newRow("lone CR and LF")
+        << QString() << u"a\rb\nc\n\rd\r\n"_s << u"a\u240Db\u240Ac\u240A\u240Dd\n"_s;
+    QTest::newRow("CR CR LF") << QString() << u"a\r\r\n"_s << u"a\u240D\n"_s;
+    QTest::newRow("CR at the end") << QString() << u"a\r"_s << u"a\u240D"_s;
+    QTest::newRow("NUL, ESC and DEL")
+        << QString() << QStringView(u"n\0e\x1b[1md\x7f\r\n", 11).toString()
+        << u"n\u2400e\u241B[1md\u2421\n"_s;
+    QTest::newRow("beyond ASCII untouched") << QString() << u"\u00e9\u0085\u2028\U0001F600\r\n"_s
+                                            << u"\u00e9\u0085\u2028\U0001F600\n"_s;
+}
+
+void TestLogText::appendForLog()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, entry);
+    QFETCH(QString, after);
+
+    QString out = before;
+    ::appendForLog(out, entry);
+    QCOMPARE(out, after);
+}
+
+// Every UTF-16 unit but the CR of a CR LF comes out as exactly one character, so nothing the
+// gateway sent is lost from the log or turned into a break of its own.
+void TestLogText::everyCharacterStaysInView()
+{
+    for (char32_t c = 0; c <= 0xffff; ++c) {
+        const QString entry = QString(QChar(char16_t(c))) + u"\r\n"_s;
+        QString out;
+        ::appendForLog(out, entry);
+        QCOMPARE(out.size(), 2);
+        QCOMPARE(out.back(), QChar(u'\n'));
+        const QChar shown = out.front();
+        QVERIFY2(shown != u'\n' && shown != u'\r' && (shown >= u' ' || shown == u'\t'),
+                 qPrintable(u"U+%1"_s.arg(uint(c), 4, 16, QChar(u'0'))));
+        if (c >= 0x20 && c != 0x7f)
+            QCOMPARE(shown, QChar(char16_t(c)));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestLogText)
+#include "tst_logtext.moc"
