@@ -1,8 +1,12 @@
 #include "clientsession.h"
 
+#include "closegently.h"
 #include "eventlines.h"
 
 #include <QTcpSocket>
+
+#include <chrono>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -12,17 +16,25 @@ namespace {
 constexpr qint64 readChunkBytes = 4096;
 constexpr qint64 readBufferBytes = 64 * 1024;
 
+std::chrono::milliseconds now()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
 } // namespace
 
 ClientSession::ClientSession(QTcpSocket *socket, int id, std::chrono::milliseconds loginTimeout,
-                             QObject *parent)
+                             const FloodLimits &flood, QObject *parent)
     : QObject(parent), m_socket(socket), m_id(id),
-      m_peer(socket->peerAddress().toString() + u':' + QString::number(socket->peerPort()))
+      m_peer(socket->peerAddress().toString() + u':' + QString::number(socket->peerPort())),
+      m_flood(flood)
 {
     m_socket->setParent(this);
     m_socket->setReadBufferSize(readBufferBytes);
     connect(m_socket, &QTcpSocket::readyRead, this, &ClientSession::readBytes);
     connect(m_socket, &QTcpSocket::disconnected, this, &ClientSession::finish);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &ClientSession::noteUnsent);
 
     m_loginTimer.setSingleShot(true);
     connect(&m_loginTimer, &QTimer::timeout, this, [this] { close(u"login timed out"_s); });
@@ -36,17 +48,46 @@ void ClientSession::send(const QByteArray &line)
     m_socket->write(line);
     if (m_socket->bytesToWrite() > maxPendingBytes)
         close(u"not reading"_s);
+    else
+        noteUnsent();
+}
+
+void ClientSession::noteUnsent()
+{
+    const qint64 unsent = m_state == State::Closed ? 0 : m_socket->bytesToWrite();
+    const qint64 delta = unsent - m_unsent;
+    m_unsent = unsent;
+    if (delta != 0)
+        emit unsentChanged(this, delta);
 }
 
 void ClientSession::close(const QString &reason)
 {
-    if (m_state == State::Closed)
+    if (!markClosed(reason))
         return;
+    m_socket->abort();
+    finish(); // in case the socket was past the point of reporting its disconnect
+}
+
+void ClientSession::closeAfterSending(const QString &reason)
+{
+    if (!markClosed(reason))
+        return;
+    m_socket->disconnect(this);
+    m_socket->setParent(parent()); // it outlives this session
+    closeGently(std::exchange(m_socket, nullptr));
+    finish();
+}
+
+// Whether the session was still open; from now on it reads and sends nothing.
+bool ClientSession::markClosed(const QString &reason)
+{
+    if (m_state == State::Closed)
+        return false;
     m_state = State::Closed;
     m_closeReason = reason;
     m_loginTimer.stop();
-    m_socket->abort();
-    finish(); // in case the socket was past the point of reporting its disconnect
+    return true;
 }
 
 void ClientSession::finish()
@@ -56,6 +97,7 @@ void ClientSession::finish()
     m_finished = true;
     m_state = State::Closed;
     m_loginTimer.stop();
+    noteUnsent();
     emit finished(this, m_closeReason);
 }
 
@@ -92,14 +134,38 @@ void ClientSession::consume(QByteArrayView bytes)
         if (result == LineBuffer::Result::None)
             break;
         if (result == LineBuffer::Result::Line) {
-            handleLine(line);
+            if (m_state != State::LoggedIn || admit(line.size()))
+                handleLine(line);
         } else if (m_state == State::LoggedIn) {
-            send(EventLines::error(
-                u"Line too long (over %1 bytes); it was dropped."_s.arg(LineBuffer::maxLineBytes)));
+            if (admit(LineBuffer::maxLineBytes + 1))
+                send(EventLines::error(u"Line too long (over %1 bytes); it was dropped."_s.arg(
+                    LineBuffer::maxLineBytes)));
         } else {
             close(u"login line too long"_s);
         }
     }
+}
+
+// Whether the flood rule lets a line of the logged-in client through; if not, the client is
+// told, or disconnected.
+bool ClientSession::admit(qint64 bytes)
+{
+    switch (m_flood.take(bytes, now())) {
+    case FloodRule::Verdict::Accept:
+        return true;
+    case FloodRule::Verdict::Refuse:
+        send(EventLines::error(u"Sending too fast; the line was dropped. Wait a few seconds."_s));
+        return false;
+    case FloodRule::Verdict::TooLong:
+        send(EventLines::error(u"Line too long (over %1 bytes); it was dropped."_s.arg(
+            m_flood.limits().maxLineBytes)));
+        return false;
+    case FloodRule::Verdict::Disconnect:
+        send(EventLines::error(u"Sending too fast; disconnected."_s));
+        closeAfterSending(u"sending too fast"_s);
+        return false;
+    }
+    return false;
 }
 
 void ClientSession::handleLine(const QByteArray &line)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "floodrule.h"
 #include "linebuffer.h"
 
 #include <QObject>
@@ -22,7 +23,7 @@ public:
     static constexpr qint64 maxPendingBytes = 1024 * 1024;
 
     ClientSession(QTcpSocket *socket, int id, std::chrono::milliseconds loginTimeout,
-                  QObject *parent = nullptr);
+                  const FloodLimits &flood, QObject *parent = nullptr);
 
     int id() const { return m_id; }
     QString peer() const { return m_peer; }
@@ -36,14 +37,21 @@ public:
     // Sends one whole line (its CR LF included); does nothing once the session is closed.
     void send(const QByteArray &line);
 
+    // The bytes written to this client that have not gone out yet.
+    qint64 unsent() const { return m_unsent; }
+
     // Drops the connection; reason goes into the log.
     void close(const QString &reason);
+    // The same, once what was sent has reached the client.
+    void closeAfterSending(const QString &reason);
 
 signals:
     void loginReceived(ClientSession *session, const QString &requestedName);
     void lineReceived(ClientSession *session, const QString &line);
     // Emitted once, when the connection is gone; reason is empty if the client closed it.
     void finished(ClientSession *session, const QString &reason);
+    // unsent() has grown or shrunk by delta.
+    void unsentChanged(ClientSession *session, qint64 delta);
 
 private:
     enum class State { FirstByte, SecondByte, Name, Password, LoggedIn, Closed };
@@ -51,6 +59,9 @@ private:
     void readBytes();
     void consume(QByteArrayView bytes);
     void handleLine(const QByteArray &line);
+    bool admit(qint64 bytes);
+    void noteUnsent();
+    bool markClosed(const QString &reason);
     void finish();
 
     QTcpSocket *m_socket;
@@ -58,6 +69,8 @@ private:
     const QString m_peer;
     QTimer m_loginTimer;
     LineBuffer m_lines;
+    FloodRule m_flood;
+    qint64 m_unsent = 0;
     State m_state = State::FirstByte;
     QString m_requestedName;
     QString m_name;

@@ -1,11 +1,14 @@
 #include "localgateway.h"
 
 #include "clientsession.h"
+#include "closegently.h"
 #include "eventlines.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -68,10 +71,16 @@ std::pair<QStringView, QStringView> firstWord(QStringView text)
 
 } // namespace
 
-LocalGateway::LocalGateway(std::chrono::milliseconds loginTimeout, QObject *parent)
-    : QObject(parent), m_loginTimeout(loginTimeout)
+LocalGateway::LocalGateway(const GatewaySettings &settings, QObject *parent)
+    : QObject(parent), m_settings(settings)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &LocalGateway::acceptConnections);
+    // Out of file descriptors, the server stops taking connections for good unless told again.
+    connect(&m_server, &QTcpServer::acceptError, this, [this] {
+        logEvent(u"cannot take a connection (%1); trying again in a second"_s.arg(
+            m_server.errorString()));
+        QTimer::singleShot(std::chrono::seconds(1), this, [this] { m_server.resumeAccepting(); });
+    });
 }
 
 bool LocalGateway::listen(quint16 port)
@@ -88,18 +97,55 @@ QString LocalGateway::channelRules()
 void LocalGateway::acceptConnections()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        auto *session = new ClientSession(socket, m_nextId++, m_loginTimeout, this);
+        if (m_sessions.size() >= m_settings.maxClients) {
+            refuse(socket);
+            continue;
+        }
+        auto *session =
+            new ClientSession(socket, m_nextId++, m_settings.loginTimeout, m_settings.flood, this);
         m_sessions.append(session);
         logEvent(u"#%1 connected from %2"_s.arg(session->id()).arg(session->peer()));
         connect(session, &ClientSession::loginReceived, this, &LocalGateway::logIn);
         connect(session, &ClientSession::lineReceived, this, &LocalGateway::handleLine);
         connect(session, &ClientSession::finished, this, &LocalGateway::drop);
+        connect(session, &ClientSession::unsentChanged, this, &LocalGateway::countUnsent);
     }
+}
+
+// Tells a client past the maximum why before it closes.
+void LocalGateway::refuse(QTcpSocket *socket)
+{
+    logEvent(u"#%1 refused from %2:%3: the gateway is full (--max-clients %4)"_s.arg(m_nextId++)
+                 .arg(socket->peerAddress().toString())
+                 .arg(socket->peerPort())
+                 .arg(m_settings.maxClients));
+    socket->write(EventLines::error(u"The gateway is full; try again later."_s));
+    closeGently(socket);
+}
+
+// Past the total, the clients that read slowest go first: they hold the most.
+void LocalGateway::countUnsent(ClientSession *, qint64 delta)
+{
+    m_unsent += delta;
+    if (delta <= 0 || m_unsent <= m_settings.maxUnsentBytes || m_closingSlowest)
+        return;
+    m_closingSlowest = true;
+    while (m_unsent > m_settings.maxUnsentBytes) {
+        const auto slowest = std::max_element(m_sessions.cbegin(), m_sessions.cend(),
+                                              [](const ClientSession *a, const ClientSession *b) {
+                                                  return a->unsent() < b->unsent();
+                                              });
+        if (slowest == m_sessions.cend() || (*slowest)->unsent() == 0)
+            break;
+        (*slowest)->close(u"not reading, with over %1 KiB waiting for all clients together"_s.arg(
+            m_settings.maxUnsentBytes / 1024));
+    }
+    m_closingSlowest = false;
 }
 
 void LocalGateway::logIn(ClientSession *session, const QString &requestedName)
 {
-    const QString name = freeName(cleanName(requestedName));
+    const QString name = m_names.claim(cleanName(requestedName), session);
     session->setName(name);
     logEvent(u"#%1 logged in as %2"_s.arg(session->id()).arg(name));
 
@@ -116,6 +162,7 @@ void LocalGateway::drop(ClientSession *session, const QString &reason)
     m_sessions.removeOne(session);
     QString text = u"#%1 disconnected"_s.arg(session->id());
     if (!session->name().isEmpty()) { // it had logged in
+        m_names.release(session->name());
         text += u" (%1)"_s.arg(session->name());
         sendToChannel(session->channel(), EventLines::userLeft(session->name()), session);
     }
@@ -179,7 +226,7 @@ void LocalGateway::whisper(ClientSession *session, QStringView args)
         session->send(EventLines::error(u"Usage: /w name text"_s));
         return;
     }
-    ClientSession *target = findUser(name);
+    ClientSession *target = m_names.find(name);
     if (!target) {
         session->send(EventLines::error(u"No such user: "_s + name.toString()));
         return;
@@ -277,24 +324,4 @@ QList<ClientSession *> LocalGateway::members(QStringView channel) const
             result.append(session);
     }
     return result;
-}
-
-ClientSession *LocalGateway::findUser(QStringView name) const
-{
-    for (ClientSession *session : m_sessions) {
-        if (session->isLoggedIn() && sameName(session->name(), name))
-            return session;
-    }
-    return nullptr;
-}
-
-QString LocalGateway::freeName(const QString &requested) const
-{
-    if (!findUser(requested))
-        return requested;
-    for (int n = 2;; ++n) {
-        const QString candidate = requested + u'#' + QString::number(n);
-        if (!findUser(candidate))
-            return candidate;
-    }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "floodrule.h"
+#include "nameregistry.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -9,6 +12,20 @@
 #include <chrono>
 
 class ClientSession;
+
+// What the gateway can be told on its command line; each setting beside its default.
+struct GatewaySettings
+{
+    // A client that has not logged in by then is closed.
+    std::chrono::milliseconds loginTimeout{10'000};
+    FloodLimits flood;
+    // Connections past this many are refused.
+    int maxClients = 500;
+    // When more than this waits to be sent to all clients together, the client with the most
+    // waiting is closed: one client may hold ClientSession::maxPendingBytes, but many must not
+    // hold that many times over.
+    qint64 maxUnsentBytes = 64 * 1024 * 1024;
+};
 
 // A small chat gateway on the loopback interface for trying Quorrel without a network and
 // for its end-to-end tests. It takes any name and password, keeps users in channels
@@ -20,10 +37,8 @@ class LocalGateway : public QObject
 
 public:
     static constexpr quint16 defaultPort = 6112;
-    static constexpr std::chrono::milliseconds defaultLoginTimeout{10'000};
 
-    explicit LocalGateway(std::chrono::milliseconds loginTimeout = defaultLoginTimeout,
-                          QObject *parent = nullptr);
+    explicit LocalGateway(const GatewaySettings &settings = {}, QObject *parent = nullptr);
 
     // Listens on 127.0.0.1 only; port 0 picks a free one.
     bool listen(quint16 port);
@@ -35,6 +50,8 @@ public:
 
 private:
     void acceptConnections();
+    void refuse(QTcpSocket *socket);
+    void countUnsent(ClientSession *session, qint64 delta);
     void logIn(ClientSession *session, const QString &requestedName);
     void handleLine(ClientSession *session, const QString &line);
     void drop(ClientSession *session, const QString &reason);
@@ -49,13 +66,14 @@ private:
     void sendChannelList(ClientSession *session);
     void sendToChannel(const QString &channel, const QByteArray &line, const ClientSession *except);
     QList<ClientSession *> members(QStringView channel) const;
-    ClientSession *findUser(QStringView name) const;
-    QString freeName(const QString &requested) const;
 
     QTcpServer m_server;
-    const std::chrono::milliseconds m_loginTimeout;
+    const GatewaySettings m_settings;
     // Every connection, in the order the users entered their channels: the order in which
     // a channel's users are listed.
     QList<ClientSession *> m_sessions;
+    NameRegistry m_names; // of the users logged in
+    qint64 m_unsent = 0;  // the sum of every session's unsent()
+    bool m_closingSlowest = false;
     int m_nextId = 1;
 };

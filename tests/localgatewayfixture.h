@@ -126,8 +126,10 @@ public:
     }
     ~GatewayProcess() override { stop(); }
 
+    // Starts it, or starts it again with other options.
     void start(const QStringList &extraArgs = {})
     {
+        stop();
         log.clear();
         port = 0;
         m_process.start(QStringLiteral(LOCALGATEWAY_PATH),

@@ -37,7 +37,7 @@ private:
 void TestEndToEnd::session()
 {
     GatewayProcess gateway;
-    gateway.start();
+    gateway.start({u"--no-flood-limit"_s});
     QVERIFY(gateway.port != 0);
 
     auto bob = Client::logIn(gateway.port, "bob");
