@@ -5,7 +5,7 @@
 #include <chrono>
 #include <deque>
 
-// How much a client may send, as a real gateway counts it; each limit beside its default.
+// How much a client may send, counted as chat gateways count it; each limit beside its default.
 struct FloodLimits
 {
     bool enabled = true;

@@ -6,7 +6,6 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -75,12 +74,6 @@ LocalGateway::LocalGateway(const GatewaySettings &settings, QObject *parent)
     : QObject(parent), m_settings(settings)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &LocalGateway::acceptConnections);
-    // Out of file descriptors, the server stops taking connections for good unless told again.
-    connect(&m_server, &QTcpServer::acceptError, this, [this] {
-        logEvent(u"cannot take a connection (%1); trying again in a second"_s.arg(
-            m_server.errorString()));
-        QTimer::singleShot(std::chrono::seconds(1), this, [this] { m_server.resumeAccepting(); });
-    });
 }
 
 bool LocalGateway::listen(quint16 port)

@@ -1,4 +1,5 @@
 #include "localgateway.h"
+#include "openfiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -27,6 +28,11 @@ struct CountOption
 
 int main(int argc, char *argv[])
 {
+    // Qt's GLib event loop finds a socket's notifier by walking the list of all of them, and a
+    // socket's write notifier comes and goes with every line sent: with thousands of clients,
+    // that walk costs more than everything else. Qt's own Unix loop keeps them in a hash.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"quorrel-localgateway"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORREL_VERSION));
@@ -145,6 +151,12 @@ int main(int argc, char *argv[])
         *count.setting = value;
     }
     settings.maxUnsentBytes = qint64(maxUnsentMiB) * 1024 * 1024;
+    if (const int fit = clientsWithinOpenFileLimit(settings.maxClients);
+        fit < settings.maxClients) {
+        std::fprintf(stderr, "only %d clients fit the limit on open files; --max-clients is %d\n",
+                     fit, fit);
+        settings.maxClients = fit;
+    }
 
     LocalGateway gateway(settings);
     if (!gateway.listen(port)) {

@@ -5,8 +5,11 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <utility>
+
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -86,14 +89,16 @@ public:
 
     // Everything this logged-in client has been sent until now. The gateway answers /help
     // only after it has handled what the client sent before, so the lines before the help
-    // are complete.
+    // are complete. What another client's line made the gateway send after the help comes
+    // with the next drain.
     QStringList drain()
     {
         send("/help\r\n");
         if (!waitForLine(helpLines.last()))
             return lines + QStringList{u"(no answer to /help)"_s};
-        QStringList before = std::exchange(lines, {});
-        before.resize(before.lastIndexOf(helpLines.last()) + 1 - helpLines.size());
+        const qsizetype end = lines.indexOf(helpLines.last()) + 1;
+        const QStringList before = lines.first(end - helpLines.size());
+        lines.remove(0, end);
         return before;
     }
 
@@ -126,12 +131,21 @@ public:
     }
     ~GatewayProcess() override { stop(); }
 
-    // Starts it, or starts it again with other options.
-    void start(const QStringList &extraArgs = {})
+    // Starts it, or starts it again with other options; with openFiles, it may have only
+    // that many files and sockets open, as on a machine with a low limit.
+    void start(const QStringList &extraArgs = {}, rlim_t openFiles = 0)
     {
         stop();
         log.clear();
         port = 0;
+        std::function<void()> limitFiles;
+        if (openFiles != 0) {
+            limitFiles = [openFiles] {
+                const rlimit limit{openFiles, openFiles};
+                setrlimit(RLIMIT_NOFILE, &limit);
+            };
+        }
+        m_process.setChildProcessModifier(limitFiles);
         m_process.start(QStringLiteral(LOCALGATEWAY_PATH),
                         QStringList{u"--port"_s, u"0"_s, u"--login-timeout"_s, u"5000"_s} +
                             extraArgs);

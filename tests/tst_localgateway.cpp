@@ -43,6 +43,7 @@ private slots:
     void flood();
     void maxClients();
     void unsentTotal();
+    void openFileLimit();
 
 private:
     std::unique_ptr<Client> connectClient() { return Client::connectTo(m_gateway.port); }
@@ -738,6 +739,25 @@ void TestLocalGateway::unsentTotal()
     QCOMPARE(got.count(talk(line.chopped(2))), lines);
     QCOMPARE(got.size(), lines + idleCount); // and a 1003 for each that went
     QVERIFY(!alice->isClosed());
+}
+
+// Under a low limit on open files, the gateway takes no more clients than it can keep open,
+// and turns the next away as it does past --max-clients.
+void TestLocalGateway::openFileLimit()
+{
+    m_gateway.start({u"--max-clients"_s, u"100"_s}, 48);
+    QVERIFY2(m_gateway.log.startsWith(
+                 u"only 16 clients fit the limit on open files; --max-clients is 16\n"_s),
+             qPrintable(m_gateway.log));
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 16; ++i) {
+        clients.push_back(logIn("user" + QByteArray::number(i)));
+        QVERIFY(clients.back());
+    }
+    auto refused = connectClient();
+    QVERIFY(refused);
+    QVERIFY(refused->waitForLine(u"1019 ERROR \"The gateway is full; try again later.\""_s));
+    QTRY_VERIFY_WITH_TIMEOUT(refused->isClosed(), waitMs);
 }
 
 QTEST_GUILESS_MAIN(TestLocalGateway)
