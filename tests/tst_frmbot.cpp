@@ -287,6 +287,7 @@ void TestFrmBot::upAndDownRecallSentLines()
 {
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn(u"bob"_s));
+    f.bot.holdSendClock();
 
     QLineEdit *entry = f.bot.txtSend;
     for (const QString &line : {u"one"_s, u"two"_s, u"two"_s, u"/three"_s}) {
@@ -310,6 +311,8 @@ void TestFrmBot::upAndDownRecallSentLines()
     // A recalled line is sent as typed.
     press(Qt::Key_Up);
     QTest::keyClick(entry, Qt::Key_Return);
+    // The fifth line in a row waits for the gateway's window.
+    f.bot.passTime(f.bot.sendQueue().rule().window());
     QTRY_VERIFY(f.server.received(f.client).endsWith("/three\r\n/three\r\n"));
 }
 

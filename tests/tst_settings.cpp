@@ -22,6 +22,8 @@ private slots:
     void defaults();
     void roundTrip();
     void defaultSettingsAreQuorrels();
+    void sendRule_data();
+    void sendRule();
     void passwordKeptForThisRunOnly();
     void dialogShowsAndSaves();
     void dialogRefusesLineBreaks_data();
@@ -81,6 +83,57 @@ void TestSettings::defaultSettingsAreQuorrels()
     QCOMPARE(QSettings(u"Quorrel"_s, u"Quorrel"_s).value("AccountName").toString(),
              u"from default"_s);
     QVERIFY(QSettings(u"Quorrel"_s, u"Quorrel"_s).fileName().startsWith(m_home.path()));
+}
+
+void TestSettings::sendRule_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    // bytes per unit, window seconds, refusing units, longest line, margin
+    QTest::addColumn<QList<int>>("rule");
+
+    QTest::newRow("nothing stored") << QVariantMap{} << QList<int>{40, 5, 5, 200, 250};
+    QTest::newRow("another gateway's") << QVariantMap{{u"Send/BytesPerUnit"_s, 50},
+                                                      {u"Send/WindowSeconds"_s, 10},
+                                                      {u"Send/RefuseUnits"_s, 8},
+                                                      {u"Send/MaxLineBytes"_s, 400},
+                                                      {u"Send/MarginMsec"_s, 0}}
+                                       << QList<int>{50, 10, 8, 400, 0};
+    QTest::newRow("out of range") << QVariantMap{{u"Send/BytesPerUnit"_s, 3},
+                                                 {u"Send/WindowSeconds"_s, 0},
+                                                 {u"Send/RefuseUnits"_s, 1},
+                                                 {u"Send/MaxLineBytes"_s, -200},
+                                                 {u"Send/MarginMsec"_s, 60001}}
+                                  << QList<int>{40, 5, 5, 200, 250};
+    QTest::newRow("not numbers") << QVariantMap{{u"Send/BytesPerUnit"_s, u"forty"_s},
+                                                {u"Send/MarginMsec"_s, QString()}}
+                                 << QList<int>{40, 5, 5, 200, 250};
+}
+
+// The send rule is read from the settings value by value, each falling back to its default.
+void TestSettings::sendRule()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(QList<int>, rule);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"quorrel.ini"_s);
+    {
+        QSettings raw(file, QSettings::IniFormat);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            raw.setValue(it.key(), it.value());
+    }
+    AccountSettings settings(file);
+    const SendRule read = settings.sendRule();
+    QCOMPARE((QList<int>{read.bytesPerUnit, read.windowSeconds, read.refuseUnits, read.maxLineBytes,
+                         read.marginMsec}),
+             rule);
+
+    AccountSettings other(dir.filePath(u"other.ini"_s));
+    other.setSendRule(read);
+    const SendRule back = other.sendRule();
+    QCOMPARE((QList<int>{back.bytesPerUnit, back.windowSeconds, back.refuseUnits, back.maxLineBytes,
+                         back.marginMsec}),
+             rule);
 }
 
 void TestSettings::passwordKeptForThisRunOnly()

@@ -13,6 +13,23 @@ constexpr auto keyPort = "Port"_L1;
 // The keychain entry; the settings file never has a key of this name.
 constexpr auto keyAccountPassword = "AccountPassword"_L1;
 
+// Each value of the send rule, its default being SendRule's own, with the range that makes
+// sense: a unit of at least 4 bytes and a line of at least 4 bytes hold any character.
+struct SendRuleKey
+{
+    QLatin1StringView key;
+    int SendRule::*value;
+    int least;
+    int most;
+};
+constexpr SendRuleKey sendRuleKeys[] = {
+    {"Send/BytesPerUnit"_L1, &SendRule::bytesPerUnit, 4, 65536},
+    {"Send/WindowSeconds"_L1, &SendRule::windowSeconds, 1, 3600},
+    {"Send/RefuseUnits"_L1, &SendRule::refuseUnits, 2, 65536},
+    {"Send/MaxLineBytes"_L1, &SendRule::maxLineBytes, 4, 65536},
+    {"Send/MarginMsec"_L1, &SendRule::marginMsec, 0, 60000},
+};
+
 } // namespace
 
 AccountSettings::AccountSettings(const QString &fileName, QObject *parent)
@@ -56,6 +73,26 @@ int AccountSettings::port() const
     bool ok = false;
     const int port = open()->value(keyPort, defaultPort).toInt(&ok);
     return ok && port > 0 && port <= 65535 ? port : defaultPort;
+}
+
+SendRule AccountSettings::sendRule() const
+{
+    const std::unique_ptr<QSettings> settings = open();
+    SendRule rule;
+    for (const SendRuleKey &k : sendRuleKeys) {
+        bool ok = false;
+        const int value = settings->value(k.key, rule.*k.value).toInt(&ok);
+        if (ok && value >= k.least && value <= k.most)
+            rule.*k.value = value;
+    }
+    return rule;
+}
+
+void AccountSettings::setSendRule(const SendRule &rule)
+{
+    const std::unique_ptr<QSettings> settings = open();
+    for (const SendRuleKey &k : sendRuleKeys)
+        settings->setValue(k.key, rule.*k.value);
 }
 
 void AccountSettings::setAccountName(const QString &name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sendrule.h"
+
 #include <QObject>
 #include <QString>
 
@@ -47,6 +49,9 @@ public:
     QString accountPassword() const;
     QString host() const;
     int port() const;
+    // How much the gateway takes, for pacing what is sent; SendRule holds the defaults. A value
+    // out of its sensible range reads as its default.
+    SendRule sendRule() const;
 
     // False once the keychain has answered that it cannot store the password; the password
     // set since is then kept for this run only.
@@ -62,6 +67,7 @@ public:
     void setAccountName(const QString &name);
     void setHost(const QString &host);
     void setPort(int port);
+    void setSendRule(const SendRule &rule);
     // Holds the password at once and stores it in the keychain; once stored it is fetched
     // back, so what is held is what the keychain has.
     void setAccountPassword(const QString &password);

@@ -4,6 +4,7 @@
 #include "accountsettings.h"
 #include "connection.h"
 #include "logtext.h"
+#include "onelinevalidator.h"
 #include "statusline.h"
 
 #include <QCoreApplication>
@@ -61,6 +62,7 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     txtSend = new QLineEdit(client);
     txtSend->setObjectName(u"txtSend"_s);
     txtSend->setGeometry(txtSendRect);
+    txtSend->setValidator(new OneLineValidator(txtSend));
 
     cmdSend = new QPushButton(tr("Send"), client);
     cmdSend->setObjectName(u"cmdSend"_s);
@@ -92,6 +94,9 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     // Below the client area, which keeps its designed size.
     lblStatus = new StatusLine(this);
     statusBar()->addWidget(lblStatus, 1);
+
+    connect(&m_sendQueue, &SendQueue::lineOut, this, &frmBot::sendLine);
+    connect(&m_sendQueue, &SendQueue::waitingChanged, lblStatus, &StatusLine::setWaiting);
 
     int menuHeight = menuBar()->heightForWidth(clientSize.width());
     if (menuHeight < 0)
@@ -179,6 +184,7 @@ void frmBot::mnuConnect_Click()
         mnuConnect->setText(captionDisconnect);
     } else {
         CloseSocket(Winsock);
+        reportUnsent(m_sendQueue.takeUnsent());
         mnuConnect->setText(captionConnect);
     }
 }
@@ -199,19 +205,45 @@ void frmBot::cmdSend_Click()
 {
     if (Winsock.State() != ::Winsock::sckConnected || strName.isEmpty())
         return;
-    const QString strTxt = txtSend->text();
-    // The gateway acts on a line at its CR LF.
-    Winsock.SendData(strTxt + crlf);
-    m_history.add(strTxt);
-    if (strTxt.startsWith(u'/'))
+    // The line goes, and is echoed, when the gateway will take it; a line that cannot go
+    // stays in the entry line.
+    const SendQueue::Added added = m_sendQueue.add(txtSend->text());
+    if (!added.queued) {
+        ShowTxt(added.refusal + crlf);
         return;
-    ShowTxt(u'<' + strName + u"> "_s + strTxt + crlf);
+    }
+    m_history.add(added.line);
+    if (added.line.startsWith(u'/'))
+        return;
     txtSend->clear();
     txtSend->setFocus();
 }
 
+void frmBot::sendLine(const QString &line, bool command)
+{
+    if (Winsock.State() != ::Winsock::sckConnected) {
+        // The connection ended without a word to the queue: this line is as unsent as the rest.
+        reportUnsent(QStringList{line} + m_sendQueue.takeUnsent());
+        return;
+    }
+    // The gateway acts on a line at its CR LF.
+    Winsock.SendData(line + crlf);
+    if (!command)
+        ShowTxt(u'<' + strName + u"> "_s + line + crlf);
+}
+
+// What was still waiting when the connection ended is shown as not sent and kept for Up.
+void frmBot::reportUnsent(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        ShowTxt(tr("Not sent (the connection closed): ") + line + crlf);
+        m_history.add(line);
+    }
+}
+
 void frmBot::Winsock_Connect()
 {
+    m_sendQueue.setRule(m_settings->sendRule());
     SendLogin(Winsock, m_settings->accountName(), m_settings->accountPassword());
 }
 
@@ -226,6 +258,7 @@ void frmBot::Winsock_Close()
 {
     ShowTxt(u"Server closed connection"_s + crlf);
     CloseSocket(Winsock);
+    reportUnsent(m_sendQueue.takeUnsent());
 }
 
 void frmBot::Winsock_Error(int Number, const QString &Description)
@@ -233,6 +266,7 @@ void frmBot::Winsock_Error(int Number, const QString &Description)
     Q_UNUSED(Number);
     ShowTxt(Description + crlf);
     CloseSocket(Winsock);
+    reportUnsent(m_sendQueue.takeUnsent());
 }
 
 bool frmBot::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 
 #include "chatview.h"
 #include "sendhistory.h"
+#include "sendqueue.h"
 #include "winsock.h"
 
 #include <QMainWindow>
@@ -40,6 +41,8 @@ public:
     QString logText() const;
 
     AccountSettings &settings() const { return *m_settings; }
+    // The lines typed and not yet sent, paced for the gateway.
+    SendQueue &sendQueue() { return m_sendQueue; }
 
     void mnuConnect_Click();
     void mnuAccount_Click();
@@ -74,9 +77,12 @@ protected:
 
 private:
     void flushLog();
+    void sendLine(const QString &line, bool command);
+    void reportUnsent(const QStringList &lines);
 
     AccountSettings *m_settings;
     SendHistory m_history;
+    SendQueue m_sendQueue;
     // Entries shown during one arrival reach the log together, in one edit.
     QString m_pending;
     bool m_flushDue = false;

@@ -18,6 +18,17 @@ void TestBot::endProgram()
         frmBot::endProgram();
 }
 
+void TestBot::holdSendClock()
+{
+    sendQueue().setClock([this] { return sendClock; });
+}
+
+void TestBot::passTime(std::chrono::milliseconds time)
+{
+    sendClock += time;
+    sendQueue().sendDue();
+}
+
 bool ConnectedBot::connectAndLogIn(const QString &name)
 {
     pointAt(settings, server);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
 
 // The window with its name box and its ending recorded instead of carried out.
@@ -24,6 +25,12 @@ public:
     int ends = 0;
     int stateAtEnd = -1;
     bool endForReal = false;
+
+    // Puts the send queue on a clock that only passTime moves, so that pacing takes no time.
+    void holdSendClock();
+    // Moves that clock on and sends what has become due by then.
+    void passTime(std::chrono::milliseconds time);
+    std::chrono::milliseconds sendClock{1'000'000};
 
 protected:
     void execNameBox(const QString &name) override;

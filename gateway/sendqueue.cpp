@@ -1,0 +1,131 @@
+#include "sendqueue.h"
+
+#include <QCoreApplication>
+
+using namespace std::chrono;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+milliseconds steadyNow()
+{
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch());
+}
+
+} // namespace
+
+QString asOneLine(const QString &text)
+{
+    QString line = text;
+    line.replace(u"\r\n"_s, u" "_s);
+    line.replace(u'\r', u' ');
+    line.replace(u'\n', u' ');
+    return line;
+}
+
+SendQueue::SendQueue(QObject *parent) : QObject(parent), m_clock(steadyNow)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &SendQueue::sendDue);
+}
+
+SendQueue::Added SendQueue::add(const QString &typed)
+{
+    Added added;
+    added.line = asOneLine(typed);
+    Line line;
+    line.utf8 = added.line.toUtf8();
+    line.command = added.line.startsWith(u'/');
+    const SendRule &rule = m_pacer.rule();
+    if (line.command) {
+        if (!rule.fits(line.utf8)) {
+            added.refusal = tr("Not sent: this command is %1 bytes long and the gateway takes at "
+                               "most %2 of it; a command is not cut into pieces.")
+                                .arg(line.utf8.size())
+                                .arg(rule.longestLike(line.utf8));
+            return added;
+        }
+        line.pieces = {{0, line.utf8.size()}};
+    } else {
+        line.pieces = cutLine(line.utf8, rule.longestLine());
+        if (line.pieces.isEmpty()) {
+            added.refusal = tr("Not sent: this line cannot be cut into pieces the gateway takes "
+                               "without one beginning with \"/\", which would be a command.");
+            return added;
+        }
+    }
+    if (qsizetype(m_lines.size()) >= maxLines || m_bytes + line.utf8.size() > maxBytes) {
+        added.refusal = tr("Not sent: %1 lines (%2 bytes) already wait to go out, as many as "
+                           "may wait; press Send again once fewer wait.")
+                            .arg(m_lines.size())
+                            .arg(m_bytes);
+        return added;
+    }
+    m_bytes += line.utf8.size();
+    m_lines.push_back(std::move(line));
+    added.queued = true;
+    sendDue();
+    return added;
+}
+
+int SendQueue::unitsOfNext() const
+{
+    const Line &line = m_lines.front();
+    const LinePiece piece = line.pieces.at(line.next);
+    return m_pacer.rule().lineCost(QByteArrayView(line.utf8).sliced(piece.from, piece.size()));
+}
+
+void SendQueue::sendDue()
+{
+    m_timer.stop();
+    while (!m_lines.empty()) {
+        const milliseconds now = m_clock();
+        const int units = unitsOfNext();
+        const milliseconds at = m_pacer.earliest(units, now);
+        if (at > now) {
+            m_timer.start(at - now);
+            break;
+        }
+        m_pacer.sent(units, now);
+        Line &line = m_lines.front();
+        const LinePiece piece = line.pieces.at(line.next++);
+        const QString text = QString::fromUtf8(line.utf8.sliced(piece.from, piece.size()));
+        const bool command = line.command;
+        const bool done = line.next == line.pieces.size();
+        if (done) {
+            m_bytes -= line.utf8.size();
+            m_lines.pop_front();
+        }
+        // The queue is as it should be before anyone hears of it: a receiver may take the rest.
+        emit lineOut(text, command);
+    }
+    noteWaiting();
+}
+
+void SendQueue::noteWaiting()
+{
+    if (waiting() == m_reported)
+        return;
+    m_reported = waiting();
+    emit waitingChanged(m_reported);
+}
+
+QStringList SendQueue::takeUnsent()
+{
+    m_timer.stop();
+    QStringList unsent;
+    for (const Line &line : m_lines)
+        unsent << QString::fromUtf8(line.utf8.sliced(line.pieces.at(line.next).from));
+    m_lines.clear();
+    m_bytes = 0;
+    noteWaiting();
+    return unsent;
+}
+
+std::optional<milliseconds> SendQueue::nextAt() const
+{
+    if (m_lines.empty())
+        return std::nullopt;
+    return m_pacer.earliest(unitsOfNext(), m_clock());
+}
