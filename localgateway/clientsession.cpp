@@ -134,10 +134,10 @@ void ClientSession::consume(QByteArrayView bytes)
         if (result == LineBuffer::Result::None)
             break;
         if (result == LineBuffer::Result::Line) {
-            if (m_state != State::LoggedIn || admit(line.size()))
+            if (m_state != State::LoggedIn || admit(m_flood.take(line, now())))
                 handleLine(line);
         } else if (m_state == State::LoggedIn) {
-            if (admit(LineBuffer::maxLineBytes + 1))
+            if (admit(m_flood.take(LineBuffer::maxLineBytes + 1, now())))
                 send(EventLines::error(u"Line too long (over %1 bytes); it was dropped."_s.arg(
                     LineBuffer::maxLineBytes)));
         } else {
@@ -146,11 +146,11 @@ void ClientSession::consume(QByteArrayView bytes)
     }
 }
 
-// Whether the flood rule lets a line of the logged-in client through; if not, the client is
-// told, or disconnected.
-bool ClientSession::admit(qint64 bytes)
+// Whether the flood rule's verdict on a line of the logged-in client lets it through; if not,
+// the client is told, or disconnected.
+bool ClientSession::admit(FloodRule::Verdict verdict)
 {
-    switch (m_flood.take(bytes, now())) {
+    switch (verdict) {
     case FloodRule::Verdict::Accept:
         return true;
     case FloodRule::Verdict::Refuse:

@@ -59,7 +59,7 @@ private:
     void readBytes();
     void consume(QByteArrayView bytes);
     void handleLine(const QByteArray &line);
-    bool admit(qint64 bytes);
+    bool admit(FloodRule::Verdict verdict);
     void noteUnsent();
     bool markClosed(const QString &reason);
     void finish();

@@ -8,7 +8,29 @@ qint64 FloodRule::cost(qint64 bytes) const
     return std::max<qint64>(1, (bytes + perUnit - 1) / perUnit);
 }
 
+qint64 FloodRule::lineCost(QByteArrayView line) const
+{
+    if (line.startsWith('/')) {
+        qsizetype wordEnd = line.indexOf(' ');
+        if (wordEnd < 0)
+            wordEnd = line.size();
+        if (line.sliced(1, wordEnd - 1).compare("me", Qt::CaseInsensitive) == 0)
+            return cost(line.size()) + cost(line.size() - wordEnd);
+    }
+    return cost(line.size());
+}
+
+FloodRule::Verdict FloodRule::take(QByteArrayView line, std::chrono::milliseconds now)
+{
+    return count(lineCost(line), line.size(), now);
+}
+
 FloodRule::Verdict FloodRule::take(qint64 bytes, std::chrono::milliseconds now)
+{
+    return count(cost(bytes), bytes, now);
+}
+
+FloodRule::Verdict FloodRule::count(qint64 units, qint64 bytes, std::chrono::milliseconds now)
 {
     if (!m_limits.enabled)
         return Verdict::Accept;
@@ -19,7 +41,6 @@ FloodRule::Verdict FloodRule::take(qint64 bytes, std::chrono::milliseconds now)
         m_seconds.pop_front();
     }
 
-    const qint64 units = cost(bytes);
     if (!m_seconds.empty() && m_seconds.back().second == second)
         m_seconds.back().units += units;
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QtGlobal>
 
 #include <chrono>
@@ -34,12 +35,19 @@ public:
 
     // The units a line of this many bytes (without its CR LF) costs.
     qint64 cost(qint64 bytes) const;
+    // The units a line costs. An emote counts twice: as the command, and again as its text
+    // (what follows the command word).
+    qint64 lineCost(QByteArrayView line) const;
 
     // Counts a line received at now (on a clock that does not step back) and says what
     // becomes of it.
+    Verdict take(QByteArrayView line, std::chrono::milliseconds now);
+    // The same for a line of this many bytes that is no emote.
     Verdict take(qint64 bytes, std::chrono::milliseconds now);
 
 private:
+    Verdict count(qint64 units, qint64 bytes, std::chrono::milliseconds now);
+
     struct Second
     {
         qint64 second;

@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
         "Everyone starts in the channel Lobby.\n"_s +
         LocalGateway::channelRules() +
         u"\nA client that sends too much too fast has its lines refused, then is disconnected;\n"
-        "every line counts, commands included (the --flood options).\n"
+        "every line counts, commands included, and an emote twice (the --flood options).\n"
         "The port it listens on is printed alone on the first line of standard output;\n"
         "one line per connection event goes to standard error."_s);
     // Quorrel's own help option, without --help-all, so the two programs read alike.

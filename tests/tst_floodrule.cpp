@@ -38,6 +38,8 @@ class TestFloodRule : public QObject
 private slots:
     void run_data();
     void run();
+    void emoteCountsTwice_data();
+    void emoteCountsTwice();
 };
 
 void TestFloodRule::run_data()
@@ -119,6 +121,37 @@ void TestFloodRule::run()
         expected.append(line.verdict);
     }
     QCOMPARE(verdicts, expected);
+}
+
+void TestFloodRule::emoteCountsTwice_data()
+{
+    QTest::addColumn<QByteArrayList>("lines"); // all in one second
+    QTest::addColumn<QList<Verdict>>("verdicts");
+
+    QTest::newRow("two emotes fill the count") << QByteArrayList{"/me waves", "/ME nods", "x"}
+                                               << QList<Verdict>{accepted, accepted, refused};
+    QTest::newRow("the command word alone")
+        << QByteArrayList{"/me", "/Me", "x"} << QList<Verdict>{accepted, accepted, refused};
+    QTest::newRow("the longest emote")
+        << QByteArrayList{"/me " + QByteArray(76, 'a'), "x"} << QList<Verdict>{accepted, refused};
+    QTest::newRow("one byte more is refused alone")
+        << QByteArrayList{"/me " + QByteArray(77, 'a')} << QList<Verdict>{refused};
+    QTest::newRow("other commands count once")
+        << QByteArrayList{"/meet x", "/w me x", "/join me", "x"}
+        << QList<Verdict>{accepted, accepted, accepted, accepted};
+}
+
+// An emote counts as its command and again as its text, what follows the command word.
+void TestFloodRule::emoteCountsTwice()
+{
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QList<Verdict>, verdicts);
+
+    FloodRule rule;
+    QList<Verdict> got;
+    for (const QByteArray &line : lines)
+        got.append(rule.take(line, std::chrono::milliseconds(500)));
+    QCOMPARE(got, verdicts);
 }
 
 QTEST_APPLESS_MAIN(TestFloodRule)

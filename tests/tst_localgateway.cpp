@@ -606,10 +606,10 @@ void TestLocalGateway::flood_data()
     QTest::newRow("ten lines: four pass, five refused, disconnected")
         << defaults << QByteArrayList(10, "hi") << QStringList(5, tooFast) + QStringList{kicked}
         << QStringList(4, talk("hi")) << true;
-    QTest::newRow("commands and empty lines count")
+    QTest::newRow("commands and empty lines count, an emote twice")
         << defaults << QByteArrayList{"/w bob one", "", "/me waves", "/dance", "hi"}
         << QStringList{u"1010 WHISPERTO bob 0010 \"one\""_s, u"1023 EMOTE alice 0010 \"waves\""_s,
-                       u"1019 ERROR \"Unknown command: /dance\""_s, tooFast}
+                       tooFast, tooFast}
         << QStringList{u"1004 WHISPER alice 0010 \"one\""_s, u"1023 EMOTE alice 0010 \"waves\""_s}
         << false;
     const QByteArray longest(160, 'x');
