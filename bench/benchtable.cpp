@@ -194,8 +194,22 @@ int main(int argc, char *argv[])
     out << "| 4. Start to window shown (median of 30) | " << num(startMs, 1) << " ms | "
         << num(bareMs, 1) << " ms (bare QMainWindow) | " << ratio(startMs, bareMs) << " | ≤ 1.5× | "
         << met(startMs, bareMs * 1.5) << " |\n";
+    const double deliver = r.value(u"send/quorrel"_s, u"deliver_s"_s);
+    const double least = r.value(u"send/quorrel"_s, u"least_s"_s);
+    const double overLeast = r.value(u"send/quorrel"_s, u"over_least"_s);
+    out << "| 5. Send 100 typed lines (" << num(r.value(u"send/quorrel"_s, u"pieces"_s), 0)
+        << " lines and pieces) under the gateway's flood rule, until seen | " << num(deliver, 2)
+        << " s | " << num(least, 2) << " s (the rule's least) | " << times(overLeast)
+        << " | ≤ 1.10× | " << met(overLeast, 1.10) << " |\n";
+    const double refused = r.value(u"send/quorrel"_s, u"refused"_s) +
+                           r.value(u"send/quorrel"_s, u"disconnected"_s);
+    out << "| 5. Send: lines refused by the gateway | " << num(refused, 0)
+        << " | — | — | 0 | " << met(refused, 0) << " |\n";
+    const double sendStall = r.value(u"send/quorrel"_s, u"longest_stall_ms"_s);
+    out << "| 5. Send: longest event-loop stall while lines wait | " << num(sendStall, 1)
+        << " ms | — | — | ≤ 50 ms | " << met(sendStall, 50) << " |\n";
     out << "\nRatio: Quorrel's cost ÷ the floor's cost (time per line or entry, bytes per entry, "
-           "start time, growth).\n"
+           "start time, growth); for figure 5, the time to deliver ÷ the rule's least.\n"
         << "Machine: " << QThread::idealThreadCount() << " cores (nproc), "
         << QSysInfo::prettyProductName() << ", " << QSysInfo::currentCpuArchitecture() << ".\n";
     return 0;

@@ -1,4 +1,5 @@
 #include "localgatewayfixture.h"
+#include "statusline.h"
 #include "testbot.h"
 
 #include <QLineEdit>
@@ -14,6 +15,7 @@ class TestEndToEnd : public QObject
 
 private slots:
     void session();
+    void burstUnderTheFloodRule();
 
 private:
     // Types a line into the entry line and presses Send, as the user does.
@@ -103,6 +105,62 @@ void TestEndToEnd::session()
     QCOMPARE(bot.Winsock.State(), int(Winsock::sckClosed));
     QCOMPARE(bot.mnuConnect->text(), QStringLiteral("&Disconnect"));
     QCOMPARE(bot.nameBoxes, QStringList{"plonk"});
+}
+
+// A burst typed faster than the gateway takes it, against the gateway's own flood rule with
+// its defaults: the window paces it, so nothing is refused, nothing is lost and the other user
+// sees every line and piece in order. This takes the real seconds the pacing needs.
+void TestEndToEnd::burstUnderTheFloodRule()
+{
+    GatewayProcess gateway;
+    gateway.start();
+    QVERIFY(gateway.port != 0);
+    auto bob = Client::logIn(gateway.port, "bob");
+    QVERIFY(bob);
+
+    m_fixture = std::make_unique<BotFixture>();
+    TestBot &bot = m_fixture->bot;
+    bot.settings().setHost(QStringLiteral("127.0.0.1"));
+    bot.settings().setPort(gateway.port);
+    bot.mnuConnect_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(bot.strName, u"plonk"_s, waitMs);
+    QVERIFY(bob->waitForLine(u"1002 JOIN plonk 0010 [CHAT]"_s));
+    bob->lines.clear();
+
+    const QString multibyte = QString(159, u'a') + u"übc"_s;
+    const QStringList burst{u"one"_s,  u"two"_s,         QString(41, u'f'), u"/me waves"_s,
+                            multibyte, u"/w bob psst"_s, u"last"_s};
+    for (const QString &line : burst)
+        say(line);
+    QVERIFY(bot.lblStatus->waiting() > 0);
+
+    const auto talk = [](const QString &text) {
+        return u"1005 TALK plonk 0010 \"%1\""_s.arg(text);
+    };
+    const QStringList seen{talk(u"one"_s),
+                           talk(u"two"_s),
+                           talk(QString(41, u'f')),
+                           u"1023 EMOTE plonk 0010 \"waves\""_s,
+                           talk(QString(159, u'a')),
+                           talk(u"übc"_s),
+                           u"1004 WHISPER plonk 0010 \"psst\""_s,
+                           talk(u"last"_s)};
+    QTRY_VERIFY_WITH_TIMEOUT(bob->lines.size() >= seen.size(), 40'000);
+    QCOMPARE(bob->lines, seen);
+    QTRY_COMPARE(bot.lblStatus->waiting(), 0);
+
+    // The log echoes each chat line as it went, and no line of it tells of a refusal.
+    QStringList echoes;
+    for (const QString &entry : bot.logText().split(u"\r\n"_s)) {
+        QVERIFY2(!entry.contains(u"too fast"_s) && !entry.contains(u"too long"_s),
+                 qPrintable(entry));
+        if (entry.startsWith(u"<plonk> "_s))
+            echoes << entry.sliced(8);
+    }
+    QCOMPARE(echoes, (QStringList{u"one"_s, u"two"_s, QString(41, u'f'), QString(159, u'a'),
+                                  u"übc"_s, u"last"_s}));
+    QVERIFY(!gateway.log.contains(u"disconnected (plonk)"_s));
+    QCOMPARE(bot.Winsock.State(), int(Winsock::sckConnected));
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestEndToEnd)

@@ -1,0 +1,288 @@
+// Figure 5: 100 lines of mixed length typed at once into the real window, sent to the local
+// gateway with its flood rule on (its defaults and the window's): the time until another user
+// of the channel has seen the last of them, beside the least time the rule itself allows; the
+// lines the gateway refused; and the longest stall of the window's event loop while lines
+// waited. The pacing takes real time, about three minutes.
+
+#include "accountsettings.h"
+#include "benchsupport.h"
+#include "frmbot.h"
+#include "linecutter.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <random>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int lineCount = 100;
+
+// The window, with the name box of the login taken as read.
+class BenchBot : public frmBot
+{
+public:
+    using frmBot::frmBot;
+
+protected:
+    void execNameBox(const QString &) override {}
+};
+
+// What a user types in a busy minute, the same every run: mostly short lines, some of two
+// units, emotes and whispers, and a few lines too long for one line of the gateway.
+QStringList typedLines()
+{
+    std::mt19937 random(11);
+    const QStringList words{u"the"_s, u"gateway"_s, u"grüß"_s, u"channel"_s, u"lobby"_s, u"naïve"_s,
+                            u"5€"_s,  u"quorrel"_s, u"ok"_s,   u"tonight"_s, u"who"_s,   u"is"_s,
+                            u"up"_s,  u"for"_s,     u"a"_s,    u"game"_s};
+    const auto text = [&](int length) {
+        QString t;
+        while (t.size() < length)
+            t += (t.isEmpty() ? QString() : u" "_s) + words[int(random() % words.size())];
+        return t.left(length);
+    };
+    const auto between = [&](int least, int most) {
+        return least + int(random() % (most - least));
+    };
+    QStringList lines;
+    for (int i = 0; i < lineCount; ++i) {
+        switch (i % 25) {
+        case 5:
+        case 15:
+            lines << text(between(41, 80));
+            break;
+        case 10:
+            lines << u"/me "_s + text(between(10, 30));
+            break;
+        case 22:
+            lines << u"/w bob "_s + text(between(10, 30));
+            break;
+        case 24:
+            lines << text(between(170, 260));
+            break;
+        default:
+            lines << text(between(5, 40));
+        }
+    }
+    return lines;
+}
+
+// What the other user sees of them: the lines the gateway relays from plonk, in order.
+QStringList seenByOthers(const QStringList &typed, const SendRule &rule, QList<int> &units)
+{
+    QStringList seen;
+    const auto piece = [&](const QString &head, const QString &text) {
+        seen << head + u" plonk 0010 \""_s + text + u'"';
+        units << rule.lineCost(text.toUtf8());
+    };
+    for (const QString &line : typed) {
+        if (line.startsWith(u"/me "_s)) {
+            seen << u"1023 EMOTE plonk 0010 \""_s + line.sliced(4) + u'"';
+            units << rule.lineCost(line.toUtf8());
+        } else if (line.startsWith(u"/w bob "_s)) {
+            seen << u"1004 WHISPER plonk 0010 \""_s + line.sliced(7) + u'"';
+            units << rule.lineCost(line.toUtf8());
+        } else {
+            const QByteArray utf8 = line.toUtf8();
+            for (const LinePiece &p : cutLine(utf8, rule.longestLine()))
+                piece(u"1005 TALK"_s, QString::fromUtf8(utf8.sliced(p.from, p.size())));
+        }
+    }
+    return seen;
+}
+
+// The least time the rule allows for pieces all ready at 0: each, in order, as early as the
+// units sent in the window before it allow, with no margin.
+double leastSeconds(const QList<int> &units, const SendRule &rule)
+{
+    const qint64 window = qint64(rule.windowSeconds) * 1000;
+    QList<qint64> times;
+    for (qsizetype j = 0; j < units.size(); ++j) {
+        qint64 t = times.isEmpty() ? 0 : times.last();
+        for (;;) {
+            int counting = units[j];
+            qint64 oldest = -1;
+            for (qsizetype i = 0; i < times.size(); ++i) {
+                if (times[i] > t - window) {
+                    counting += units[i];
+                    if (oldest < 0)
+                        oldest = times[i];
+                }
+            }
+            if (counting <= rule.budget())
+                break;
+            t = oldest + window;
+        }
+        times << t;
+    }
+    return double(times.last()) / 1000;
+}
+
+// The local gateway as the separate process it is, on a free port.
+class Gateway
+{
+public:
+    quint16 start()
+    {
+        m_process.start(QStringLiteral(LOCALGATEWAY_PATH), {u"--port"_s, u"0"_s});
+        if (!m_process.waitForStarted(10'000))
+            return 0;
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(10'000)) {
+        }
+        return m_process.readLine().trimmed().toUShort();
+    }
+    ~Gateway()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10'000))
+            m_process.kill();
+    }
+
+private:
+    QProcess m_process;
+};
+
+// The other user, on a raw socket: logs in as bob and collects what plonk says.
+class Listener
+{
+public:
+    explicit Listener(quint16 port)
+    {
+        QObject::connect(&m_socket, &QTcpSocket::readyRead, [this] { read(); });
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        m_socket.write("\x03\x04"
+                       "bob\r\nany\r\n");
+    }
+
+    bool loggedIn = false;
+    QStringList fromPlonk;
+    std::function<void()> onLine;
+
+private:
+    void read()
+    {
+        m_partial += m_socket.readAll();
+        qsizetype end;
+        while ((end = m_partial.indexOf("\r\n")) >= 0) {
+            const QString line = QString::fromUtf8(m_partial.first(end));
+            m_partial.remove(0, end + 2);
+            loggedIn = loggedIn || line.startsWith(u"1018 "_s);
+            if (line.contains(u" plonk 0010 \""_s)) {
+                fromPlonk << line;
+                if (onLine)
+                    onLine();
+            }
+        }
+    }
+
+    QTcpSocket m_socket;
+    QByteArray m_partial;
+};
+
+bool waitFor(const std::function<bool()> &condition)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return condition();
+}
+
+void send(benchmark::State &state)
+{
+    const QStringList typed = typedLines();
+    for (auto _ : state) {
+        Gateway gateway;
+        const quint16 port = gateway.start();
+        if (port == 0) {
+            state.SkipWithError("the local gateway did not start");
+            return;
+        }
+        Listener bob(port);
+        QTemporaryDir dir;
+        AccountSettings settings(dir.filePath(QStringLiteral("quorrel.ini")));
+        settings.setHost(QStringLiteral("127.0.0.1"));
+        settings.setPort(port);
+        BenchBot bot(&settings);
+        bot.show();
+        if (!waitFor([&] { return bob.loggedIn; })) {
+            state.SkipWithError("the other user could not log in");
+            return;
+        }
+        bot.mnuConnect_Click();
+        if (!waitFor([&] { return !bot.strName.isEmpty(); })) {
+            state.SkipWithError("the window was given no name");
+            return;
+        }
+
+        QList<int> units;
+        const QStringList expected = seenByOthers(typed, bot.sendQueue().rule(), units);
+        QElapsedTimer clock;
+        qint64 lastTick = 0;
+        qint64 longestStall = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            if (bot.sendQueue().waiting() > 0)
+                longestStall = std::max(longestStall, now - lastTick - 1'000'000);
+            lastTick = now;
+        });
+        QEventLoop loop;
+        qint64 doneAt = -1;
+        bob.onLine = [&] {
+            if (bob.fromPlonk.size() >= expected.size()) {
+                doneAt = clock.nsecsElapsed();
+                loop.quit();
+            }
+        };
+        QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
+
+        clock.start();
+        tick.start();
+        for (const QString &line : typed) {
+            bot.txtSend->setText(line);
+            bot.cmdSend_Click();
+        }
+        loop.exec();
+        tick.stop();
+
+        int refused = 0;
+        for (const QString &entry : bot.logText().split(u"\r\n"_s))
+            refused +=
+                entry.startsWith(u"Sending too fast"_s) || entry.startsWith(u"Line too long"_s);
+        const bool disconnected = bot.Winsock.State() != Winsock::sckConnected;
+        bot.mnuConnect_Click();
+        if (doneAt < 0 || bob.fromPlonk != expected) {
+            state.SkipWithError("the other user did not see every line in order");
+            return;
+        }
+        const double seconds = double(doneAt) / 1e9;
+        const double least = leastSeconds(units, bot.sendQueue().rule());
+        state.SetIterationTime(seconds);
+        state.counters["deliver_s"] = seconds;
+        state.counters["least_s"] = least;
+        state.counters["over_least"] = seconds / least;
+        state.counters["refused"] = refused;
+        state.counters["disconnected"] = disconnected;
+        state.counters["longest_stall_ms"] = double(longestStall) / 1e6;
+        state.counters["pieces"] = double(expected.size());
+    }
+}
+
+} // namespace
+
+BENCHMARK(send)->Name("send/quorrel")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+QUORREL_BENCH_GUI_MAIN()
