@@ -18,6 +18,14 @@ private slots:
     void burstUnderTheFloodRule();
 
 private:
+    // The window, its settings pointed at the gateway.
+    TestBot &windowFor(const GatewayProcess &gateway)
+    {
+        m_fixture = std::make_unique<BotFixture>();
+        m_fixture->bot.settings().setHost(QStringLiteral("127.0.0.1"));
+        m_fixture->bot.settings().setPort(gateway.port);
+        return m_fixture->bot;
+    }
     // Types a line into the entry line and presses Send, as the user does.
     void say(const QString &text)
     {
@@ -45,10 +53,7 @@ void TestEndToEnd::session()
     auto bob = Client::logIn(gateway.port, "bob");
     QVERIFY(bob);
 
-    m_fixture = std::make_unique<BotFixture>();
-    TestBot &bot = m_fixture->bot;
-    bot.settings().setHost(QStringLiteral("127.0.0.1"));
-    bot.settings().setPort(gateway.port);
+    TestBot &bot = windowFor(gateway);
 
     // Login: the greeting, the assigned name with its box, the channel and who is there.
     bot.mnuConnect_Click();
@@ -118,10 +123,7 @@ void TestEndToEnd::burstUnderTheFloodRule()
     auto bob = Client::logIn(gateway.port, "bob");
     QVERIFY(bob);
 
-    m_fixture = std::make_unique<BotFixture>();
-    TestBot &bot = m_fixture->bot;
-    bot.settings().setHost(QStringLiteral("127.0.0.1"));
-    bot.settings().setPort(gateway.port);
+    TestBot &bot = windowFor(gateway);
     bot.mnuConnect_Click();
     QTRY_COMPARE_WITH_TIMEOUT(bot.strName, u"plonk"_s, waitMs);
     QVERIFY(bob->waitForLine(u"1002 JOIN plonk 0010 [CHAT]"_s));
