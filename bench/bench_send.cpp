@@ -2,7 +2,7 @@
 // gateway with its flood rule on (its defaults and the window's): the time until another user
 // of the channel has seen the last of them, beside the least time the rule itself allows; the
 // lines the gateway refused; and the longest stall of the window's event loop while lines
-// waited. The pacing takes real time, about three minutes.
+// waited. The pacing takes real time, about three and a half minutes.
 
 #include "accountsettings.h"
 #include "benchsupport.h"

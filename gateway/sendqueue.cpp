@@ -40,8 +40,8 @@ SendQueue::Added SendQueue::add(const QString &typed)
     const SendRule &rule = m_pacer.rule();
     if (line.command) {
         if (!rule.fits(line.utf8)) {
-            added.refusal = tr("Not sent: this command is %1 bytes long and the gateway takes at "
-                               "most %2 of it; a command is not cut into pieces.")
+            added.refusal = tr("Not sent: this command is %1 bytes long, and the gateway takes at "
+                               "most %2; a command is not cut into pieces.")
                                 .arg(line.utf8.size())
                                 .arg(rule.longestLike(line.utf8));
             return added;

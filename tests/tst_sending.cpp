@@ -1,3 +1,4 @@
+#include "connection.h"
 #include "statusline.h"
 #include "testbot.h"
 
@@ -114,6 +115,8 @@ void TestSending::unsentAtTheEnd_data()
     QTest::newRow("Disconnect") << u"disconnect"_s << QString();
     QTest::newRow("closed by the gateway") << u"close"_s << u"Server closed connection\r\n"_s;
     QTest::newRow("socket error") << u"error"_s << u"Network error\r\n"_s;
+    // As another part of the window might close it: the lines are found unsent when due.
+    QTest::newRow("closed without a word to the queue") << u"other"_s << QString();
 }
 
 // Lines still waiting when the connection ends are shown as not sent, never as sent, and Up
@@ -140,8 +143,12 @@ void TestSending::unsentAtTheEnd()
         f.bot.mnuConnect_Click();
     else if (end == u"close")
         f.server.closeClient(f.client);
-    else
+    else if (end == u"error")
         f.bot.Winsock_Error(10050, u"Network error"_s);
+    else {
+        CloseSocket(f.bot.Winsock);
+        f.bot.passTime(f.bot.sendQueue().rule().window());
+    }
     const QString log = named + echoes({u"a"_s, u"b"_s, u"c"_s, u"five"_s, run(150, 'x')}) + said +
                         u"Not sent (the connection closed): "_s + run(100, 'y') + u"\r\n"_s +
                         u"Not sent (the connection closed): /join Chat\r\n"_s;
@@ -176,7 +183,7 @@ void TestSending::refusedLineStaysInTheEntryLine_data()
 
     QTest::newRow("a command too long")
         << 0 << u"/w alice "_s + run(200)
-        << u"Not sent: this command is 209 bytes long and the gateway takes at most 160 of it; a "
+        << u"Not sent: this command is 209 bytes long, and the gateway takes at most 160; a "
            "command is not cut into pieces."_s;
     QTest::newRow("the queue full")
         << 4 + 256 << u"one too many"_s

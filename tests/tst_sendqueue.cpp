@@ -324,11 +324,11 @@ void TestSendQueue::refused_data()
 
     QTest::newRow("a command over the longest line")
         << QStringList{} << u"/w bob "_s + run(154)
-        << u"Not sent: this command is 161 bytes long and the gateway takes at most 160 of it; a "
+        << u"Not sent: this command is 161 bytes long, and the gateway takes at most 160; a "
            "command is not cut into pieces."_s;
     QTest::newRow("an emote whose text counts again")
         << QStringList{} << u"/me "_s + run(77)
-        << u"Not sent: this command is 81 bytes long and the gateway takes at most 80 of it; a "
+        << u"Not sent: this command is 81 bytes long, and the gateway takes at most 80; a "
            "command is not cut into pieces."_s;
     QTest::newRow("a line that would leave a command in a piece")
         << QStringList{} << u"a"_s + run(200, '/')
