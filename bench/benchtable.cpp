@@ -201,10 +201,10 @@ int main(int argc, char *argv[])
         << " lines and pieces) under the gateway's flood rule, until seen | " << num(deliver, 2)
         << " s | " << num(least, 2) << " s (the rule's least) | " << times(overLeast)
         << " | ≤ 1.10× | " << met(overLeast, 1.10) << " |\n";
-    const double refused = r.value(u"send/quorrel"_s, u"refused"_s) +
-                           r.value(u"send/quorrel"_s, u"disconnected"_s);
-    out << "| 5. Send: lines refused by the gateway | " << num(refused, 0)
-        << " | — | — | 0 | " << met(refused, 0) << " |\n";
+    const double refused =
+        r.value(u"send/quorrel"_s, u"refused"_s) + r.value(u"send/quorrel"_s, u"disconnected"_s);
+    out << "| 5. Send: lines refused by the gateway | " << num(refused, 0) << " | — | — | 0 | "
+        << met(refused, 0) << " |\n";
     const double sendStall = r.value(u"send/quorrel"_s, u"longest_stall_ms"_s);
     out << "| 5. Send: longest event-loop stall while lines wait | " << num(sendStall, 1)
         << " ms | — | — | ≤ 50 ms | " << met(sendStall, 50) << " |\n";
