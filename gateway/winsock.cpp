@@ -125,6 +125,8 @@ void Winsock::dropSocket()
 void Winsock::onConnected()
 {
     m_connectTimer.stop();
+    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    applyKeepAliveTimes(m_socket->socketDescriptor(), m_keepAlive);
     m_link.stage = Stage::ConnectDue;
     scheduleDeliver();
 }
@@ -143,6 +145,11 @@ void Winsock::onErrorOccurred(QAbstractSocket::SocketError error)
     if (error == QAbstractSocket::RemoteHostClosedError) {
         m_link.end = End::ByPeer; // raised as Closed, not as an Error
         scheduleDeliver();
+        return;
+    }
+    if (error == QAbstractSocket::SocketTimeoutError && m_link.stage != Stage::Connecting) {
+        // The keepalive probes or what was sent went unanswered: the link died silently.
+        endWithError(10060, QStringLiteral("Connection timed out: the gateway stopped answering"));
         return;
     }
     for (const ErrorText &t : errorTexts) {
@@ -216,6 +223,7 @@ void Winsock::deliver()
 
     if (m_link.stage == Stage::ConnectDue) {
         m_link.stage = Stage::Connected;
+        m_link.up.start();
         if (!raise([&] { emit Connected(); }))
             return;
     }

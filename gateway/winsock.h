@@ -1,8 +1,10 @@
 #pragma once
 
 #include "gatewayreader.h"
+#include "keepalive.h"
 
 #include <QAbstractSocket>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -61,8 +63,17 @@ public:
     // Bytes taken from the connection so far (this connection only).
     qint64 bytesReceived() const { return m_link.bytesReceived; }
 
+    // How long this connection has been up since Connected was raised; -1 before that.
+    qint64 upMsec() const { return m_link.up.isValid() ? m_link.up.elapsed() : -1; }
+    // Names the connection in hand: it changes with every Connect() and Close(), so whoever
+    // waits on a connection can tell whether it is still the same one.
+    quint64 connectionId() const { return m_generation; }
+
     // How long a connection attempt may take before it fails as timed out.
     void setConnectTimeout(int msec) { m_connectTimer.setInterval(msec); }
+    // How a dead link is noticed; applies from the next connection on.
+    KeepAlive keepAlive() const { return m_keepAlive; }
+    void setKeepAlive(const KeepAlive &keepAlive) { m_keepAlive = keepAlive; }
 
     // Starts connecting to RemoteHost and RemotePort; the outcome is raised later as
     // Connected or Error.
@@ -101,6 +112,7 @@ private:
         int errorNumber = 0;
         QString errorDescription;
         qint64 bytesReceived = 0;
+        QElapsedTimer up; // started when Connected is raised
     };
 
     void onConnected();
@@ -116,6 +128,7 @@ private:
     QTcpSocket *m_socket = nullptr;
     Link m_link;
     QTimer m_connectTimer;
+    KeepAlive m_keepAlive;
     QString m_remoteHost;
     int m_remotePort = 0;
     int m_protocol = sckTCPProtocol;

@@ -278,6 +278,9 @@ void TestHostile::connectDisconnectLeavesNothingBehind()
     BotFixture f;
     LoopbackServer server;
     pointAt(f.settings, server);
+    // A login waits for the keychain's answer (here: that there is none), and a connection
+    // closed before it sends none.
+    QVERIFY(waitForKeychain(f.settings));
     QSignalSpy connects(&f.bot.Winsock, &Winsock::Connected);
 
     auto cycle = [&](int i) {

@@ -10,6 +10,9 @@ namespace {
 constexpr auto keyAccountName = "AccountName"_L1;
 constexpr auto keyHost = "Host"_L1;
 constexpr auto keyPort = "Port"_L1;
+constexpr auto keyReconnect = "Reconnect/On"_L1;
+constexpr auto keyReconnectSpread = "Reconnect/Spread"_L1;
+constexpr auto keyKeychainWaitMsec = "KeychainWaitMsec"_L1;
 // The keychain entry; the settings file never has a key of this name.
 constexpr auto keyAccountPassword = "AccountPassword"_L1;
 
@@ -29,6 +32,19 @@ constexpr SendRuleKey sendRuleKeys[] = {
     {"Send/MaxLineBytes"_L1, &SendRule::maxLineBytes, 4, 65536},
     {"Send/MarginMsec"_L1, &SendRule::marginMsec, 0, 60000},
 };
+
+// The reconnect's waits, in milliseconds, their defaults being the policy's own; a day at most.
+struct ReconnectKey
+{
+    QLatin1StringView key;
+    int ReconnectPolicy::Timing::*value;
+};
+constexpr ReconnectKey reconnectKeys[] = {
+    {"Reconnect/FirstMsec"_L1, &ReconnectPolicy::Timing::firstMsec},
+    {"Reconnect/MaxMsec"_L1, &ReconnectPolicy::Timing::maxMsec},
+    {"Reconnect/SteadyMsec"_L1, &ReconnectPolicy::Timing::steadyMsec},
+};
+constexpr int longestWaitMsec = 86'400'000;
 
 } // namespace
 
@@ -93,6 +109,53 @@ void AccountSettings::setSendRule(const SendRule &rule)
     const std::unique_ptr<QSettings> settings = open();
     for (const SendRuleKey &k : sendRuleKeys)
         settings->setValue(k.key, rule.*k.value);
+}
+
+bool AccountSettings::reconnect() const
+{
+    return open()->value(keyReconnect, defaultReconnect).toBool();
+}
+
+ReconnectPolicy::Timing AccountSettings::reconnectTiming() const
+{
+    const std::unique_ptr<QSettings> settings = open();
+    ReconnectPolicy::Timing timing;
+    for (const ReconnectKey &k : reconnectKeys) {
+        bool ok = false;
+        const int value = settings->value(k.key, timing.*k.value).toInt(&ok);
+        if (ok && value >= 0 && value <= longestWaitMsec)
+            timing.*k.value = value;
+    }
+    bool ok = false;
+    const double spread = settings->value(keyReconnectSpread, timing.spread).toDouble(&ok);
+    if (ok && spread >= 0 && spread <= 1)
+        timing.spread = spread;
+    return timing;
+}
+
+int AccountSettings::keychainWaitMsec() const
+{
+    bool ok = false;
+    const int msec = open()->value(keyKeychainWaitMsec, defaultKeychainWaitMsec).toInt(&ok);
+    return ok && msec >= 0 ? msec : defaultKeychainWaitMsec;
+}
+
+void AccountSettings::setReconnect(bool on)
+{
+    open()->setValue(keyReconnect, on);
+}
+
+void AccountSettings::setReconnectTiming(const ReconnectPolicy::Timing &timing)
+{
+    const std::unique_ptr<QSettings> settings = open();
+    for (const ReconnectKey &k : reconnectKeys)
+        settings->setValue(k.key, timing.*k.value);
+    settings->setValue(keyReconnectSpread, timing.spread);
+}
+
+void AccountSettings::setKeychainWaitMsec(int msec)
+{
+    open()->setValue(keyKeychainWaitMsec, msec);
 }
 
 void AccountSettings::setAccountName(const QString &name)

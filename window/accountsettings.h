@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reconnectpolicy.h"
 #include "sendrule.h"
 
 #include <QObject>
@@ -32,6 +33,8 @@ public:
     static constexpr const char16_t *defaultHost = u"localhost";
     static constexpr int defaultPort = 6112;
     static constexpr const char16_t *keychainService = u"Quorrel";
+    static constexpr bool defaultReconnect = true;
+    static constexpr int defaultKeychainWaitMsec = 30'000;
 
     struct RunOverrides
     {
@@ -53,6 +56,13 @@ public:
     // out of its sensible range reads as its default.
     SendRule sendRule() const;
 
+    // Whether a connection lost while the user wants to be connected is made again by itself,
+    // and the waits between the attempts (the policy's own by default).
+    bool reconnect() const;
+    ReconnectPolicy::Timing reconnectTiming() const;
+    // How long a login waits for the keychain's answer before the connection is given up.
+    int keychainWaitMsec() const;
+
     // False once the keychain has answered that it cannot store the password; the password
     // set since is then kept for this run only.
     bool keychainAvailable() const { return m_keychainAvailable; }
@@ -68,6 +78,9 @@ public:
     void setHost(const QString &host);
     void setPort(int port);
     void setSendRule(const SendRule &rule);
+    void setReconnect(bool on);
+    void setReconnectTiming(const ReconnectPolicy::Timing &timing);
+    void setKeychainWaitMsec(int msec);
     // Holds the password at once and stores it in the keychain; once stored it is fetched
     // back, so what is held is what the keychain has.
     void setAccountPassword(const QString &password);

@@ -3,8 +3,12 @@
 #include "accountdialog.h"
 #include "accountsettings.h"
 #include "connection.h"
+#include "connectionstatus.h"
+#include "loginhold.h"
 #include "logtext.h"
+#include "networkreturn.h"
 #include "onelinevalidator.h"
+#include "reconnectpolicy.h"
 #include "statusline.h"
 
 #include <QCoreApplication>
@@ -94,6 +98,17 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     // Below the client area, which keeps its designed size.
     lblStatus = new StatusLine(this);
     statusBar()->addWidget(lblStatus, 1);
+    m_status = new ConnectionStatus(*lblStatus);
+
+    m_reconnect = new ReconnectPolicy(this);
+    m_login = new LoginHold(*m_settings, Winsock, this);
+    connect(m_reconnect, &ReconnectPolicy::waitStarted, m_status, &ConnectionStatus::reconnecting);
+    connect(m_reconnect, &ReconnectPolicy::reconnectDue, this, &frmBot::connectToGateway);
+    connect(m_login, &LoginHold::held, m_status, &ConnectionStatus::waitingForKeychain);
+    connect(m_login, &LoginHold::loggedIn, m_status, &ConnectionStatus::loggedIn);
+    connect(m_login, &LoginHold::gaveUp, this, &frmBot::keychainGaveUp);
+    connect(m_login, &LoginHold::answeredLate, m_reconnect, &ReconnectPolicy::retryNow);
+    reconnectWhenTheNetworkReturns(*m_reconnect);
 
     connect(&m_sendQueue, &SendQueue::lineOut, this, &frmBot::sendLine);
     connect(&m_sendQueue, &SendQueue::waitingChanged, lblStatus, &StatusLine::setWaiting);
@@ -177,33 +192,71 @@ void frmBot::endProgram()
     QCoreApplication::exit(0);
 }
 
+void frmBot::setName(const QString &name)
+{
+    strName = name;
+    m_status->named(name);
+}
+
+void frmBot::channelJoined(QStringView channel)
+{
+    m_status->joined(channel.toString());
+}
+
 void frmBot::mnuConnect_Click()
 {
     if (mnuConnect->text() == captionConnect) {
-        ConnectSocket(Winsock, m_settings->host(), QString::number(m_settings->port()));
+        connectToGateway();
         mnuConnect->setText(captionDisconnect);
     } else {
+        m_reconnect->cancel();
         CloseSocket(Winsock);
         reportUnsent(m_sendQueue.takeUnsent());
         mnuConnect->setText(captionConnect);
+        m_status->notConnected();
     }
+}
+
+void frmBot::connectToGateway()
+{
+    const QString host = m_settings->host();
+    const int port = m_settings->port();
+    ConnectSocket(Winsock, host, QString::number(port));
+    m_status->connecting(host, port);
+}
+
+void frmBot::reconnectAfter(qint64 upMsec)
+{
+    if (mnuConnect->text() != captionDisconnect || !m_settings->reconnect()) {
+        m_status->notConnected();
+        return;
+    }
+    m_reconnect->setTiming(m_settings->reconnectTiming());
+    m_reconnect->lost(upMsec);
 }
 
 void frmBot::mnuAccount_Click()
 {
     AccountDialog dialog(*m_settings, this);
     dialog.exec();
+    // Reconnecting turned off ends a wait for it.
+    if (m_reconnect->waiting() && !m_settings->reconnect()) {
+        m_reconnect->cancel();
+        m_status->notConnected();
+    }
 }
 
 void frmBot::mnuExit_Click()
 {
+    m_reconnect->cancel();
     CloseSocket(Winsock);
     endProgram();
 }
 
 void frmBot::cmdSend_Click()
 {
-    if (Winsock.State() != ::Winsock::sckConnected || strName.isEmpty())
+    // Nothing goes out ahead of the login, not even with the name of an earlier connection.
+    if (Winsock.State() != ::Winsock::sckConnected || strName.isEmpty() || m_login->holding())
         return;
     // The line goes, and is echoed, when the gateway will take it; a line that cannot go
     // stays in the entry line.
@@ -244,7 +297,8 @@ void frmBot::reportUnsent(const QStringList &lines)
 void frmBot::Winsock_Connect()
 {
     m_sendQueue.setRule(m_settings->sendRule());
-    SendLogin(Winsock, m_settings->accountName(), m_settings->accountPassword());
+    // SendLogin with the account, once the keychain has answered for the password.
+    m_login->send();
 }
 
 void frmBot::Winsock_DataArrival(qint64 bytesTotal)
@@ -256,17 +310,32 @@ void frmBot::Winsock_DataArrival(qint64 bytesTotal)
 
 void frmBot::Winsock_Close()
 {
+    const qint64 up = Winsock.upMsec();
     ShowTxt(u"Server closed connection"_s + crlf);
     CloseSocket(Winsock);
     reportUnsent(m_sendQueue.takeUnsent());
+    reconnectAfter(up);
 }
 
 void frmBot::Winsock_Error(int Number, const QString &Description)
 {
     Q_UNUSED(Number);
+    const qint64 up = Winsock.upMsec();
     ShowTxt(Description + crlf);
     CloseSocket(Winsock);
     reportUnsent(m_sendQueue.takeUnsent());
+    reconnectAfter(up);
+}
+
+void frmBot::keychainGaveUp(int waitedMsec)
+{
+    const qint64 up = Winsock.upMsec();
+    ShowTxt(tr("The keychain did not answer within %1 s: closed without logging in")
+                .arg((waitedMsec + 999) / 1000) +
+            crlf);
+    CloseSocket(Winsock);
+    reportUnsent(m_sendQueue.takeUnsent());
+    reconnectAfter(up);
 }
 
 bool frmBot::eventFilter(QObject *watched, QEvent *event)

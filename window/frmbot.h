@@ -9,11 +9,14 @@
 #include <QString>
 
 class AccountSettings;
+class ConnectionStatus;
+class LoginHold;
 class QAction;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class ReconnectPolicy;
 class StatusLine;
 
 // The program's one window: the chat log, the entry line with its Send button, the File menu,
@@ -30,7 +33,8 @@ public:
     // ChatView
     void ShowTxt(const QString &strTxt) override;
     QString name() const override { return strName; }
-    void setName(const QString &name) override { strName = name; }
+    void setName(const QString &name) override;
+    void channelJoined(QStringView channel) override;
     // Brings the log up to date first, so the box never hides entries that came before it.
     void ShowNameBox(const QString &name) final;
     // The entries of one arrival reach the log in one edit, and in one more after a name box.
@@ -43,6 +47,8 @@ public:
     AccountSettings &settings() const { return *m_settings; }
     // The lines typed and not yet sent, paced for the gateway.
     SendQueue &sendQueue() { return m_sendQueue; }
+    // When the next connection is made after one was lost.
+    ReconnectPolicy &reconnectPolicy() const { return *m_reconnect; }
 
     void mnuConnect_Click();
     void mnuAccount_Click();
@@ -79,8 +85,16 @@ private:
     void flushLog();
     void sendLine(const QString &line, bool command);
     void reportUnsent(const QStringList &lines);
+    void connectToGateway();
+    // After the connection ended other than by the user, which had been up for upMsec: a new
+    // one follows by itself while the user wants to be connected.
+    void reconnectAfter(qint64 upMsec);
+    void keychainGaveUp(int waitedMsec);
 
     AccountSettings *m_settings;
+    ConnectionStatus *m_status;
+    ReconnectPolicy *m_reconnect;
+    LoginHold *m_login;
     SendHistory m_history;
     SendQueue m_sendQueue;
     // Entries shown during one arrival reach the log together, in one edit.
