@@ -5,3 +5,5 @@ quorrel_add_test(tst_hostile SOURCES tst_hostile.cpp LIBS testsupport)
 # as a second run, with a Secret Service of the test's own.
 quorrel_add_test(tst_secrets SOURCES tst_secrets.cpp LIBS testsupport)
 quorrel_add_keychain_test(tst_secrets_keychain tst_secrets ENVIRONMENT QUORREL_TEST_KEYCHAIN=1)
+# A lost connection made again by itself, with the waits of a test's own.
+quorrel_add_test(tst_reconnect SOURCES tst_reconnect.cpp LIBS testsupport)

@@ -2,6 +2,7 @@
 #include "probes.h"
 #include "testbot.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -50,6 +51,13 @@ void TestSettings::defaults()
     QCOMPARE(settings.accountPassword(), u"plonk"_s);
     QCOMPARE(settings.host(), u"localhost"_s);
     QCOMPARE(settings.port(), 6112);
+    QVERIFY(settings.reconnect());
+    const ReconnectPolicy::Timing timing = settings.reconnectTiming();
+    QCOMPARE(timing.firstMsec, 10'000);
+    QCOMPARE(timing.maxMsec, 300'000);
+    QCOMPARE(timing.spread, 0.1);
+    QCOMPARE(timing.steadyMsec, 60'000);
+    QCOMPARE(settings.keychainWaitMsec(), 30'000);
 }
 
 void TestSettings::roundTrip()
@@ -73,6 +81,29 @@ void TestSettings::roundTrip()
     // Read when asked for, so a change by another instance applies at once.
     AccountSettings(file).setAccountName(u"other"_s);
     QCOMPARE(again.accountName(), u"other"_s);
+
+    again.setReconnect(false);
+    again.setReconnectTiming({20, 640, 0.25, 5});
+    again.setKeychainWaitMsec(300);
+    AccountSettings third(file);
+    QVERIFY(!third.reconnect());
+    QCOMPARE(third.reconnectTiming().firstMsec, 20);
+    QCOMPARE(third.reconnectTiming().maxMsec, 640);
+    QCOMPARE(third.reconnectTiming().spread, 0.25);
+    QCOMPARE(third.reconnectTiming().steadyMsec, 5);
+    QCOMPARE(third.keychainWaitMsec(), 300);
+
+    // A value edited by hand into something that is not a wait reads as the default.
+    raw.setValue("Reconnect/FirstMsec", u"soon"_s);
+    raw.setValue("Reconnect/MaxMsec", -5);
+    raw.setValue("Reconnect/Spread", 2);
+    raw.setValue("KeychainWaitMsec", u"-1"_s);
+    raw.sync();
+    QCOMPARE(third.reconnectTiming().firstMsec, 10'000);
+    QCOMPARE(third.reconnectTiming().maxMsec, 300'000);
+    QCOMPARE(third.reconnectTiming().spread, 0.1);
+    QCOMPARE(third.reconnectTiming().steadyMsec, 5);
+    QCOMPARE(third.keychainWaitMsec(), 30'000);
 }
 
 void TestSettings::defaultSettingsAreQuorrels()
@@ -176,6 +207,7 @@ void TestSettings::dialogShowsAndSaves()
     QCOMPARE(dialog.txtPassword->echoMode(), QLineEdit::Password);
     QCOMPARE(dialog.txtHost->text(), u"localhost"_s);
     QCOMPARE(dialog.spnPort->value(), 6112);
+    QVERIFY(dialog.chkReconnect->isChecked());
     // One line says the password will not outlive this run.
     QVERIFY(!dialog.lblKeychain->isHidden());
     QVERIFY(dialog.lblKeychain->text().contains(u"this run only"_s));
@@ -185,13 +217,16 @@ void TestSettings::dialogShowsAndSaves()
     dialog.txtPassword->setText(u"hunter2"_s);
     dialog.txtHost->setText(u"127.0.0.1"_s);
     dialog.spnPort->setValue(7000);
+    dialog.chkReconnect->setChecked(false);
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(settings.accountName(), u"erin"_s);
     QCOMPARE(settings.accountPassword(), u"hunter2"_s);
     QCOMPARE(settings.host(), u"127.0.0.1"_s);
     QCOMPARE(settings.port(), 7000);
+    QVERIFY(!settings.reconnect());
     QVERIFY(!fileBytes(file).contains("hunter2"));
+    QVERIFY(!AccountDialog(settings).chkReconnect->isChecked());
 }
 
 void TestSettings::dialogRefusesLineBreaks_data()

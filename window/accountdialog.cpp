@@ -2,6 +2,7 @@
 
 #include "accountsettings.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -33,6 +34,8 @@ AccountDialog::AccountDialog(AccountSettings &settings, QWidget *parent)
     spnPort = new QSpinBox(this);
     spnPort->setRange(1, 65535);
     spnPort->setValue(settings.port());
+    chkReconnect = new QCheckBox(tr("&Reconnect when the connection is lost"), this);
+    chkReconnect->setChecked(settings.reconnect());
 
     lblKeychain =
         new QLabel(tr("No keychain is available: the password is kept for this run only."), this);
@@ -69,6 +72,7 @@ AccountDialog::AccountDialog(AccountSettings &settings, QWidget *parent)
     form->addRow(tr("&Host:"), txtHost);
     form->addRow(tr("P&ort:"), spnPort);
     form->addRow(QString(), lblRunOverride);
+    form->addRow(QString(), chkReconnect);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &AccountDialog::accept);
@@ -104,6 +108,8 @@ void AccountDialog::accept()
         m_settings.setHost(txtHost->text());
     if (run.port != spnPort->value())
         m_settings.setPort(spnPort->value());
+    if (chkReconnect->isChecked() != m_settings.reconnect())
+        m_settings.setReconnect(chkReconnect->isChecked());
     // Only a password the user changed goes to the keychain: an unchanged field never
     // overwrites what the keychain holds, nor stores the default.
     if (txtPassword->text() != m_shownPassword)

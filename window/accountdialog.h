@@ -3,11 +3,13 @@
 #include <QDialog>
 
 class AccountSettings;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
 
-// Edits the account name and password and the gateway's host and port. OK saves them to the
+// Edits the account name and password, the gateway's host and port, and whether a lost
+// connection is made again by itself. OK saves them to the
 // settings; a name or password with a CR or LF is refused, since it would break the login.
 // It shows what the next connection will use: where the command line gave a name, host or port
 // for this run, that value, with a line that says so. Such a value is saved only if the user
@@ -25,6 +27,7 @@ public:
     QLineEdit *txtPassword;
     QLineEdit *txtHost;
     QSpinBox *spnPort;
+    QCheckBox *chkReconnect;
     QLabel *lblKeychain;    // shown where no keychain can keep the password
     QLabel *lblRunOverride; // shown while the command line sets a value for this run
     QLabel *lblProblem;     // why OK was refused

@@ -31,7 +31,10 @@ void LoopbackServer::accept()
         const int index = int(m_clients.size());
         m_clients.append(Client{socket, {}, false, false});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, index] {
-            m_clients[index].received += socket->readAll();
+            // Copied, not shared: what readAll() hands over may be the socket's whole read
+            // chunk, kilobytes for a login of a few bytes, kept for every client on record.
+            const QByteArray bytes = socket->readAll();
+            m_clients[index].received.append(bytes.constData(), bytes.size());
             if (onData)
                 onData(index);
         });

@@ -1,0 +1,375 @@
+#include "accountdialog.h"
+#include "connectionstatus.h"
+#include "probes.h"
+#include "reconnectpolicy.h"
+#include "statusline.h"
+#include "testbot.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+// A connection lost while the user wants to be connected is made again by itself, against the
+// real window and a gateway on the loopback interface, with waits the test makes short (or
+// long, where it must see a wait that has not yet ended).
+class TestReconnect : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dropBringsANewConnectionAndOneLogin_data();
+    void dropBringsANewConnectionAndOneLogin();
+    void waitsGrowAndStopAtTheCap_data();
+    void waitsGrowAndStopAtTheCap();
+    void disconnectDuringAWaitStopsItForGood();
+    void turningReconnectOffEndsAWait();
+    void exitDuringAWaitEndsAtOnce();
+    void statusThroughASession();
+    void countdownWhileTheWindowIsSeen();
+    void thousandDropsLeaveNothingBehind();
+};
+
+// Under AddressSanitizer freed memory sits in quarantine (256 MiB at most) before it is reused.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 quarantineBytes = 256ll << 20;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr qint64 quarantineBytes = 256ll << 20;
+#else
+constexpr qint64 quarantineBytes = 0;
+#endif
+#else
+constexpr qint64 quarantineBytes = 0;
+#endif
+
+constexpr int anHour = 3'600'000;
+
+static QString status(const frmBot &bot)
+{
+    return bot.lblStatus->connection();
+}
+
+void TestReconnect::dropBringsANewConnectionAndOneLogin_data()
+{
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<bool>("reconnect");
+
+    QTest::newRow("closed by the gateway") << false << true;
+    QTest::newRow("reset by the gateway") << true << true;
+    QTest::newRow("closed, reconnecting turned off") << false << false;
+}
+
+void TestReconnect::dropBringsANewConnectionAndOneLogin()
+{
+    QFETCH(bool, reset);
+    QFETCH(bool, reconnect);
+
+    ConnectedBot f;
+    f.settings.setReconnectTiming({1, 1, 0.0, 60'000});
+    f.settings.setReconnect(reconnect);
+    QVERIFY(f.connectAndLogIn(u"bob"_s));
+    QSignalSpy connects(&f.bot.Winsock, &Winsock::Connected);
+
+    if (reset)
+        f.server.reset(f.client);
+    else
+        f.server.closeClient(f.client);
+    QTRY_COMPARE(f.bot.logText(), u"Assigned Name: bob\r\nServer closed connection\r\n"_s);
+    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+
+    if (!reconnect) {
+        // As before: closed, the caption still offering Disconnect, nothing waiting.
+        QCOMPARE(f.bot.Winsock.State(), 0);
+        QVERIFY(!f.bot.reconnectPolicy().waiting());
+        QCOMPARE(status(f.bot), u"Not connected"_s);
+        return;
+    }
+    const int next = f.server.waitForClient();
+    QCOMPARE(next, f.client + 1);
+    QVERIFY(f.server.waitForReceived(next, loginBytes()));
+    // The new connection works with the name of the earlier one until a new name comes; a
+    // line sent now shows that exactly one login went out on it.
+    QTRY_COMPARE(f.bot.Winsock.State(), 7);
+    f.bot.txtSend->setText(u"back again"_s);
+    f.bot.cmdSend_Click();
+    QVERIFY(f.server.waitForReceived(next, "back again\r\n"));
+    QCOMPARE(f.server.received(next), loginBytes() + "back again\r\n");
+    QCOMPARE(connects.size(), 1);
+    QCOMPARE(f.server.connections(), 2);
+    QCOMPARE(f.bot.logText(),
+             u"Assigned Name: bob\r\nServer closed connection\r\n<bob> back again\r\n"_s);
+    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+}
+
+void TestReconnect::waitsGrowAndStopAtTheCap_data()
+{
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<QString>("entry");
+
+    QTest::newRow("accepts and drops at once") << false << u"Server closed connection"_s;
+    QTest::newRow("refuses") << true << u"Connection refused"_s;
+}
+
+// A gateway that never keeps a connection gets waits that double and then stay at the cap,
+// each a little shorter at random, and one log entry per attempt.
+void TestReconnect::waitsGrowAndStopAtTheCap()
+{
+    QFETCH(bool, refuse);
+    QFETCH(QString, entry);
+
+    BotFixture f;
+    LoopbackServer server;
+    pointAt(f.settings, server);
+    if (refuse)
+        server.stopListening();
+    else
+        server.onAccept = [&](int client) { server.closeClient(client); };
+    f.settings.setReconnectTiming({4, 32, 0.2, 60'000});
+    QSignalSpy waits(&f.bot.reconnectPolicy(), &ReconnectPolicy::waitStarted);
+
+    f.bot.mnuConnect_Click();
+    const QList<int> nominal{4, 8, 16, 32, 32, 32, 32, 32};
+    QTRY_VERIFY_WITH_TIMEOUT(waits.size() >= nominal.size(), 20000);
+    f.bot.mnuConnect_Click();
+    QVERIFY(!f.bot.reconnectPolicy().waiting());
+
+    for (qsizetype i = 0; i < nominal.size(); ++i) {
+        QCOMPARE(waits.at(i).at(0).toInt(), int(i + 1));
+        const int delay = waits.at(i).at(1).toInt();
+        QVERIFY2(delay <= nominal[i] && delay >= nominal[i] * 0.8 - 1,
+                 qPrintable(u"attempt %1 waited %2 ms"_s.arg(i + 1).arg(delay)));
+    }
+    // The first connection and one attempt per wait that ended.
+    const QStringList entries = f.bot.logText().split(u"\r\n"_s, Qt::SkipEmptyParts);
+    QCOMPARE(entries.size(), waits.size());
+    QCOMPARE(entries.count(entry), entries.size());
+    // An attempt under way when Disconnect came was accepted, and ended without an entry.
+    if (!refuse)
+        QVERIFY(server.connections() - entries.size() <= 1);
+}
+
+// Disconnect during a wait ends it: nothing that would make it due, such as the network
+// coming back, connects again, and the next loss after a new Connect waits as the first did.
+void TestReconnect::disconnectDuringAWaitStopsItForGood()
+{
+    ConnectedBot f;
+    f.settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
+    QVERIFY(f.connectAndLogIn());
+    f.server.closeClient(f.client);
+    QTRY_VERIFY(f.bot.reconnectPolicy().waiting());
+
+    f.bot.mnuConnect_Click();
+    QCOMPARE(f.bot.mnuConnect->text(), u"&Connect"_s);
+    QVERIFY(!f.bot.reconnectPolicy().waiting());
+    QCOMPARE(status(f.bot), u"Not connected"_s);
+    f.bot.reconnectPolicy().retryNow();
+    QCOMPARE(f.bot.Winsock.State(), 0);
+    QCOMPARE(f.server.connections(), 1);
+
+    QSignalSpy waits(&f.bot.reconnectPolicy(), &ReconnectPolicy::waitStarted);
+    f.bot.mnuConnect_Click();
+    const int next = f.server.waitForClient();
+    QVERIFY(f.server.waitForReceived(next, loginBytes()));
+    f.server.closeClient(next);
+    QVERIFY(waits.wait());
+    QCOMPARE(waits.at(0).at(0).toInt(), 1);
+    QCOMPARE(f.bot.logText(), u"Server closed connection\r\nServer closed connection\r\n"_s);
+}
+
+// Reconnecting turned off in the account dialog while a wait runs ends the wait.
+void TestReconnect::turningReconnectOffEndsAWait()
+{
+    ConnectedBot f;
+    f.settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
+    QVERIFY(f.connectAndLogIn());
+    f.server.closeClient(f.client);
+    QTRY_VERIFY(f.bot.reconnectPolicy().waiting());
+
+    bool unchecked = false;
+    QTimer::singleShot(0, &f.bot, [&] {
+        if (auto *dialog = qobject_cast<AccountDialog *>(QApplication::activeModalWidget())) {
+            unchecked = dialog->chkReconnect->isChecked();
+            dialog->chkReconnect->setChecked(false);
+            dialog->accept();
+        }
+    });
+    f.bot.mnuAccount->trigger();
+    QVERIFY(unchecked);
+    QVERIFY(!f.settings.reconnect());
+    QVERIFY(!f.bot.reconnectPolicy().waiting());
+    QCOMPARE(status(f.bot), u"Not connected"_s);
+    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+}
+
+// Exit while a wait of an hour runs ends the program at once, with nothing left to connect.
+void TestReconnect::exitDuringAWaitEndsAtOnce()
+{
+    ConnectedBot f;
+    f.settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
+    QVERIFY(f.connectAndLogIn());
+    f.server.closeClient(f.client);
+    QTRY_VERIFY(f.bot.reconnectPolicy().waiting());
+
+    f.bot.endForReal = true;
+    QTimer::singleShot(0, f.bot.mnuExit, &QAction::trigger);
+    QTimer tooLate;
+    tooLate.setSingleShot(true);
+    connect(&tooLate, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    tooLate.start(10000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(f.bot.ends, 1);
+    QCOMPARE(f.bot.stateAtEnd, 0);
+    QVERIFY(!f.bot.reconnectPolicy().waiting());
+    QCOMPARE(f.server.connections(), 1);
+}
+
+// What the status line says from Connect to Disconnect, through a loss and the new connection
+// that the network's return brings at once.
+void TestReconnect::statusThroughASession()
+{
+    ConnectedBot f;
+    f.settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
+    pointAt(f.settings, f.server);
+    const QString address = u"127.0.0.1:"_s + f.server.portText();
+    QCOMPARE(status(f.bot), u"Not connected"_s);
+
+    f.bot.mnuConnect_Click();
+    QCOMPARE(status(f.bot), u"Connecting to "_s + address);
+    const int first = f.server.waitForClient();
+    QVERIFY(f.server.waitForReceived(first, loginBytes()));
+    QTRY_COMPARE(status(f.bot), u"Connected, waiting for the name"_s);
+    f.server.write(first, "2010 NAME bob\r\n");
+    QTRY_COMPARE(status(f.bot), u"Connected as bob"_s);
+    f.server.write(first, "1007 CHANNEL \"Chat <b>room</b>\"\r\n");
+    QTRY_COMPARE(status(f.bot), u"Connected as bob in Chat <b>room</b>"_s);
+    QCOMPARE(f.bot.lblStatus->textFormat(), Qt::PlainText);
+
+    f.server.closeClient(first);
+    QTRY_COMPARE(status(f.bot), u"Lost, reconnecting in 3600 s (attempt 1)"_s);
+    f.bot.reconnectPolicy().retryNow();
+    QCOMPARE(status(f.bot), u"Connecting to "_s + address);
+    const int second = f.server.waitForClient();
+    QVERIFY(f.server.waitForReceived(second, loginBytes()));
+    // A new connection waits for its own name, though the earlier one is still at hand.
+    QTRY_COMPARE(status(f.bot), u"Connected, waiting for the name"_s);
+    QCOMPARE(f.bot.strName, u"bob"_s);
+    f.server.write(second, "1007 CHANNEL \"Chat\"\r\n2010 NAME bob#2\r\n");
+    QTRY_COMPARE(status(f.bot), u"Connected as bob#2 in Chat"_s);
+
+    f.bot.mnuConnect_Click();
+    QCOMPARE(status(f.bot), u"Not connected"_s);
+
+    // A refused Connect waits as a lost connection does, from the first attempt.
+    f.server.stopListening();
+    f.bot.mnuConnect_Click();
+    QTRY_COMPARE(status(f.bot), u"Lost, reconnecting in 3600 s (attempt 1)"_s);
+    QVERIFY(f.bot.logText().endsWith(u"Connection refused\r\n"_s));
+}
+
+// While a reconnect waits, the seconds shown count down as long as the window is seen, and
+// nothing is counted while it is hidden or minimised.
+void TestReconnect::countdownWhileTheWindowIsSeen()
+{
+    ConnectedBot f;
+    f.settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
+    QVERIFY(f.connectAndLogIn());
+    auto *status = f.bot.lblStatus->findChild<ConnectionStatus *>();
+    QVERIFY(status);
+
+    f.server.closeClient(f.client);
+    QTRY_VERIFY(f.bot.reconnectPolicy().waiting());
+    QVERIFY(!status->countingDown());
+    f.bot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
+    QTRY_VERIFY(status->countingDown());
+    f.bot.showMinimized();
+    QTRY_VERIFY(!status->countingDown());
+    f.bot.showNormal();
+    QTRY_VERIFY(status->countingDown());
+
+    // A wait of 2.5 s, seen to its end.
+    f.bot.mnuConnect_Click();
+    f.settings.setReconnectTiming({2'500, 2'500, 0.0, 60'000});
+    f.bot.mnuConnect_Click();
+    const int next = f.server.waitForClient();
+    QVERIFY(f.server.waitForReceived(next, loginBytes()));
+    f.server.closeClient(next);
+    QTRY_COMPARE(f.bot.lblStatus->connection(), u"Lost, reconnecting in 3 s (attempt 1)"_s);
+    QTRY_COMPARE(f.bot.lblStatus->connection(), u"Lost, reconnecting in 2 s (attempt 1)"_s);
+    QTRY_COMPARE(f.bot.lblStatus->connection(), u"Lost, reconnecting in 1 s (attempt 1)"_s);
+    QVERIFY(f.server.waitForReceived(f.server.waitForClient(), loginBytes()));
+    QVERIFY(!status->countingDown());
+}
+
+// A thousand times: the gateway takes the login and closes, the window connects again. No
+// descriptor and no memory stays behind, and every connection logged in exactly once.
+void TestReconnect::thousandDropsLeaveNothingBehind()
+{
+    BotFixture f;
+    LoopbackServer server;
+    pointAt(f.settings, server);
+    f.settings.setReconnectTiming({0, 0, 0.0, 60'000});
+    QVERIFY(waitForKeychain(f.settings));
+    server.onData = [&](int client) {
+        if (server.received(client) == loginBytes())
+            server.closeClient(client);
+    };
+    QSignalSpy closes(&f.bot.Winsock, &Winsock::Closed);
+    // Waits in an event loop of its own, as the program runs. QTest::qWaitFor's bounded
+    // processEvents() stopped delivering timers and socket events here after about a
+    // thousand cycles of a loop that never falls idle.
+    auto dropsReach = [&](qsizetype n) {
+        QEventLoop loop;
+        QTimer tooLong;
+        tooLong.setSingleShot(true);
+        connect(&tooLong, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(
+            &f.bot.Winsock, &Winsock::Closed, &loop,
+            [&] {
+                if (closes.size() >= n)
+                    loop.quit();
+            },
+            Qt::QueuedConnection);
+        tooLong.start(60000);
+        loop.exec();
+        return closes.size() >= n;
+    };
+    auto allLetGo = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return QTest::qWaitFor([&] { return server.open() == 0; }, 10000);
+    };
+
+    f.bot.mnuConnect_Click();
+    QVERIFY(dropsReach(20)); // what the first connections set up for good
+    f.bot.mnuConnect_Click();
+    QVERIFY(allLetGo());
+    const int fdsBefore = openFileDescriptors();
+    const qint64 memoryBefore = residentBytes();
+    const qsizetype dropsBefore = closes.size();
+
+    f.bot.mnuConnect_Click();
+    QVERIFY(dropsReach(dropsBefore + 1000));
+    f.bot.mnuConnect_Click();
+    QVERIFY(allLetGo());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(openFileDescriptors(), fdsBefore);
+    const qint64 growth = residentBytes() - memoryBefore;
+    qInfo("%d connections, file descriptors %d, resident memory grew by %lld KiB",
+          server.connections(), fdsBefore, growth >> 10);
+    // The log's thousand entries take about 0.7 MiB; a few kilobytes kept per connection
+    // would take more than the rest.
+    QVERIFY2(growth < (4ll << 20) + quarantineBytes, qPrintable(u"%1 KiB"_s.arg(growth >> 10)));
+    // Every connection logged in, once; the one closed by Disconnect may not have come up.
+    const qsizetype logins = server.receivedFromAll().count(loginBytes());
+    QVERIFY(logins == server.connections() || logins == server.connections() - 1);
+    for (int i = 0; i < server.connections(); ++i)
+        QVERIFY(server.received(i) == loginBytes() || server.received(i).isEmpty());
+    QCOMPARE(f.bot.logText().count(u"Server closed connection\r\n"_s), closes.size());
+}
+
+QUORREL_WINDOW_TEST_MAIN(TestReconnect)
+#include "tst_reconnect.moc"
