@@ -7,3 +7,6 @@ quorrel_add_test(tst_secrets SOURCES tst_secrets.cpp LIBS testsupport)
 quorrel_add_keychain_test(tst_secrets_keychain tst_secrets ENVIRONMENT QUORREL_TEST_KEYCHAIN=1)
 # A lost connection made again by itself, with the waits of a test's own.
 quorrel_add_test(tst_reconnect SOURCES tst_reconnect.cpp LIBS testsupport)
+# A gateway that vanishes without a word, in a network namespace of the test's own; it needs
+# root, ip and nft, and says why it skips where it cannot have them.
+quorrel_add_test(tst_deadlink SOURCES tst_deadlink.cpp LIBS testsupport)

@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -79,6 +80,8 @@ private:
     int m_depth = 0;
 };
 
+Q_DECLARE_METATYPE(KeepAlive)
+
 class TestWinsock : public QObject
 {
     Q_OBJECT
@@ -98,6 +101,9 @@ private slots:
     void ownCloseRaisesNothing();
     void eventsWaitForANestedLoop();
     void floodArrivesInBoundedPieces();
+    void keepAliveIsSetOnTheSocket_data();
+    void keepAliveIsSetOnTheSocket();
+    void upTimeIsThisConnections();
 };
 
 void TestWinsock::login_data()
@@ -383,6 +389,66 @@ void TestWinsock::floodArrivesInBoundedPieces()
     QTRY_COMPARE_WITH_TIMEOUT(client.view.log.size(), expected.size(), 20000);
     QCOMPARE(client.view.log, expected);
     QVERIFY(client.maxArrival <= Winsock::readChunk);
+}
+
+void TestWinsock::keepAliveIsSetOnTheSocket_data()
+{
+    QTest::addColumn<bool>("custom");
+    QTest::addColumn<KeepAlive>("keepAlive");
+    QTest::addColumn<QList<int>>("expected"); // idle, interval, probes, unacknowledged
+
+    QTest::newRow("defaults") << false << KeepAlive{} << QList<int>{60, 10, 3, 90'000};
+    QTest::newRow("shorter") << true << KeepAlive{5, 2, 4, 0} << QList<int>{5, 2, 4, 13'000};
+    QTest::newRow("own bound on unacknowledged data")
+        << true << KeepAlive{600, 30, 5, 7'000} << QList<int>{600, 30, 5, 7'000};
+}
+
+// Read back from the connected socket itself: keepalive on, the probe times and the bound on
+// unacknowledged data, so that a dead link ends as an error instead of lasting forever.
+void TestWinsock::keepAliveIsSetOnTheSocket()
+{
+    QFETCH(bool, custom);
+    QFETCH(KeepAlive, keepAlive);
+    QFETCH(QList<int>, expected);
+
+    LoopbackServer server;
+    Client client;
+    if (custom)
+        client.sock.setKeepAlive(keepAlive);
+    QVERIFY(client.connectTo(server) >= 0);
+    auto *tcp = client.sock.findChild<QTcpSocket *>();
+    QVERIFY(tcp);
+    const int fd = int(tcp->socketDescriptor());
+    auto option = [fd](int level, int name) {
+        int value = -1;
+        socklen_t size = sizeof value;
+        return ::getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+    };
+    QCOMPARE(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    QCOMPARE(option(IPPROTO_TCP, TCP_KEEPIDLE), expected[0]);
+    QCOMPARE(option(IPPROTO_TCP, TCP_KEEPINTVL), expected[1]);
+    QCOMPARE(option(IPPROTO_TCP, TCP_KEEPCNT), expected[2]);
+    QCOMPARE(option(IPPROTO_TCP, TCP_USER_TIMEOUT), expected[3]);
+}
+
+// How long the connection has been up, for the reconnect's rule on steady sessions: from the
+// Connected event of this connection, nothing before it and nothing of an earlier one.
+void TestWinsock::upTimeIsThisConnections()
+{
+    LoopbackServer server;
+    Client client;
+    QCOMPARE(client.sock.upMsec(), -1);
+    qint64 upAtConnect = -2;
+    client.onConnect = [&] { upAtConnect = client.sock.upMsec(); };
+    QVERIFY(client.connectTo(server) >= 0);
+    QVERIFY(upAtConnect >= 0);
+    const quint64 id = client.sock.connectionId();
+    QTRY_VERIFY(client.sock.upMsec() > upAtConnect);
+    CloseSocket(client.sock);
+    QCOMPARE(client.sock.upMsec(), -1);
+    QVERIFY(client.sock.connectionId() != id);
+    ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
+    QCOMPARE(client.sock.upMsec(), -1);
 }
 
 QTEST_MAIN(TestWinsock)
