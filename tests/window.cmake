@@ -7,3 +7,10 @@ quorrel_add_test(tst_settings SOURCES tst_settings.cpp LIBS testsupport)
 # The keychain test talks to a real Secret Service.
 quorrel_add_test_executable(tst_keychain SOURCES tst_keychain.cpp LIBS testsupport)
 quorrel_add_keychain_test(tst_keychain tst_keychain)
+
+# The window connected before the keychain has answered: a Secret Service that answers late,
+# each case on a bus of its own.
+quorrel_add_test_executable(tst_keychainrace SOURCES tst_keychainrace.cpp LIBS testsupport)
+quorrel_add_slow_keychain_test(tst_keychainrace_late tst_keychainrace ARGS loginWaitsForALateAnswer)
+quorrel_add_slow_keychain_test(tst_keychainrace_never tst_keychainrace
+    ARGS loginGivenUpWithoutAnAnswer)

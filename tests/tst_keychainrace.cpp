@@ -1,0 +1,140 @@
+#include "statusline.h"
+#include "testbot.h"
+
+#include <QSignalSpy>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+// The window connected before the keychain has answered the fetch of the stored password. The
+// Secret Service here is a real one that answers late: the bus starts it when first asked,
+// and only once the test opens its gate (support/slowkeychain/run.sh, which also has an
+// earlier run store the password). Each test function needs a bus of its own.
+class TestKeychainRace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void loginWaitsForALateAnswer();
+    void loginGivenUpWithoutAnAnswer();
+
+private:
+    // Lets the Secret Service start, and so answer.
+    bool openGate();
+
+    int m_gate = -1;
+};
+
+namespace {
+
+const QString stored = u"from the keychain"_s;
+constexpr int anHour = 3'600'000;
+
+// The earlier run: stores the password with a keychain that answers at once.
+int storeForTheNextRun()
+{
+    QTemporaryDir dir;
+    AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
+    settings.setAccountPassword(stored);
+    if (!waitForKeychain(settings) || !settings.keychainAvailable()) {
+        std::fputs("the keychain did not store the password\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+void TestKeychainRace::initTestCase()
+{
+    const QByteArray gate = qgetenv("QUORREL_KEYCHAIN_GATE");
+    if (gate.isEmpty())
+        QSKIP("needs the late Secret Service of support/slowkeychain/run.sh");
+    // Read and write: the open never waits for the other end, and what is written stays in
+    // the pipe until the starter reads it.
+    m_gate = ::open(gate.constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(m_gate >= 0);
+}
+
+void TestKeychainRace::cleanupTestCase()
+{
+    if (m_gate >= 0)
+        ::close(m_gate);
+}
+
+bool TestKeychainRace::openGate()
+{
+    return ::write(m_gate, "go\n", 3) == 3;
+}
+
+// Connect at once: the login waits for the answer, the status line says so, and what goes out
+// is the stored password, never the default before it.
+void TestKeychainRace::loginWaitsForALateAnswer()
+{
+    LoopbackServer server;
+    QTemporaryDir dir;
+    AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
+    TestBot bot(&settings);
+    pointAt(settings, server);
+    bool fetchingWhenConnected = false;
+    connect(&bot.Winsock, &Winsock::Connected, this,
+            [&] { fetchingWhenConnected = settings.fetching(); });
+
+    bot.mnuConnect_Click();
+    QCOMPARE(server.waitForClient(), 0);
+    QTRY_COMPARE(bot.lblStatus->connection(), u"Connected, waiting for the keychain"_s);
+    QVERIFY(fetchingWhenConnected); // the race was run, not won by the keychain
+    QCOMPARE(bot.Winsock.State(), 7);
+
+    QVERIFY(openGate());
+    QTRY_COMPARE_WITH_TIMEOUT(server.received(0), loginBytes("plonk", stored.toUtf8()), 20000);
+    QCOMPARE(bot.lblStatus->connection(), u"Connected, waiting for the name"_s);
+    QCOMPARE(bot.logText(), QString());
+    QCOMPARE(server.connections(), 1);
+}
+
+// No answer within the bound: the connection is closed with one log line and no login; the
+// answer, when it comes, brings the waiting reconnect at once, with the stored password.
+void TestKeychainRace::loginGivenUpWithoutAnAnswer()
+{
+    LoopbackServer server;
+    QTemporaryDir dir;
+    AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
+    settings.setKeychainWaitMsec(300);
+    settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
+    TestBot bot(&settings);
+    pointAt(settings, server);
+
+    bot.mnuConnect_Click();
+    QCOMPARE(server.waitForClient(), 0);
+    QTRY_VERIFY(server.closedByClient(0));
+    QCOMPARE(server.received(0), QByteArray());
+    QCOMPARE(bot.logText(),
+             u"The keychain did not answer within 1 s: closed without logging in\r\n"_s);
+    QCOMPARE(bot.lblStatus->connection(), u"Lost, reconnecting in 3600 s (attempt 1)"_s);
+    QCOMPARE(bot.mnuConnect->text(), u"&Disconnect"_s);
+    QVERIFY(settings.fetching());
+
+    QVERIFY(openGate());
+    QCOMPARE(server.waitForClient(20000), 1);
+    QTRY_COMPARE(server.received(1), loginBytes("plonk", stored.toUtf8()));
+    QCOMPARE(server.received(0), QByteArray());
+    QCOMPARE(bot.logText(),
+             u"The keychain did not answer within 1 s: closed without logging in\r\n"_s);
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("QUORREL_KEYCHAIN_STORE"))
+        return storeForTheNextRun();
+    TestKeychainRace test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_keychainrace.moc"
