@@ -4,7 +4,9 @@
 
 #include <QNetworkInformation>
 
-void reconnectWhenTheNetworkReturns(ReconnectPolicy &policy)
+namespace {
+
+void retryOnReturn(ReconnectPolicy &policy)
 {
     using Info = QNetworkInformation;
     // The platform's own backend first, else any that tells reachability.
@@ -18,4 +20,15 @@ void reconnectWhenTheNetworkReturns(ReconnectPolicy &policy)
                              reachability != Info::Reachability::Unknown)
                              policy.retryNow();
                      });
+}
+
+} // namespace
+
+// The backend is loaded when the first wait begins, not at start: loading it takes some
+// milliseconds that the first window should not wait for, and only a wait needs it.
+void reconnectWhenTheNetworkReturns(ReconnectPolicy &policy)
+{
+    QObject::connect(
+        &policy, &ReconnectPolicy::waitStarted, &policy, [&policy] { retryOnReturn(policy); },
+        Qt::SingleShotConnection);
 }

@@ -1,3 +1,4 @@
+#include "connectionstatus.h"
 #include "statusline.h"
 #include "testbot.h"
 
@@ -33,6 +34,8 @@ private slots:
     void upAndDownRecallSentLines();
     void statusLine_data();
     void statusLine();
+    void reconnectCountdown_data();
+    void reconnectCountdown();
 };
 
 void TestFrmBot::controls_data()
@@ -355,6 +358,36 @@ void TestFrmBot::statusLine()
     QCOMPARE(f.bot.centralWidget()->size(), QSize(408, 248));
     QVERIFY(f.bot.lblStatus->mapTo(&f.bot, QPoint(0, 0)).y() >=
             f.bot.centralWidget()->geometry().bottom());
+}
+
+void TestFrmBot::reconnectCountdown_data()
+{
+    QTest::addColumn<qint64>("remaining");
+    QTest::addColumn<int>("attempt");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<qint64>("untilChange");
+
+    const QString lost = u"Lost, reconnecting in %1 s (attempt %2)"_s;
+    QTest::newRow("whole seconds") << qint64(10'000) << 1 << lost.arg(10).arg(1) << qint64(1000);
+    QTest::newRow("just under") << qint64(9'999) << 1 << lost.arg(10).arg(1) << qint64(999);
+    QTest::newRow("half a second in") << qint64(9'500) << 2 << lost.arg(10).arg(2) << qint64(500);
+    QTest::newRow("just over") << qint64(1'001) << 3 << lost.arg(2).arg(3) << qint64(1);
+    QTest::newRow("the last second") << qint64(1'000) << 4 << lost.arg(1).arg(4) << qint64(1000);
+    QTest::newRow("due now") << qint64(0) << 5 << lost.arg(1).arg(5) << qint64(0);
+    QTest::newRow("at the cap") << qint64(300'000) << 12 << lost.arg(300).arg(12) << qint64(1000);
+}
+
+// The seconds shown are rounded up, so the text never promises an attempt sooner than it
+// comes, and it reads otherwise exactly when the number shown would change.
+void TestFrmBot::reconnectCountdown()
+{
+    QFETCH(qint64, remaining);
+    QFETCH(int, attempt);
+    QFETCH(QString, shown);
+    QFETCH(qint64, untilChange);
+
+    QCOMPARE(ConnectionStatus::waitText(remaining, attempt), shown);
+    QCOMPARE(ConnectionStatus::msecUntilChange(remaining), untilChange);
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestFrmBot)

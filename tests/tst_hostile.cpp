@@ -26,19 +26,6 @@ private slots:
     void connectDisconnectLeavesNothingBehind();
 };
 
-// Under AddressSanitizer freed memory sits in quarantine (256 MiB at most) before it is reused.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 quarantineBytes = 256ll << 20;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr qint64 quarantineBytes = 256ll << 20;
-#else
-constexpr qint64 quarantineBytes = 0;
-#endif
-#else
-constexpr qint64 quarantineBytes = 0;
-#endif
-
 // The log as the window shows it: C0 controls and DEL as their control pictures.
 static QString shown(const QString &text)
 {

@@ -105,35 +105,43 @@ void TestNetworkReturn::networkComingBackEndsTheWait()
     QVERIFY(manager.waitForReadyRead(10000));
     QCOMPARE(manager.readLine(), QByteArray("ready\n"));
 
-    // The window loads the backend, which finds the stand-in.
     ConnectedBot f;
+    f.settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
+    QVERIFY(f.connectAndLogIn());
+    // Nothing is loaded before a wait needs it.
+    QVERIFY(!QNetworkInformation::instance());
+
+    // The first wait loads the backend, which finds the stand-in.
+    f.server.closeClient(f.client);
+    QTRY_VERIFY(f.bot.reconnectPolicy().waiting());
     auto *info = QNetworkInformation::instance();
     QVERIFY(info);
     QCOMPARE(info->backendName(), u"networkmanager"_s);
     QCOMPARE(info->reachability(), QNetworkInformation::Reachability::Online);
-    f.settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
-    QVERIFY(f.connectAndLogIn());
+    f.bot.reconnectPolicy().retryNow();
+    const int second = f.server.waitForClient();
+    QVERIFY(f.server.waitForReceived(second, loginBytes()));
 
     // While connected, the network going and coming changes nothing of ours.
     manager.write("state 20\n");
     QTRY_COMPARE(info->reachability(), QNetworkInformation::Reachability::Disconnected);
     manager.write("state 70\n");
     QTRY_COMPARE(info->reachability(), QNetworkInformation::Reachability::Online);
-    QCOMPARE(f.server.connections(), 1);
-    QCOMPARE(f.bot.Winsock.State(), 7);
+    QCOMPARE(f.server.connections(), 2);
+    QTRY_COMPARE(f.bot.Winsock.State(), 7);
 
     // Lost while the network is gone: the wait of an hour runs until the network is back.
-    f.server.closeClient(f.client);
+    f.server.closeClient(second);
     QTRY_VERIFY(f.bot.reconnectPolicy().waiting());
     manager.write("state 20\n");
     QTRY_COMPARE(info->reachability(), QNetworkInformation::Reachability::Disconnected);
     QVERIFY(f.bot.reconnectPolicy().waiting());
-    QCOMPARE(f.server.connections(), 1);
+    QCOMPARE(f.server.connections(), 2);
     manager.write("state 70\n");
-    QCOMPARE(f.server.waitForClient(), 1);
-    QVERIFY(f.server.waitForReceived(1, loginBytes()));
+    QCOMPARE(f.server.waitForClient(), 2);
+    QVERIFY(f.server.waitForReceived(2, loginBytes()));
     QVERIFY(!f.bot.reconnectPolicy().waiting());
-    QCOMPARE(f.bot.logText(), u"Server closed connection\r\n"_s);
+    QCOMPARE(f.bot.logText(), u"Server closed connection\r\nServer closed connection\r\n"_s);
 
     manager.closeWriteChannel();
     QVERIFY(manager.waitForFinished(10000));
@@ -146,17 +154,14 @@ void TestNetworkReturn::withoutABackendNothingChanges()
     if (QNetworkInformation::instance())
         QSKIP("a backend was loaded earlier in this run");
     QTemporaryDir noPlugins;
-    const QStringList paths = QCoreApplication::libraryPaths();
     QCoreApplication::setLibraryPaths({noPlugins.path()});
     ConnectedBot f;
-    QCoreApplication::setLibraryPaths(paths);
-    QVERIFY(!QNetworkInformation::instance());
-
     f.settings.setReconnectTiming({1, 1, 0.0, 60'000});
     QVERIFY(f.connectAndLogIn());
     f.server.closeClient(f.client);
     QCOMPARE(f.server.waitForClient(), 1);
     QVERIFY(f.server.waitForReceived(1, loginBytes()));
+    QVERIFY(!QNetworkInformation::instance());
 }
 
 // The test is its own NetworkManager stand-in when asked to be. The session bus points nowhere,

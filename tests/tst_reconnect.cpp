@@ -32,25 +32,25 @@ private slots:
     void thousandDropsLeaveNothingBehind();
 };
 
-// Under AddressSanitizer freed memory sits in quarantine (256 MiB at most) before it is reused.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 quarantineBytes = 256ll << 20;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr qint64 quarantineBytes = 256ll << 20;
-#else
-constexpr qint64 quarantineBytes = 0;
-#endif
-#else
-constexpr qint64 quarantineBytes = 0;
-#endif
-
 constexpr int anHour = 3'600'000;
 
 static QString status(const frmBot &bot)
 {
     return bot.lblStatus->connection();
 }
+
+// Logged in; then the gateway closes, and a reconnect waits an hour.
+struct LostBot : ConnectedBot
+{
+    bool loseTheConnection()
+    {
+        settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
+        if (!connectAndLogIn())
+            return false;
+        server.closeClient(client);
+        return QTest::qWaitFor([&] { return bot.reconnectPolicy().waiting(); });
+    }
+};
 
 void TestReconnect::dropBringsANewConnectionAndOneLogin_data()
 {
@@ -155,11 +155,8 @@ void TestReconnect::waitsGrowAndStopAtTheCap()
 // coming back, connects again, and the next loss after a new Connect waits as the first did.
 void TestReconnect::disconnectDuringAWaitStopsItForGood()
 {
-    ConnectedBot f;
-    f.settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
-    QVERIFY(f.connectAndLogIn());
-    f.server.closeClient(f.client);
-    QTRY_VERIFY(f.bot.reconnectPolicy().waiting());
+    LostBot f;
+    QVERIFY(f.loseTheConnection());
 
     f.bot.mnuConnect_Click();
     QCOMPARE(f.bot.mnuConnect->text(), u"&Connect"_s);
@@ -182,11 +179,8 @@ void TestReconnect::disconnectDuringAWaitStopsItForGood()
 // Reconnecting turned off in the account dialog while a wait runs ends the wait.
 void TestReconnect::turningReconnectOffEndsAWait()
 {
-    ConnectedBot f;
-    f.settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
-    QVERIFY(f.connectAndLogIn());
-    f.server.closeClient(f.client);
-    QTRY_VERIFY(f.bot.reconnectPolicy().waiting());
+    LostBot f;
+    QVERIFY(f.loseTheConnection());
 
     bool unchecked = false;
     QTimer::singleShot(0, &f.bot, [&] {
@@ -207,11 +201,8 @@ void TestReconnect::turningReconnectOffEndsAWait()
 // Exit while a wait of an hour runs ends the program at once, with nothing left to connect.
 void TestReconnect::exitDuringAWaitEndsAtOnce()
 {
-    ConnectedBot f;
-    f.settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
-    QVERIFY(f.connectAndLogIn());
-    f.server.closeClient(f.client);
-    QTRY_VERIFY(f.bot.reconnectPolicy().waiting());
+    LostBot f;
+    QVERIFY(f.loseTheConnection());
 
     f.bot.endForReal = true;
     QTimer::singleShot(0, f.bot.mnuExit, &QAction::trigger);
@@ -273,14 +264,10 @@ void TestReconnect::statusThroughASession()
 // nothing is counted while it is hidden or minimised.
 void TestReconnect::countdownWhileTheWindowIsSeen()
 {
-    ConnectedBot f;
-    f.settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
-    QVERIFY(f.connectAndLogIn());
+    LostBot f;
+    QVERIFY(f.loseTheConnection());
     auto *status = f.bot.lblStatus->findChild<ConnectionStatus *>();
     QVERIFY(status);
-
-    f.server.closeClient(f.client);
-    QTRY_VERIFY(f.bot.reconnectPolicy().waiting());
     QVERIFY(!status->countingDown());
     f.bot.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
