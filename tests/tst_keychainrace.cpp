@@ -1,6 +1,7 @@
 #include "statusline.h"
 #include "testbot.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 
 #include <fcntl.h>
@@ -89,11 +90,19 @@ void TestKeychainRace::loginWaitsForALateAnswer()
     QTRY_COMPARE(bot.lblStatus->connection(), u"Connected, waiting for the keychain"_s);
     QVERIFY(fetchingWhenConnected); // the race was run, not won by the keychain
     QCOMPARE(bot.Winsock.State(), 7);
+    // Nothing goes out ahead of the login, not even with the name of an earlier connection.
+    bot.strName = u"bob"_s;
+    bot.txtSend->setText(u"too early"_s);
+    bot.cmdSend_Click();
+    QCOMPARE(bot.txtSend->text(), u"too early"_s);
 
     QVERIFY(openGate());
     QTRY_COMPARE_WITH_TIMEOUT(server.received(0), loginBytes("plonk", stored.toUtf8()), 20000);
     QCOMPARE(bot.lblStatus->connection(), u"Connected, waiting for the name"_s);
-    QCOMPARE(bot.logText(), QString());
+    bot.cmdSend_Click();
+    QVERIFY(server.waitForReceived(0, "too early\r\n"));
+    QCOMPARE(server.received(0), loginBytes("plonk", stored.toUtf8()) + "too early\r\n");
+    QCOMPARE(bot.logText(), u"<bob> too early\r\n"_s);
     QCOMPARE(server.connections(), 1);
 }
 
