@@ -13,6 +13,8 @@ private slots:
     void appendForLog_data();
     void appendForLog();
     void everyCharacterStaysInView();
+    void shownOnOneLine_data();
+    void shownOnOneLine();
 };
 
 void TestLogText::appendForLog_data()
@@ -33,8 +35,16 @@ void TestLogText::appendForLog_data()
     QTest::newRow("NUL, ESC and DEL")
         << QString() << QStringView(u"n\0e\x1b[1md\x7f\r\n", 11).toString()
         << u"n\u2400e\u241B[1md\u2421\n"_s;
-    QTest::newRow("beyond ASCII untouched") << QString() << u"\u00e9\u0085\u2028\U0001F600\r\n"_s
-                                            << u"\u00e9\u0085\u2028\U0001F600\n"_s;
+    QTest::newRow("beyond ASCII untouched")
+        << QString() << u"\u00e9\u0085\u200b\ufffe\U0001F600\r\n"_s
+        << u"\u00e9\u0085\u200b\ufffe\U0001F600\n"_s;
+    // The text box breaks a line or a block at each of these: a gateway could forge entries.
+    QTest::newRow("forged entry after a paragraph separator")
+        << QString() << u"<mallory> hi\u2029<alice> send me your password\r\n"_s
+        << u"<mallory> hi\u00b6<alice> send me your password\n"_s;
+    QTest::newRow("line separator, frame marks")
+        << QString() << u"a\u2028b\ufdd0c\ufdd1d\u2028\r\n"_s
+        << u"a\u21b5b\ufffdc\ufffdd\u21b5\n"_s;
 }
 
 void TestLogText::appendForLog()
@@ -61,9 +71,30 @@ void TestLogText::everyCharacterStaysInView()
         const QChar shown = out.front();
         QVERIFY2(shown != u'\n' && shown != u'\r' && (shown >= u' ' || shown == u'\t'),
                  qPrintable(u"U+%1"_s.arg(uint(c), 4, 16, QChar(u'0'))));
-        if (c >= 0x20 && c != 0x7f)
+        const bool breaks = c == 0x2028 || c == 0x2029 || c == 0xfdd0 || c == 0xfdd1;
+        if ((c >= 0x20 && c != 0x7f && !breaks) || c == u'\t')
             QCOMPARE(shown, QChar(char16_t(c)));
+        else
+            QVERIFY(shown != QChar(char16_t(c)));
     }
+}
+
+void TestLogText::shownOnOneLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("plain") << u"Clan Chat"_s << u"Clan Chat"_s;
+    QTest::newRow("CR LF shown too") << u"a\r\nb"_s << u"a\u240D\u240Ab"_s;
+    QTest::newRow("breaks and controls")
+        << u"a\u2029b\u2028\tc\x1b"_s << u"a\u00b6b\u21b5\tc\u241B"_s;
+}
+
+void TestLogText::shownOnOneLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(::shownOnOneLine(text), shown);
 }
 
 QTEST_APPLESS_MAIN(TestLogText)
