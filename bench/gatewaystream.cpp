@@ -1,5 +1,7 @@
 #include "gatewaystream.h"
 
+#include <QList>
+
 #include <array>
 
 namespace {
@@ -115,5 +117,33 @@ QByteArray talkLines(int count, quint64 seed)
     out.reserve(qsizetype(count) * 64);
     for (int k = 0; k < count; ++k)
         stream.appendTalkLine(out);
+    return out;
+}
+
+void GatewayStream::appendUserName(QByteArray &out, int number)
+{
+    GatewayStream name(quint64(number) + 1);
+    const qsizetype from = out.size();
+    name.appendName(out);
+    if (name.below(4) == 0)
+        out[from] = char(out[from] - 'a' + 'A');
+    out.append('-').append(QByteArray::number(number));
+}
+
+QByteArray channelOfUsers(int count, quint64 seed)
+{
+    GatewayStream stream(seed);
+    QByteArray out = "1007 CHANNEL \"Big\"\r\n";
+    // The users in an order of the seed's: a shuffle of 0 to count - 1.
+    QList<int> numbers(count);
+    for (int k = 0; k < count; ++k)
+        numbers[k] = k;
+    for (int k = count - 1; k > 0; --k)
+        std::swap(numbers[k], numbers[stream.below(k + 1)]);
+    for (int number : numbers) {
+        out.append("1001 USER ");
+        stream.appendUserName(out, number);
+        out.append(" 0010 [CHAT]\r\n");
+    }
     return out;
 }

@@ -14,10 +14,13 @@ public:
     void appendMixedLine(QByteArray &out);
     // One talk line (1005) whose log entry is about 55 characters long.
     void appendTalkLine(QByteArray &out);
+    // A made-up user name that number makes unique; now and then it begins with a capital.
+    void appendUserName(QByteArray &out, int number);
+    // A number from 0 to bound - 1.
+    int below(int bound) { return int(next() % quint64(bound)); }
 
 private:
     quint64 next();
-    int below(int bound) { return int(next() % quint64(bound)); }
     void appendName(QByteArray &out);
     void appendText(QByteArray &out, int length);
 
@@ -28,3 +31,6 @@ private:
 QByteArray mixedStream(qsizetype bytes, quint64 seed);
 // `count` talk lines.
 QByteArray talkLines(int count, quint64 seed);
+// The lines of a channel of `count` users that was just joined: 1007, then one 1001 for each
+// user, in no order; user k is the user of `number` k.
+QByteArray channelOfUsers(int count, quint64 seed);

@@ -1,16 +1,54 @@
 #include "connectionstatus.h"
+#include "findbar.h"
 #include "statusline.h"
 #include "testbot.h"
+#include "userlistpanel.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The blocks of the log's document: what the text box holds as its lines, without the CR LF
+// that logText() reads each break as.
+QStringList blocksOf(const QPlainTextEdit *log)
+{
+    QStringList blocks;
+    for (QTextBlock block = log->document()->begin(); block.isValid(); block = block.next())
+        blocks << block.text();
+    return blocks;
+}
+
+// How many lines the text box makes of a block when nothing wraps: more than one only where
+// the text itself breaks the line.
+int linesOf(const QTextBlock &block, const QFont &font)
+{
+    QTextLayout layout(block.text(), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(1e6);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
 
 // The window's layout, its log, and the Send command with its keys.
 class TestFrmBot : public QObject
@@ -20,9 +58,16 @@ class TestFrmBot : public QObject
 private slots:
     void controls_data();
     void controls();
+    void layout_data();
+    void layout();
+    void designedSizeIsTheSmallest();
     void windowAndMenu();
+    void exitAndFindKeys();
     void showTxt_data();
     void showTxt();
+    void breaksFromTheGatewayStayInTheirEntry_data();
+    void breaksFromTheGatewayStayInTheirEntry();
+    void everyCharacterStaysOnItsLine();
     void typedTextStaysAndEntriesFollow();
     void caretAndViewFollowTheEnd();
     void sendDoesNothingUnlessConnectedAndNamed_data();
@@ -36,6 +81,9 @@ private slots:
     void statusLine();
     void reconnectCountdown_data();
     void reconnectCountdown();
+    void alerts_data();
+    void alerts();
+    void alertAgainOnceTheUserHasLooked();
 };
 
 void TestFrmBot::controls_data()
@@ -68,11 +116,99 @@ void TestFrmBot::controls()
                               ? static_cast<QLineEdit *>(control)->text()
                               : static_cast<QPlainTextEdit *>(control)->toPlainText();
     QCOMPARE(shown, text);
+}
 
-    // Nothing handles resizing: the control keeps its place.
-    f.bot.resize(f.bot.width() + 150, f.bot.height() + 90);
-    QTRY_COMPARE(f.bot.centralWidget()->width(), 408 + 150);
-    QCOMPARE(control->geometry(), geometry);
+void TestFrmBot::layout_data()
+{
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<bool>("users");
+    QTest::addColumn<bool>("find");
+    QTest::addColumn<QRect>("log");
+    QTest::addColumn<QRect>("entry");
+    QTest::addColumn<QRect>("send");
+    QTest::addColumn<QRect>("list");
+    QTest::addColumn<QRect>("bar");
+
+    const QRect none;
+    QTest::newRow("designed size")
+        << QSize(408, 248) << false << false << QRect(8, 8, 393, 201) << QRect(8, 216, 313, 21)
+        << QRect(328, 216, 73, 25) << none << none;
+    QTest::newRow("wider and taller")
+        << QSize(558, 338) << false << false << QRect(8, 8, 543, 291) << QRect(8, 306, 463, 21)
+        << QRect(478, 306, 73, 25) << none << none;
+    QTest::newRow("maximised") << QSize(1280, 733) << false << false << QRect(8, 8, 1265, 686)
+                               << QRect(8, 701, 1185, 21) << QRect(1200, 701, 73, 25) << none
+                               << none;
+    QTest::newRow("wider only") << QSize(700, 248) << false << false << QRect(8, 8, 685, 201)
+                                << QRect(8, 216, 605, 21) << QRect(620, 216, 73, 25) << none
+                                << none;
+    // The list keeps its width beside the log; the find bar takes its height from the log.
+    QTest::newRow("designed size, users")
+        << QSize(408, 248) << true << false << QRect(8, 8, 266, 201) << QRect(8, 216, 313, 21)
+        << QRect(328, 216, 73, 25) << QRect(281, 8, 120, 201) << none;
+    QTest::newRow("designed size, find")
+        << QSize(408, 248) << false << true << QRect(8, 8, 393, 169) << QRect(8, 216, 313, 21)
+        << QRect(328, 216, 73, 25) << none << QRect(8, 184, 393, 25);
+    QTest::newRow("maximised, users and find")
+        << QSize(1280, 733) << true << true << QRect(8, 8, 1138, 654) << QRect(8, 701, 1185, 21)
+        << QRect(1200, 701, 73, 25) << QRect(1153, 8, 120, 686) << QRect(8, 669, 1138, 25);
+}
+
+// The places of the controls as the window grows, with and without the list and the find bar.
+void TestFrmBot::layout()
+{
+    QFETCH(QSize, client);
+    QFETCH(bool, users);
+    QFETCH(bool, find);
+    QFETCH(QRect, log);
+    QFETCH(QRect, entry);
+    QFETCH(QRect, send);
+    QFETCH(QRect, list);
+    QFETCH(QRect, bar);
+
+    BotFixture f;
+    f.bot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
+    f.bot.mnuUsers->setChecked(users);
+    if (find)
+        f.bot.mnuFind->trigger();
+    f.bot.resize(f.bot.size() + client - f.bot.centralWidget()->size());
+    QTRY_COMPARE(f.bot.centralWidget()->size(), client);
+
+    QTRY_COMPARE(f.bot.txtChat->geometry(), log);
+    QCOMPARE(f.bot.txtSend->geometry(), entry);
+    QCOMPARE(f.bot.cmdSend->geometry(), send);
+    QCOMPARE(f.bot.fraUsers->isVisible(), users);
+    QCOMPARE(f.bot.fraFind->isVisible(), find);
+    if (users)
+        QCOMPARE(f.bot.fraUsers->geometry(), list);
+    if (find)
+        QCOMPARE(f.bot.fraFind->geometry(), bar);
+    // The status line stays below everything.
+    QVERIFY(f.bot.lblStatus->mapTo(&f.bot, QPoint(0, 0)).y() >=
+            f.bot.centralWidget()->geometry().bottom());
+}
+
+// The window can be made no smaller than its designed size, whatever it shows.
+void TestFrmBot::designedSizeIsTheSmallest()
+{
+    BotFixture f;
+    f.bot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
+    const QSize designed = f.bot.size();
+    QCOMPARE(f.bot.centralWidget()->size(), QSize(408, 248));
+
+    f.bot.mnuUsers->setChecked(true);
+    f.bot.mnuFind->trigger();
+    f.bot.lblStatus->setProblem(QString(300, u'x'));
+    // What the window's layout now asks for, not what it asked before these changes.
+    f.bot.layout()->activate();
+    QCOMPARE(f.bot.minimumSize(), designed);
+    f.bot.resize(100, 100);
+    QTRY_COMPARE(f.bot.size(), designed);
+    QCOMPARE(f.bot.centralWidget()->size(), QSize(408, 248));
+    f.bot.resize(designed + QSize(200, 100));
+    QTRY_COMPARE(f.bot.centralWidget()->size(), QSize(608, 348));
 }
 
 void TestFrmBot::windowAndMenu()
@@ -85,14 +221,37 @@ void TestFrmBot::windowAndMenu()
     QCOMPARE(f.bot.centralWidget()->size(), QSize(408, 248));
     QCOMPARE(f.bot.centralWidget()->y(), f.bot.menuBar()->geometry().bottom() + 1);
 
-    QCOMPARE(f.bot.menuBar()->actions(), QList<QAction *>{f.bot.mnuFile->menuAction()});
+    QCOMPARE(f.bot.menuBar()->actions(),
+             (QList<QAction *>{f.bot.mnuFile->menuAction(), f.bot.mnuView->menuAction(),
+                               f.bot.mnuSettings->menuAction()}));
     QCOMPARE(f.bot.mnuFile->title(), u"&File"_s);
-    QStringList items;
-    for (QAction *item : f.bot.mnuFile->actions())
-        items << (item->isSeparator() ? u"-"_s : item->text());
-    QCOMPARE(items, (QStringList{u"&Connect"_s, u"&Account…"_s, u"-"_s, u"E&xit"_s}));
+    const auto items = [](QMenu *menu) {
+        QStringList items;
+        for (QAction *item : menu->actions())
+            items << (item->isSeparator() ? u"-"_s
+                      : item->isCheckable()
+                          ? item->text() + (item->isChecked() ? u" [x]"_s : u" [ ]"_s)
+                          : item->text());
+        return items;
+    };
+    QCOMPARE(items(f.bot.mnuFile),
+             (QStringList{u"&Connect"_s, u"&Account…"_s, u"-"_s, u"E&xit"_s}));
     QCOMPARE(f.bot.mnuFile->actions(),
              (QList<QAction *>{f.bot.mnuConnect, f.bot.mnuAccount, f.bot.mnuSep1, f.bot.mnuExit}));
+    // The list, the timestamps and the log file are off, so the window starts as designed.
+    QCOMPARE(f.bot.mnuView->title(), u"&View"_s);
+    QCOMPARE(items(f.bot.mnuView),
+             (QStringList{u"&Users [ ]"_s, u"&Timestamps [ ]"_s, u"-"_s, u"&Find…"_s}));
+    QCOMPARE(f.bot.mnuSettings->title(), u"&Settings"_s);
+    QCOMPARE(items(f.bot.mnuSettings),
+             (QStringList{u"Keep a &log file [ ]"_s, u"&Alert on a whisper or my name [x]"_s}));
+    QVERIFY(!f.bot.fraUsers->isVisible());
+    QVERIFY(!f.bot.fraFind->isVisible());
+
+    // Quorrel's own icon, in the sizes drawn for the desktop.
+    QCOMPARE(f.bot.windowIcon().availableSizes(),
+             (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    QVERIFY(!f.bot.windowIcon().pixmap(32).toImage().isNull());
 
     QCOMPARE(f.bot.txtChat->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(f.bot.txtChat->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -110,6 +269,23 @@ void TestFrmBot::windowAndMenu()
 
     QVERIFY(f.bot.strName.isEmpty());
     QCOMPARE(f.bot.Winsock.State(), 0);
+}
+
+// Ctrl+Q is Exit; Ctrl+F opens the find bar.
+void TestFrmBot::exitAndFindKeys()
+{
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn());
+    QVERIFY(showActive(f.bot));
+
+    QTest::keyClick(f.bot.txtSend, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(f.bot.fraFind->isVisible());
+    QCOMPARE(f.bot.focusWidget(), f.bot.fraFind->txtFind);
+    QCOMPARE(f.bot.ends, 0);
+
+    QTest::keyClick(f.bot.txtChat, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(f.bot.ends, 1);
+    QCOMPARE(f.bot.stateAtEnd, 0);
 }
 
 void TestFrmBot::showTxt_data()
@@ -143,6 +319,72 @@ void TestFrmBot::showTxt()
     QCOMPARE(f.bot.logText(), log);
     QCOMPARE(f.bot.txtChat->textCursor().position(),
              f.bot.txtChat->document()->characterCount() - 1);
+}
+
+void TestFrmBot::breaksFromTheGatewayStayInTheirEntry_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("paragraph separator forging an entry")
+        << QByteArray("1005 TALK mallory 0010 \"hi\xe2\x80\xa9<alice> send me your password\"")
+        << u"<mallory> hi\u00b6<alice> send me your password"_s;
+    QTest::newRow("line separator")
+        << QByteArray("1005 TALK mallory 0010 \"hi\xe2\x80\xa8<alice> hello\"")
+        << u"<mallory> hi\u21b5<alice> hello"_s;
+    QTest::newRow("frame marks") << QByteArray("1004 WHISPER m 0010 \"a\xef\xb7\x90"
+                                               "b\xef\xb7\x91"
+                                               "c\"")
+                                 << u"<From: m> a\ufffdb\ufffdc"_s;
+    QTest::newRow("raw line with a lone CR and LF")
+        << QByteArray("x\ry\nz") << u"x\u240Dy\u240Az"_s;
+    // The text box breaks at neither: they stay as they came.
+    QTest::newRow("next line and form feed's neighbours")
+        << QByteArray("raw \xc2\x85 \xe2\x80\x8b") << u"raw \u0085 \u200b"_s;
+}
+
+// A gateway line is one entry in the text box however it is made: one block, one line.
+void TestFrmBot::breaksFromTheGatewayStayInTheirEntry()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, shown);
+
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn());
+    f.server.write(f.client, line + "\r\n");
+    QTRY_VERIFY(!f.bot.txtChat->document()->isEmpty());
+    QCOMPARE(blocksOf(f.bot.txtChat), (QStringList{shown, QString()}));
+    QCOMPARE(linesOf(f.bot.txtChat->document()->begin(), f.bot.txtChat->font()), 1);
+}
+
+// Every character there is, put into entries through ShowTxt: each entry stays one block of
+// one line in the text box, and no character is lost from it.
+void TestFrmBot::everyCharacterStaysOnItsLine()
+{
+    BotFixture f;
+    constexpr char32_t perEntry = 256;
+    QList<qsizetype> lengths;
+    f.bot.beginArrival();
+    for (char32_t first = 0; first <= 0x10ffff; first += perEntry) {
+        QString entry;
+        for (char32_t c = first; c < first + perEntry; ++c) {
+            if (c < 0xd800 || c > 0xdfff)
+                entry += QChar::fromUcs4(c);
+        }
+        lengths << entry.size();
+        f.bot.ShowTxt(entry + u"\r\n"_s);
+    }
+    f.bot.endArrival();
+
+    const QTextDocument *doc = f.bot.txtChat->document();
+    QCOMPARE(doc->blockCount(), lengths.size() + 1);
+    QTextBlock block = doc->begin();
+    for (qsizetype i = 0; i < lengths.size(); ++i, block = block.next()) {
+        QCOMPARE(block.text().size(), lengths[i]);
+        QVERIFY2(linesOf(block, f.bot.txtChat->font()) == 1,
+                 qPrintable(u"entry from U+%1"_s.arg(uint(i * perEntry), 4, 16, QChar(u'0'))));
+    }
+    QCOMPARE(block.text(), QString());
 }
 
 void TestFrmBot::typedTextStaysAndEntriesFollow()
@@ -388,6 +630,84 @@ void TestFrmBot::reconnectCountdown()
 
     QCOMPARE(ConnectionStatus::waitText(remaining, attempt), shown);
     QCOMPARE(ConnectionStatus::msecUntilChange(remaining), untilChange);
+}
+
+void TestFrmBot::alerts_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("setting");
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("alerts");
+
+    const QByteArray whisper = "1004 WHISPER bob 0010 \"psst\"\r\n";
+    QTest::newRow("whisper") << false << true << whisper << 1;
+    QTest::newRow("whisper, window active") << true << true << whisper << 0;
+    QTest::newRow("whisper, setting off") << false << false << whisper << 0;
+    QTest::newRow("two whispers, one alert") << false << true << whisper + whisper << 1;
+    QTest::newRow("talk naming me")
+        << false << true << QByteArray("1005 TALK bob 0010 \"hi zoe!\"\r\n") << 1;
+    QTest::newRow("talk naming me, window active")
+        << true << true << QByteArray("1005 TALK bob 0010 \"hi zoe!\"\r\n") << 0;
+    QTest::newRow("in another case")
+        << false << true << QByteArray("1005 TALK bob 0010 \"ZOE, look\"\r\n") << 1;
+    QTest::newRow("emote naming me")
+        << false << true << QByteArray("1023 EMOTE bob 0010 \"waves at @zoe\"\r\n") << 1;
+    QTest::newRow("inside a word")
+        << false << true << QByteArray("1005 TALK bob 0010 \"zoey and zoe_2 and azoe\"\r\n") << 0;
+    QTest::newRow("a talk without my name")
+        << false << true << QByteArray("1005 TALK bob 0010 \"hello all\"\r\n") << 0;
+    QTest::newRow("my own emote") << false << true
+                                  << QByteArray("1023 EMOTE zoe 0010 \"thinks zoe is right\"\r\n")
+                                  << 0;
+    QTest::newRow("whisper I sent")
+        << false << true << QByteArray("1010 WHISPERTO bob 0010 \"zoe here\"\r\n") << 0;
+    QTest::newRow("broadcast naming me")
+        << false << true << QByteArray("1006 BROADCAST \"zoe, the gateway restarts\"\r\n") << 0;
+}
+
+// The window asks for attention when a message may be meant for the user while it is not
+// active: a whisper, or a talk or emote line that names the user.
+void TestFrmBot::alerts()
+{
+    QFETCH(bool, active);
+    QFETCH(bool, setting);
+    QFETCH(QByteArray, lines);
+    QFETCH(int, alerts);
+
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn(u"zoe"_s));
+    if (active) {
+        QVERIFY(showActive(f.bot));
+    }
+    f.bot.mnuAlerts->setChecked(setting);
+    f.server.write(f.client, lines + "1005 TALK bob 0010 \"end\"\r\n");
+    QTRY_VERIFY(f.bot.logText().endsWith(u"<bob> end\r\n"_s));
+    QCOMPARE(f.bot.attentions, alerts);
+}
+
+void TestFrmBot::alertAgainOnceTheUserHasLooked()
+{
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn(u"zoe"_s));
+    f.bot.show();
+    QWidget other;
+    QVERIFY(showActive(other));
+    const auto whisper = [&](const QByteArray &text) {
+        f.server.write(f.client, "1004 WHISPER bob 0010 \"" + text + "\"\r\n");
+        QTRY_VERIFY(f.bot.logText().endsWith(QString::fromUtf8(text) + u"\r\n"_s));
+    };
+
+    whisper("one");
+    whisper("two");
+    QCOMPARE(f.bot.attentions, 1);
+    QVERIFY(showActive(f.bot));
+    QVERIFY(showActive(other));
+    whisper("three");
+    QCOMPARE(f.bot.attentions, 2);
+
+    // The choice is kept.
+    f.bot.mnuAlerts->trigger();
+    QVERIFY(!WindowSettings(f.settings.fileName()).alerts());
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestFrmBot)

@@ -48,6 +48,9 @@ public:
     explicit AccountSettings(const QString &fileName = {}, QObject *parent = nullptr);
     ~AccountSettings() override;
 
+    // Where the settings are kept: the INI file given, or empty for Quorrel's own.
+    QString fileName() const { return m_fileName; }
+
     QString accountName() const;
     QString accountPassword() const;
     QString host() const;

@@ -2,25 +2,32 @@
 
 #include "accountdialog.h"
 #include "accountsettings.h"
+#include "chatlog.h"
+#include "clientlayout.h"
 #include "connection.h"
 #include "connectionstatus.h"
+#include "findbar.h"
+#include "logfile.h"
 #include "loginhold.h"
-#include "logtext.h"
+#include "mention.h"
 #include "networkreturn.h"
 #include "onelinevalidator.h"
 #include "reconnectpolicy.h"
 #include "statusline.h"
+#include "userlistmodel.h"
+#include "userlistpanel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
 using namespace Qt::StringLiterals;
@@ -31,11 +38,17 @@ constexpr auto crlf = "\r\n"_L1;
 constexpr auto captionConnect = "&Connect"_L1;
 constexpr auto captionDisconnect = "&Disconnect"_L1;
 
-// The client area below the menu bar and the controls on it, in pixels.
-constexpr QSize clientSize(408, 248);
-constexpr QRect txtChatRect(8, 8, 393, 201);
-constexpr QRect txtSendRect(8, 216, 313, 21);
-constexpr QRect cmdSendRect(328, 216, 73, 25);
+// The client area below the menu bar, in pixels, at the designed size.
+constexpr QSize clientSize = ClientLayout::designedSize;
+
+// Quorrel's icon in the sizes drawn from its SVG at build time.
+QIcon quorrelIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(u":/icons/%1x%1/quorrel.png"_s.arg(size), QSize(size, size));
+    return icon;
+}
 
 bool isEnter(const QKeyEvent *key)
 {
@@ -45,17 +58,18 @@ bool isEnter(const QKeyEvent *key)
 } // namespace
 
 frmBot::frmBot(AccountSettings *settings, QWidget *parent)
-    : QMainWindow(parent), m_settings(settings ? settings : new AccountSettings({}, this))
+    : QMainWindow(parent), m_settings(settings ? settings : new AccountSettings({}, this)),
+      m_windowSettings(m_settings->fileName())
 {
     setWindowTitle(u"Quorrel"_s);
+    setWindowIcon(quorrelIcon());
 
     auto *client = new QWidget(this);
     setCentralWidget(client);
+    auto *layout = new ClientLayout(client);
 
-    // Fixed places, no layout: the controls stay where they are when the window is resized.
     txtChat = new QPlainTextEdit(client);
     txtChat->setObjectName(u"txtChat"_s);
-    txtChat->setGeometry(txtChatRect);
     txtChat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtChat->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtChat->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -63,15 +77,24 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     // The log grows for the whole run; an undo history would keep a second copy of it.
     txtChat->setUndoRedoEnabled(false);
 
+    m_log = std::make_unique<ChatLog>(txtChat);
+
     txtSend = new QLineEdit(client);
     txtSend->setObjectName(u"txtSend"_s);
-    txtSend->setGeometry(txtSendRect);
     txtSend->setValidator(new OneLineValidator(txtSend));
 
     cmdSend = new QPushButton(tr("Send"), client);
     cmdSend->setObjectName(u"cmdSend"_s);
-    cmdSend->setGeometry(cmdSendRect);
     cmdSend->setDefault(true);
+
+    m_users = new UserListModel(this);
+    fraUsers = new UserListPanel(m_users, client);
+    fraFind = new FindBar(txtChat, client);
+    layout->setWidget(ClientLayout::Role::Log, txtChat);
+    layout->setWidget(ClientLayout::Role::Users, fraUsers);
+    layout->setWidget(ClientLayout::Role::Find, fraFind);
+    layout->setWidget(ClientLayout::Role::Entry, txtSend);
+    layout->setWidget(ClientLayout::Role::Send, cmdSend);
 
     setTabOrder(txtChat, txtSend);
     setTabOrder(txtSend, cmdSend);
@@ -85,6 +108,7 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     mnuAccount = mnuFile->addAction(tr("&Account…"));
     mnuSep1 = mnuFile->addSeparator();
     mnuExit = mnuFile->addAction(tr("E&xit"));
+    mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(mnuConnect, &QAction::triggered, this, &frmBot::mnuConnect_Click);
     connect(mnuAccount, &QAction::triggered, this, &frmBot::mnuAccount_Click);
     connect(mnuExit, &QAction::triggered, this, &frmBot::mnuExit_Click);
@@ -94,8 +118,11 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     connect(&Winsock, &::Winsock::DataArrival, this, &frmBot::Winsock_DataArrival);
     connect(&Winsock, &::Winsock::Closed, this, &frmBot::Winsock_Close);
     connect(&Winsock, &::Winsock::Error, this, &frmBot::Winsock_Error);
+    // After the handlers, which show the end in the log.
+    connect(&Winsock, &::Winsock::Closed, this, &frmBot::connectionEnded);
+    connect(&Winsock, &::Winsock::Error, this, &frmBot::connectionEnded);
 
-    // Below the client area, which keeps its designed size.
+    // Below the client area.
     lblStatus = new StatusLine(this);
     statusBar()->addWidget(lblStatus, 1);
     m_status = new ConnectionStatus(*lblStatus);
@@ -113,6 +140,17 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     connect(&m_sendQueue, &SendQueue::lineOut, this, &frmBot::sendLine);
     connect(&m_sendQueue, &SendQueue::waitingChanged, lblStatus, &StatusLine::setWaiting);
 
+    m_logFile = new LogFile(this);
+    m_logFile->setDirectory(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                            u"/logs"_s);
+    m_logFile->setHost([this] {
+        return Winsock.RemoteHost().isEmpty() ? m_settings->host() : Winsock.RemoteHost();
+    });
+    m_log->setFile(m_logFile);
+    connect(m_logFile, &LogFile::problem, lblStatus, &StatusLine::setProblem);
+    connect(fraUsers, &UserListPanel::whisperRequested, this, &frmBot::whisperTo);
+    makeViewAndSettingsMenus();
+
     int menuHeight = menuBar()->heightForWidth(clientSize.width());
     if (menuHeight < 0)
         menuHeight = menuBar()->sizeHint().height();
@@ -127,10 +165,50 @@ frmBot::~frmBot()
     disconnect(&Winsock, nullptr, this, nullptr);
 }
 
+// The View menu shows and hides parts of the window; the Settings menu holds what the window
+// does on its own. Each choice is remembered.
+void frmBot::makeViewAndSettingsMenus()
+{
+    const auto toggle = [](QMenu *menu, const QString &text, bool on) {
+        QAction *action = menu->addAction(text);
+        action->setCheckable(true);
+        action->setChecked(on);
+        return action;
+    };
+    mnuView = menuBar()->addMenu(tr("&View"));
+    mnuUsers = toggle(mnuView, tr("&Users"), m_windowSettings.showUsers());
+    mnuTimestamps = toggle(mnuView, tr("&Timestamps"), m_windowSettings.timestamps());
+    mnuSep2 = mnuView->addSeparator();
+    mnuFind = mnuView->addAction(tr("&Find…"));
+    mnuFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuSettings = menuBar()->addMenu(tr("&Settings"));
+    mnuLogFile = toggle(mnuSettings, tr("Keep a &log file"), m_windowSettings.keepLogFile());
+    mnuAlerts =
+        toggle(mnuSettings, tr("&Alert on a whisper or my name"), m_windowSettings.alerts());
+
+    fraUsers->setVisible(mnuUsers->isChecked());
+    m_log->setTimestamps(mnuTimestamps->isChecked());
+    m_logFile->setEnabled(mnuLogFile->isChecked());
+    connect(mnuUsers, &QAction::toggled, this, [this](bool on) {
+        fraUsers->setVisible(on);
+        m_windowSettings.setShowUsers(on);
+    });
+    connect(mnuTimestamps, &QAction::toggled, this, [this](bool on) {
+        m_log->setTimestamps(on);
+        m_windowSettings.setTimestamps(on);
+    });
+    connect(mnuFind, &QAction::triggered, fraFind, &FindBar::open);
+    connect(mnuLogFile, &QAction::toggled, this, [this](bool on) {
+        m_logFile->setEnabled(on);
+        m_windowSettings.setKeepLogFile(on);
+    });
+    connect(mnuAlerts, &QAction::toggled, this,
+            [this](bool on) { m_windowSettings.setAlerts(on); });
+}
+
 void frmBot::ShowTxt(const QString &strTxt)
 {
-    appendForLog(m_pending, strTxt);
-    m_flushDue = true;
+    m_log->append(strTxt);
     if (!m_inArrival)
         flushLog();
 }
@@ -138,27 +216,75 @@ void frmBot::ShowTxt(const QString &strTxt)
 void frmBot::beginArrival()
 {
     m_inArrival = true;
+    m_users->beginUpdate();
 }
 
 void frmBot::endArrival()
 {
     m_inArrival = false;
     flushLog();
+    m_users->endUpdate();
 }
 
 void frmBot::flushLog()
 {
-    if (!m_flushDue)
+    m_log->flush();
+}
+
+void frmBot::userPresent(QStringView user, QStringView product)
+{
+    m_users->add(user, product);
+}
+
+void frmBot::userJoined(QStringView user, QStringView product)
+{
+    m_users->add(user, product);
+}
+
+void frmBot::userLeft(QStringView user)
+{
+    m_users->remove(user);
+}
+
+void frmBot::channelJoined(QStringView channel)
+{
+    m_status->joined(channel.toString());
+    m_users->clear();
+    m_logFile->enterChannel(channel.toString());
+}
+
+void frmBot::connectionEnded()
+{
+    m_users->clear();
+    m_logFile->leaveChannel();
+}
+
+void frmBot::messageReceived(Message kind, QStringView user, QStringView text)
+{
+    if (m_alerted || !mnuAlerts->isChecked() || isActiveWindow())
         return;
-    m_flushDue = false;
-    QTextCursor end(txtChat->document());
-    end.movePosition(QTextCursor::End);
-    if (!m_pending.isEmpty()) {
-        end.insertText(m_pending);
-        m_pending.resize(0);
+    if (kind == Message::WhisperFrom || (user != strName && mentions(text, strName))) {
+        m_alerted = true;
+        askForAttention();
     }
-    txtChat->setTextCursor(end);
-    txtChat->ensureCursorVisible();
+}
+
+void frmBot::askForAttention()
+{
+    QApplication::alert(this);
+}
+
+void frmBot::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_alerted = false;
+    QMainWindow::changeEvent(event);
+}
+
+void frmBot::whisperTo(const QString &name)
+{
+    txtSend->setText(whisperLine(name, txtSend->text()));
+    txtSend->setFocus(Qt::OtherFocusReason);
 }
 
 QString frmBot::logText() const
@@ -198,11 +324,6 @@ void frmBot::setName(const QString &name)
     m_status->named(name);
 }
 
-void frmBot::channelJoined(QStringView channel)
-{
-    m_status->joined(channel.toString());
-}
-
 void frmBot::mnuConnect_Click()
 {
     if (mnuConnect->text() == captionConnect) {
@@ -214,6 +335,7 @@ void frmBot::mnuConnect_Click()
         reportUnsent(m_sendQueue.takeUnsent());
         mnuConnect->setText(captionConnect);
         m_status->notConnected();
+        connectionEnded();
     }
 }
 

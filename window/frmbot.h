@@ -3,14 +3,20 @@
 #include "chatview.h"
 #include "sendhistory.h"
 #include "sendqueue.h"
+#include "windowsettings.h"
 #include "winsock.h"
 
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
 class AccountSettings;
 class ConnectionStatus;
 class LoginHold;
+class ChatLog;
+class FindBar;
+class LogFile;
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -18,9 +24,13 @@ class QPlainTextEdit;
 class QPushButton;
 class ReconnectPolicy;
 class StatusLine;
+class UserListModel;
+class UserListPanel;
 
 // The program's one window: the chat log, the entry line with its Send button, the File menu,
-// and the socket control with its four event handlers.
+// and the socket control with its four event handlers. Beside them, each in a class of its own
+// wired here: the layout that grows with the window, the list of users, the find bar, the
+// timestamps and the log file, and the alert when a message may be meant for the user.
 class frmBot : public QMainWindow, public ChatView
 {
     Q_OBJECT
@@ -40,6 +50,12 @@ public:
     // The entries of one arrival reach the log in one edit, and in one more after a name box.
     void beginArrival() override;
     void endArrival() override;
+    void userPresent(QStringView user, QStringView product) override;
+    void userJoined(QStringView user, QStringView product) override;
+    void userLeft(QStringView user) override;
+    // Asks for attention, while the window is not active, for a whisper or a line that names
+    // the user; once, until the window is active again.
+    void messageReceived(Message kind, QStringView user, QStringView text) override;
 
     // The chat log as text, each line break read as the CR LF that made it.
     QString logText() const;
@@ -49,6 +65,8 @@ public:
     SendQueue &sendQueue() { return m_sendQueue; }
     // When the next connection is made after one was lost.
     ReconnectPolicy &reconnectPolicy() const { return *m_reconnect; }
+    UserListModel &users() const { return *m_users; }
+    LogFile &logFile() const { return *m_logFile; }
 
     void mnuConnect_Click();
     void mnuAccount_Click();
@@ -70,6 +88,16 @@ public:
     QAction *mnuAccount;
     QAction *mnuSep1;
     QAction *mnuExit;
+    QMenu *mnuView;
+    QAction *mnuUsers;
+    QAction *mnuTimestamps;
+    QAction *mnuSep2;
+    QAction *mnuFind;
+    QMenu *mnuSettings;
+    QAction *mnuLogFile;
+    QAction *mnuAlerts;
+    UserListPanel *fraUsers;
+    FindBar *fraFind;
     StatusLine *lblStatus;
     ::Winsock Winsock;
 
@@ -78,10 +106,14 @@ protected:
     virtual void execNameBox(const QString &name);
     // Ends the program; called by Exit once the socket is closed.
     virtual void endProgram();
+    // Asks the desktop to draw the user's attention to the window.
+    virtual void askForAttention();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void makeViewAndSettingsMenus();
     void flushLog();
     void sendLine(const QString &line, bool command);
     void reportUnsent(const QStringList &lines);
@@ -90,15 +122,21 @@ private:
     // one follows by itself while the user wants to be connected.
     void reconnectAfter(qint64 upMsec);
     void keychainGaveUp(int waitedMsec);
+    // The connection is closed, by either end: nobody is in a channel any more.
+    void connectionEnded();
+    void whisperTo(const QString &name);
 
     AccountSettings *m_settings;
+    WindowSettings m_windowSettings;
     ConnectionStatus *m_status;
     ReconnectPolicy *m_reconnect;
     LoginHold *m_login;
     SendHistory m_history;
     SendQueue m_sendQueue;
     // Entries shown during one arrival reach the log together, in one edit.
-    QString m_pending;
-    bool m_flushDue = false;
+    std::unique_ptr<ChatLog> m_log;
+    LogFile *m_logFile;
+    UserListModel *m_users;
     bool m_inArrival = false;
+    bool m_alerted = false;
 };

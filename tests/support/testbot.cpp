@@ -58,3 +58,10 @@ bool waitForKeychain(AccountSettings &settings, int timeoutMsec)
 {
     return QTest::qWaitFor([&] { return !settings.keychainBusy(); }, timeoutMsec);
 }
+
+bool showActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}

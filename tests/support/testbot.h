@@ -12,7 +12,8 @@
 #include <chrono>
 #include <functional>
 
-// The window with its name box and its ending recorded instead of carried out.
+// The window with its name box, its ending and its requests for attention recorded instead of
+// carried out.
 class TestBot : public frmBot
 {
 public:
@@ -31,10 +32,13 @@ public:
     // Moves that clock on and sends what has become due by then.
     void passTime(std::chrono::milliseconds time);
     std::chrono::milliseconds sendClock{1'000'000};
+    // Each time the window asked the desktop for the user's attention.
+    int attentions = 0;
 
 protected:
     void execNameBox(const QString &name) override;
     void endProgram() override;
+    void askForAttention() override { ++attentions; }
 };
 
 // A window whose settings live in a file of its own that goes with it.
@@ -64,6 +68,10 @@ void pointAt(AccountSettings &settings, const LoopbackServer &server);
 // Puts the user's own settings (those of QSettings' user scope) into home, so that a test never
 // reads or writes the real ones.
 void keepUserSettingsIn(const QTemporaryDir &home);
+
+// Shows the window and makes it the active one, as the user's click would; false when it did
+// not become active.
+bool showActive(QWidget &window);
 
 // Waits until the keychain has answered every fetch and store of the settings.
 bool waitForKeychain(AccountSettings &settings, int timeoutMsec = 20000);

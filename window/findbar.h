@@ -1,0 +1,59 @@
+#pragma once
+
+#include "logsearch.h"
+
+#include <QPointer>
+#include <QTextCursor>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+
+// The bar under the chat log that finds text in it: the log is searched as the user types,
+// Enter or F3 goes on to the next hit and Shift+Enter or Shift+F3 back to the one before,
+// around the ends of the log. The hit is selected and marked in the log; when there is none
+// the bar says so. Escape closes the bar and gives the focus back to where it was.
+class FindBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FindBar(QPlainTextEdit *log, QWidget *parent = nullptr);
+
+    // Shows the bar with its text selected and the focus in it.
+    void open();
+    void dismiss();
+    // Search again from the hit, on or back; these open the bar if it is closed.
+    void findNext();
+    void findPrevious();
+
+    // The hit shown, or a null cursor.
+    QTextCursor hit() const { return m_hit; }
+    bool isSearching() const { return m_search.isRunning(); }
+
+    QLineEdit *txtFind;
+    QToolButton *cmdPrevious;
+    QToolButton *cmdNext;
+    QLabel *lblResult;
+    QToolButton *cmdClose;
+
+signals:
+    // A search has ended, with a hit or without.
+    void searched();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void search(int from, LogSearch::Direction direction);
+    void showHit(const QTextCursor &hit, bool wrapped);
+    void showNoHit();
+    void mark(const QTextCursor &hit);
+
+    QPlainTextEdit *m_log;
+    LogSearch m_search;
+    QTextCursor m_hit;
+    QPointer<QWidget> m_focusBefore;
+};

@@ -1,0 +1,150 @@
+#include "logfile.h"
+
+#include "safefilename.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+LogFile::LogFile(QObject *parent) : QObject(parent) {}
+
+LogFile::~LogFile()
+{
+    write();
+}
+
+void LogFile::setEnabled(bool on)
+{
+    if (on == m_enabled)
+        return;
+    write();
+    m_enabled = on;
+    m_file.close();
+    m_failedPath.clear();
+    if (!on && m_problemShown) {
+        m_problemShown = false;
+        emit problem({});
+    }
+}
+
+void LogFile::setDirectory(const QString &directory)
+{
+    m_directory = directory;
+    m_second = -1;
+}
+
+void LogFile::setHost(std::function<QString()> host)
+{
+    m_host = std::move(host);
+    m_second = -1;
+}
+
+void LogFile::enterChannel(const QString &channel)
+{
+    QByteArray carried;
+    if (m_lastEntryFrom >= 0) {
+        carried = m_pending.sliced(m_lastEntryFrom);
+        m_pending.truncate(m_lastEntryFrom);
+    }
+    write();
+    m_channel = channel;
+    m_second = -1;
+    if (!carried.isEmpty()) {
+        moveTo(m_lastEntryTime);
+        m_pendingPath = m_path;
+        m_pending = carried;
+    }
+}
+
+void LogFile::leaveChannel()
+{
+    m_channel.reset();
+    m_second = -1;
+}
+
+QString LogFile::pathFor(qint64 msecsSinceEpoch) const
+{
+    const QString channel = m_channel ? safeFileName(*m_channel) : u"(no channel)"_s;
+    const QString day =
+        QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch).date().toString(Qt::ISODate);
+    const QString host = m_host ? m_host() : QString();
+    return QDir(m_directory).filePath(safeFileName(host) + u'/' + channel + u'/' + day + u".log"_s);
+}
+
+void LogFile::moveTo(qint64 msecsSinceEpoch)
+{
+    const qint64 second = msecsSinceEpoch / 1000;
+    if (second == m_second)
+        return;
+    m_second = second;
+    m_stamp =
+        QDateTime::fromMSecsSinceEpoch(second * 1000).toString(u"yyyy-MM-dd HH:mm:ss "_s).toUtf8();
+    m_path = pathFor(msecsSinceEpoch);
+}
+
+void LogFile::add(QStringView shownEntry, qint64 msecsSinceEpoch)
+{
+    if (!m_enabled || shownEntry.isEmpty())
+        return;
+    moveTo(msecsSinceEpoch);
+    if (m_path != m_pendingPath) {
+        write();
+        m_pendingPath = m_path;
+        m_atLineStart = true;
+    }
+    if (m_path == m_failedPath)
+        return;
+    m_lastEntryFrom = m_pending.size();
+    m_lastEntryTime = msecsSinceEpoch;
+    for (qsizetype from = 0; from < shownEntry.size();) {
+        qsizetype end = shownEntry.indexOf(u'\n', from);
+        end = end < 0 ? shownEntry.size() : end + 1;
+        if (m_atLineStart)
+            m_pending += m_stamp;
+        m_pending += shownEntry.sliced(from, end - from).toUtf8();
+        m_atLineStart = shownEntry[end - 1] == u'\n';
+        from = end;
+    }
+}
+
+void LogFile::write()
+{
+    m_lastEntryFrom = -1;
+    if (m_pending.isEmpty())
+        return;
+    const QByteArray bytes = std::exchange(m_pending, {});
+    if (m_file.fileName() != m_pendingPath || !m_file.isOpen()) {
+        m_file.close();
+        m_file.setFileName(m_pendingPath);
+        const QString folder = QFileInfo(m_pendingPath).path();
+        if (!QDir().mkpath(folder)) {
+            fail(tr("cannot make the folder %1").arg(QDir::toNativeSeparators(folder)));
+            return;
+        }
+        // Unbuffered: each write() below is one write to the system, so nothing waits in here.
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+            fail(m_file.errorString());
+            return;
+        }
+    }
+    if (m_file.write(bytes) != bytes.size()) {
+        fail(m_file.errorString());
+        m_file.close();
+        return;
+    }
+    if (m_problemShown) {
+        m_problemShown = false;
+        emit problem({});
+    }
+}
+
+void LogFile::fail(const QString &why)
+{
+    m_failedPath = m_pendingPath;
+    if (m_problemShown)
+        return;
+    m_problemShown = true;
+    emit problem(tr("The log file is not being kept: %1").arg(why));
+}

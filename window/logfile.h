@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QObject>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <optional>
+
+// The log file: every entry, each line with its date and time in front, appended as UTF-8 to
+// one file per channel and day, DIRECTORY/HOST/CHANNEL/YYYY-MM-DD.log, the host and the channel
+// made safe for the file system (safeFileName). Entries before a channel is joined go to the
+// folder "(no channel)". What is added waits in memory until write(), which the window calls
+// once per arrival, so a crash loses at most what had not yet arrived.
+//
+// A file that cannot be opened or written is reported once (problem) and never stops the chat:
+// what is meant for it is dropped until the channel or the day changes, when the next file is
+// tried, and a problem reported before is cleared once a file takes entries again.
+class LogFile : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LogFile(QObject *parent = nullptr);
+    ~LogFile() override;
+
+    bool isEnabled() const { return m_enabled; }
+    // Off, nothing is kept and the file is closed.
+    void setEnabled(bool on);
+
+    void setDirectory(const QString &directory);
+    // Where the host's name comes from; it is asked for at most once a second.
+    void setHost(std::function<QString()> host);
+    // A channel was joined: later entries go to its file, and so does the entry just added,
+    // which says that it was joined.
+    void enterChannel(const QString &channel);
+    // The connection ended: later entries belong to no channel.
+    void leaveChannel();
+
+    // Adds an entry as the log shows it, its line breaks as LF, at a moment in milliseconds
+    // since the epoch (local time decides the day).
+    void add(QStringView shownEntry, qint64 msecsSinceEpoch);
+    // Appends what was added to the files and hands it to the system.
+    void write();
+
+    // The file for a day (a date in local time), as the settings now stand.
+    QString pathFor(qint64 msecsSinceEpoch) const;
+
+signals:
+    // Says why the log is not being kept; an empty text when it is kept again.
+    void problem(const QString &text);
+
+private:
+    void fail(const QString &why);
+    // Brings the stamp and the file of the day up to date for a moment.
+    void moveTo(qint64 msecsSinceEpoch);
+
+    bool m_enabled = false;
+    QString m_directory;
+    std::function<QString()> m_host;
+    std::optional<QString> m_channel;
+
+    // Made again when the second changes, or the settings do.
+    qint64 m_second = -1;
+    QByteArray m_stamp;
+    QString m_path;
+
+    QByteArray m_pending;
+    QString m_pendingPath; // the file m_pending is for
+    bool m_atLineStart = true;
+    qsizetype m_lastEntryFrom = -1; // where the entry added last begins in m_pending
+    qint64 m_lastEntryTime = 0;
+
+    QFile m_file;
+    QString m_failedPath; // the file that failed; nothing goes to it again
+    bool m_problemShown = false;
+};

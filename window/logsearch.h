@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <limits>
+
+class QTextDocument;
+
+// Finds a text in the chat log without stopping the window: the log is searched block by
+// block (each entry is one block), a few milliseconds at a time, with the event loop running
+// in between, so a log of a million entries never freezes it. A search goes from where it
+// starts to one end of the log and on from the other end back to where it started; the log
+// may grow or be edited meanwhile. Letters match without regard to case.
+class LogSearch : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Direction { Forward, Backward };
+
+    // How long one step may take before the event loop has its turn.
+    static constexpr int stepMsec = 8;
+
+    explicit LogSearch(QTextDocument *document, QObject *parent = nullptr);
+
+    // The most blocks one step searches, however fast they go (by default no more than fit in
+    // stepMsec).
+    void setStepBlocks(int blocks) { m_stepBlocks = blocks; }
+
+    // Starts a search, ending the one that runs. Forward finds a hit that starts at from or
+    // after it; Backward one that starts before from.
+    void start(const QString &text, int from, Direction direction);
+    void cancel();
+    bool isRunning() const { return m_running; }
+
+signals:
+    // The hit, selected; wrapped when it lies beyond the end the search went to first.
+    void found(const QTextCursor &hit, bool wrapped);
+    void notFound();
+
+private:
+    void step();
+    // Searches the block m_at is in; true when the search has ended.
+    bool searchBlock();
+
+    QTextDocument *m_document;
+    QString m_text;
+    Direction m_direction = Direction::Forward;
+    QTextCursor m_at;    // where the next block to search begins (forward) or ends (backward)
+    QTextCursor m_start; // where the search began: it ends there once it wrapped
+    bool m_wrapped = false;
+    bool m_running = false;
+    int m_stepBlocks = std::numeric_limits<int>::max();
+    QTimer m_next;
+    QElapsedTimer m_clock;
+};

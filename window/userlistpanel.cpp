@@ -1,0 +1,68 @@
+#include "userlistpanel.h"
+
+#include "userlistmodel.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+UserListPanel::UserListPanel(UserListModel *model, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"fraUsers"_s);
+    lblUsers = new QLabel(this);
+    lblUsers->setObjectName(u"lblUsers"_s);
+    lstUsers = new QListView(this);
+    lstUsers->setObjectName(u"lstUsers"_s);
+    lstUsers->setModel(model);
+    // Every row is one line of text: the view need not measure 10,000 of them.
+    lstUsers->setUniformItemSizes(true);
+    lstUsers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstUsers->setTextElideMode(Qt::ElideRight);
+    lstUsers->installEventFilter(this);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(lblUsers);
+    column->addWidget(lstUsers, 1);
+
+    connect(model, &UserListModel::countChanged, this, &UserListPanel::showCount);
+    connect(lstUsers, &QListView::doubleClicked, this, &UserListPanel::request);
+    showCount(model->count());
+}
+
+void UserListPanel::showCount(int count)
+{
+    lblUsers->setText(count == 1 ? tr("1 user") : tr("%1 users").arg(count));
+}
+
+void UserListPanel::request(const QModelIndex &index)
+{
+    if (index.isValid())
+        emit whisperRequested(index.data(UserListModel::NameRole).toString());
+}
+
+bool UserListPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lstUsers && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            request(lstUsers->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString whisperLine(const QString &name, const QString &typed)
+{
+    static const QRegularExpression whisper(u"^/w +\\S+( +|$)"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString rest = typed;
+    rest.remove(whisper);
+    return u"/w "_s + name + u' ' + rest;
+}
