@@ -1,4 +1,5 @@
 #include "fuzzcheck.h"
+#include "fuzzinput.h"
 #include "gatewayreader.h"
 #include "linedecoder.h"
 #include "lineframer.h"
@@ -29,18 +30,9 @@ template<typename Receiver, typename Take>
 void feed(Receiver &receiver, QByteArrayView stream, const std::vector<qsizetype> &sizes,
           bool closes, Take &&take)
 {
-    qsizetype at = 0;
-    for (size_t k = 0; at < stream.size(); ++k) {
-        const qsizetype n = std::min(sizes[k % sizes.size()], stream.size() - at);
-        receiver.append(stream.sliced(at, n));
-        at += n;
+    feedInArrivals(receiver, stream, sizes, closes, take, [&] {
         FUZZ_CHECK(receiver.tailBytes() <= bound); // memory stays bounded
-        take();
-    }
-    if (closes) {
-        receiver.finish();
-        take();
-    }
+    });
 }
 
 // What the framing hands on: each line's bytes and whether it continues a cut, and the tail.
@@ -238,23 +230,15 @@ std::optional<QString> expectedEntry(QString line, bool cutBefore, QStringList &
 
 } // namespace
 
-// The input: a control byte, arrival sizes, then the bytes the gateway sends. Bits 0-3 of the
-// control give how many arrival sizes follow (each byte + 1; none: arrivals of 64 bytes); bit 4
-// says that the gateway closes the connection after the last byte.
+// The input as fuzzinput.h reads it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 1)
+    const std::optional<FuzzInput> input = readFuzzInput(data, size);
+    if (!input)
         return 0;
-    const size_t sizeBytes = data[0] & 0x0F;
-    const bool closes = data[0] & 0x10;
-    if (size < 1 + sizeBytes)
-        return 0;
-    std::vector<qsizetype> sizes;
-    for (size_t k = 0; k < sizeBytes; ++k)
-        sizes.push_back(qsizetype(data[1 + k]) + 1);
-    if (sizes.empty())
-        sizes.push_back(64);
-    const QByteArrayView stream(data + 1 + sizeBytes, qsizetype(size - 1 - sizeBytes));
+    const std::vector<qsizetype> &sizes = input->sizes;
+    const bool closes = input->closes;
+    const QByteArrayView stream = input->stream;
 
     const Framed framing = frame(stream, closes);
     // Every byte is in a line, in the tail, or in a CR LF that ended a line.

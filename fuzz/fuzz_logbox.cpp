@@ -1,0 +1,181 @@
+// From the gateway's bytes to the chat log's text box: the receive side hands its entries to
+// the window's log (ChatLog, as frmBot does: one flush per arrival and one before a name
+// box), and what the text box then holds is read back as its own blocks and lines. Whatever
+// the gateway sends, each entry is one block that lays out as one line, and each character of
+// it is there as it came, or, where the text box would break or hide it, as a visible symbol.
+
+#include "chatlog.h"
+#include "fuzzcheck.h"
+#include "fuzzinput.h"
+#include "gatewayreader.h"
+#include "recordingview.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <bitset>
+#include <cstdint>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The window's side of the receive path, reduced to its log.
+class LogView : public ChatView
+{
+public:
+    explicit LogView(QPlainTextEdit *box) : m_log(box) {}
+
+    void ShowTxt(const QString &strTxt) override
+    {
+        m_log.append(strTxt);
+        if (!m_inArrival)
+            m_log.flush();
+    }
+    QString name() const override { return m_name; }
+    void setName(const QString &name) override { m_name = name; }
+    void ShowNameBox(const QString &) override { m_log.flush(); }
+    void beginArrival() override { m_inArrival = true; }
+    void endArrival() override
+    {
+        m_inArrival = false;
+        m_log.flush();
+    }
+
+    ChatLog &log() { return m_log; }
+
+private:
+    ChatLog m_log;
+    QString m_name;
+    bool m_inArrival = false;
+};
+
+struct Box
+{
+    QApplication *app = nullptr;
+    QPlainTextEdit *edit = nullptr;
+    // The UTF-16 units that the text box itself breaks a block or a line at, or drops, asked
+    // of the text box one by one: what appendForLog has to show otherwise.
+    std::bitset<0x10000> breaks;
+};
+
+int linesOf(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(1e6);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+Box &box()
+{
+    static Box b = [] {
+        Box made;
+        static int argc = 1;
+        static char name[] = "fuzz_logbox";
+        static char *argv[] = {name, nullptr};
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        made.app = new QApplication(argc, argv);
+        QLocale::setDefault(QLocale::c());
+        made.edit = new QPlainTextEdit;
+        made.edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        made.edit->setUndoRedoEnabled(false);
+        QTextDocument *doc = made.edit->document();
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c >= 0xd800 && c <= 0xdfff)
+                continue;
+            const QString probe = u'a' + QString(QChar(char16_t(c))) + u'b';
+            doc->clear();
+            QTextCursor(doc).insertText(probe);
+            made.breaks[c] = doc->blockCount() != 1 || doc->begin().text() != probe ||
+                             linesOf(probe, made.edit->font()) != 1;
+        }
+        doc->clear();
+        return made;
+    }();
+    return b;
+}
+
+} // namespace
+
+// The font configuration library keeps the fallback fonts that laying out a new script
+// loads, where the leak checker cannot see them kept; every other leak still counts.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    box();
+    return 0;
+}
+
+// The input as fuzzinput.h reads it; bit 5 of the control turns timestamps on.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::optional<FuzzInput> input = readFuzzInput(data, size);
+    if (!input)
+        return 0;
+    const bool stamped = input->control & 0x20;
+    Box &b = box();
+    b.edit->clear();
+
+    // The entries the receive path makes of the stream (its own target checks them), and the
+    // same stream into the text box.
+    RecordingView recorded;
+    LogView view(b.edit);
+    view.log().setTimestamps(stamped);
+    GatewayReader toRecord, toBox;
+    feedInArrivals(
+        toRecord, input->stream, input->sizes, input->closes, [&] { toRecord.readLines(recorded); },
+        [] {});
+    feedInArrivals(
+        toBox, input->stream, input->sizes, input->closes, [&] { toBox.readLines(view); }, [] {});
+
+    QStringList entries = recorded.log.split(u"\r\n"_s);
+    FUZZ_CHECK(entries.last().isEmpty()); // every entry ends with CR LF
+    entries.removeLast();
+    const QTextDocument *doc = b.edit->document();
+    FUZZ_CHECK(doc->blockCount() == entries.size() + 1);
+
+    QTextBlock block = doc->begin();
+    for (const QString &entry : std::as_const(entries)) {
+        QString shown = block.text();
+        if (stamped) {
+            // "[HH:MM] " in the C locale the target runs in, in front of every entry: even an
+            // empty one has its CR LF.
+            FUZZ_CHECK(shown.size() >= 8 && shown.startsWith(u'[') &&
+                       shown.sliced(6, 2) == u"] "_s);
+            shown.remove(0, 8);
+        }
+        FUZZ_CHECK(shown.size() == entry.size());
+        for (qsizetype i = 0; i < entry.size(); ++i) {
+            const char16_t c = entry[i].unicode();
+            const bool hidden = (c < 0x20 && c != u'\t') || c == 0x7f;
+            if (shown[i] == entry[i]) {
+                FUZZ_CHECK(!b.breaks[c] && !hidden);
+            } else {
+                FUZZ_CHECK(b.breaks[c] || hidden);
+                FUZZ_CHECK(!b.breaks[shown[i].unicode()] && shown[i].isPrint());
+            }
+        }
+        FUZZ_CHECK(linesOf(block.text(), b.edit->font()) == 1);
+        block = block.next();
+    }
+    FUZZ_CHECK(block.isValid() && block.text().isEmpty() && !block.next().isValid());
+    return 0;
+}
