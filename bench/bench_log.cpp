@@ -7,16 +7,24 @@
 // session is, and the table shows their median. The memory comes from runs of one log each, in
 // processes of their own (bench/run picks them with --benchmark_filter), so that neither's growth
 // hides in memory the other freed.
+//
+// The same figure with timestamps on and the user list shown (a channel of 1,000 users), beside
+// a bare QPlainTextEdit of the narrower log's size that gets the same text, the times in front
+// included, comes from runs of its own ("log/times-stamped-list").
 
 #include "accountsettings.h"
 #include "benchsupport.h"
+#include "clientlayout.h"
 #include "frmbot.h"
 #include "gatewayreader.h"
 #include "gatewaystream.h"
+#include "logstamp.h"
 #include "logtext.h"
 #include "recordingview.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -35,25 +43,43 @@ QByteArray arrivalLines(int arrival)
     return talkLines(perArrival, 1'000 + quint64(arrival));
 }
 
-// What the window puts into its log for whole lines: their entries as the log's text.
-QString logTextOf(const QByteArray &lines)
+// What the window puts into its log for whole lines: their entries as the log's text, each
+// with the time in front when stamped.
+QString logTextOf(const QByteArray &lines, bool stamped = false)
 {
     GatewayReader reader;
     RecordingView view;
     reader.append(lines);
     reader.readLines(view);
     QString text;
-    appendForLog(text, view.log);
+    if (!stamped) {
+        appendForLog(text, view.log);
+        return text;
+    }
+    static LogStamp stamps;
+    for (QStringView entry : QStringView(view.log).split(u"\r\n")) {
+        if (entry.isEmpty())
+            continue;
+        text += stamps.at(QDateTime::currentMSecsSinceEpoch());
+        appendForLog(text, entry);
+        text += u'\n';
+    }
     return text;
+}
+
+// The log's place in the window: with the user list shown, it is narrower.
+QSize logSize(bool usersShown)
+{
+    return ClientLayout::places(ClientLayout::designedSize, usersShown, false).log.size();
 }
 
 // The floor: the log's text put into a bare text box, one insert per arrival.
 class FloorLog
 {
 public:
-    FloorLog()
+    explicit FloorLog(bool stampedAndNarrow = false) : m_stamped(stampedAndNarrow)
     {
-        m_edit.resize(393, 201);
+        m_edit.resize(logSize(stampedAndNarrow));
         m_edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
         m_edit.setUndoRedoEnabled(false);
@@ -64,7 +90,7 @@ public:
     // Returns how long the arrival took, its painting included.
     qint64 arrive(int arrival)
     {
-        const QString text = logTextOf(arrivalLines(arrival));
+        const QString text = logTextOf(arrivalLines(arrival), m_stamped);
         QElapsedTimer clock;
         clock.start();
         QTextCursor end(m_edit.document());
@@ -76,6 +102,7 @@ public:
 
 private:
     QPlainTextEdit m_edit;
+    bool m_stamped;
 };
 
 // The real window, handed each arrival's lines as GetData hands them over (figure 3 takes the
@@ -83,8 +110,22 @@ private:
 class WindowLog
 {
 public:
-    WindowLog()
+    // Stamped and with the list: timestamps on and the list of a channel of 1,000 users shown.
+    explicit WindowLog(bool stampedWithList = false)
     {
+        if (stampedWithList) {
+            m_bot.mnuTimestamps->setChecked(true);
+            m_bot.mnuUsers->setChecked(true);
+            QByteArray users;
+            for (int k = 0; k < 1'000; ++k) {
+                users += "1001 USER ";
+                GatewayStream(0).appendUserName(users, k);
+                users += " 0010 [CHAT]\r\n";
+            }
+            m_reader.append(users);
+            m_reader.readLines(m_bot);
+            m_bot.txtChat->clear();
+        }
         m_bot.show();
         QCoreApplication::processEvents();
     }
@@ -131,11 +172,12 @@ struct Timing
     }
 };
 
+template<bool stampedWithList>
 void logTimes(benchmark::State &state)
 {
     for (auto _ : state) {
-        WindowLog bot;
-        FloorLog floor;
+        WindowLog bot(stampedWithList);
+        FloorLog floor(stampedWithList);
         Timing botTiming, floorTiming;
         for (int a = 0; a < arrivals; ++a) {
             botTiming.add(a, bot.arrive(a));
@@ -163,7 +205,16 @@ void logMemory(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(logTimes)->Name("log/times")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(logTimes<false>)
+    ->Name("log/times")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(logTimes<true>)
+    ->Name("log/times-stamped-list")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(logMemory<WindowLog>)
     ->Name("log/memory-quorrel")
     ->Iterations(1)

@@ -1,4 +1,4 @@
-// Figure 5: the user list. A channel of 10,000 users, as a gateway sends it right after the
+// Figure 6: the user list. A channel of 10,000 users, as a gateway sends it right after the
 // channel is joined (1007, then one 1001 per user), reaches the real window in the socket's
 // reads of 64 KiB, with the list shown and with it hidden; then joins and leaves in that
 // channel, one line per arrival. Two windows, one with the list and one without, and a bare

@@ -179,6 +179,18 @@ int main(int argc, char *argv[])
         << num(floorGrowth, 2) << " | "
         << times(r.ratio(u"log/times"_s, u"quorrel_last_over_first"_s, u"floor_last_over_first"_s))
         << " | ≤ 1.3 | " << met(growth, 1.3) << " |\n";
+    {
+        const QString run = u"log/times-stamped-list"_s;
+        const double bot = r.value(run, u"quorrel_us_per_entry"_s);
+        const double floor = r.value(run, u"floor_us_per_entry"_s);
+        const double botOverFloor =
+            r.ratio(run, u"quorrel_us_per_entry"_s, u"floor_us_per_entry"_s);
+        out << "| 2. Log append with timestamps on and the user list shown (1,000 users), all 1M, "
+               "per entry (median of 3) | "
+            << num(bot, 2) << " µs | " << num(floor, 2)
+            << " µs (the same text, times included, in a box of the narrower log's size) | "
+            << times(botOverFloor) << " | ≤ 1.2× | " << met(botOverFloor, 1.2) << " |\n";
+    }
     const double botMem = r.value(u"log/memory-quorrel"_s, u"bytes_per_entry"_s);
     const double floorMem = r.value(u"log/memory-floor"_s, u"bytes_per_entry"_s);
     out << "| 2. Memory per entry at 1M (resident growth) | " << num(botMem, 0) << " B | "
@@ -208,6 +220,37 @@ int main(int argc, char *argv[])
     const double sendStall = r.value(u"send/quorrel"_s, u"longest_stall_ms"_s);
     out << "| 5. Send: longest event-loop stall while lines wait | " << num(sendStall, 1)
         << " ms | — | — | ≤ 50 ms | " << met(sendStall, 50) << " |\n";
+    const QString users = u"users/window"_s;
+    const double shownMs = r.value(users, u"burst_shown_ms"_s);
+    const double hiddenMs = r.value(users, u"burst_hidden_ms"_s);
+    const double usersFloorMs = r.value(users, u"burst_floor_ms"_s);
+    const double shownOverHidden = r.value(users, u"burst_shown_over_hidden"_s);
+    out << "| 6. User list: 10,000 here lines after a channel is joined, list shown (median of 7) "
+           "| "
+        << num(shownMs, 1) << " ms | " << num(hiddenMs, 1) << " ms (list hidden) | "
+        << times(shownOverHidden) << " | ≤ 1.2× | " << met(shownOverHidden, 1.2) << " |\n";
+    out << "| 6. User list: the same lines, list hidden | " << num(hiddenMs, 1) << " ms | "
+        << num(usersFloorMs, 1) << " ms (their entries into a bare text box) | "
+        << ratio(hiddenMs, usersFloorMs) << " | — | — |\n";
+    out << "| 6. User list: the model alone, 10,000 users in the socket's arrivals (median of 5) | "
+        << num(r.value(u"users/model"_s, u"burst_ms"_s), 1) << " ms | — | — | — | — |\n";
+    const double joinShown = r.value(users, u"join_leave_shown_us"_s);
+    const double joinHidden = r.value(users, u"join_leave_hidden_us"_s);
+    out << "| 6. User list: a join or a leave in 10,000, one line per arrival, painting included | "
+        << num(joinShown, 0)
+        << " µs (the model alone: " << num(r.value(u"users/model"_s, u"join_leave_us"_s), 1)
+        << " µs) | " << num(joinHidden, 0) << " µs (list hidden) | " << ratio(joinShown, joinHidden)
+        << " | one row inserted or removed, never a re-sort | see tst_userlist |\n";
+    const double findAbsent = r.value(u"find/quorrel"_s, u"absent_ms"_s);
+    const double findRound = r.value(u"find/quorrel"_s, u"round_ms"_s);
+    const double findStall = std::max(r.value(u"find/quorrel"_s, u"absent_longest_stall_ms"_s),
+                                      r.value(u"find/quorrel"_s, u"round_longest_stall_ms"_s));
+    const double oneFind = r.value(u"find/quorrel"_s, u"one_find_stall_ms"_s);
+    out << "| 7. Find in 1M entries: no hit / a hit reached round the end | " << num(findAbsent, 0)
+        << " ms / " << num(findRound, 0) << " ms | — | — | — | — |\n";
+    out << "| 7. Find: longest event-loop stall of both searches | " << num(findStall, 1)
+        << " ms | " << num(oneFind, 0) << " ms (one QTextDocument::find) | "
+        << ratio(findStall, oneFind) << " | ≤ 50 ms | " << met(findStall, 50) << " |\n";
     out << "\nRatio: Quorrel's cost ÷ the floor's cost (time per line or entry, bytes per entry, "
            "start time, growth); for figure 5, the time to deliver ÷ the rule's least.\n"
         << "Machine: " << QThread::idealThreadCount() << " cores (nproc), "

@@ -35,31 +35,37 @@ void LogSearch::cancel()
 void LogSearch::step()
 {
     m_clock.start();
+    const bool forward = m_direction == Direction::Forward;
+    const QTextBlock startBlock = m_start.block();
+    const int startOffset = m_start.position() - startBlock.position();
+    QTextBlock block = m_at.block();
+    int offset = m_at.position() - block.position();
     // The clock is read every few hundred blocks; a block is a single entry.
     for (int blocks = 1;; ++blocks) {
-        if (searchBlock())
+        if (searchBlock(block, offset, m_wrapped && block == startBlock, startOffset))
             return;
+        const QTextBlock next = forward ? block.next() : block.previous();
+        if (next.isValid()) {
+            block = next;
+        } else {
+            m_wrapped = true;
+            block = forward ? m_document->firstBlock() : m_document->lastBlock();
+        }
+        offset = forward ? 0 : block.length() - 1;
         if (blocks == m_stepBlocks || (blocks % 256 == 0 && m_clock.elapsed() >= stepMsec))
             break;
     }
+    m_at.setPosition(block.position() + offset);
     m_next.start();
 }
 
-bool LogSearch::searchBlock()
+bool LogSearch::searchBlock(const QTextBlock &block, int offset, bool lastBlock, int startOffset)
 {
-    const bool forward = m_direction == Direction::Forward;
-    const QTextBlock block = m_at.block();
-    const int blockStart = block.position();
-    const int offset = m_at.position() - blockStart;
-    // Once wrapped, only the part of the log before the start (forward) or from it (backward)
-    // is left to search.
-    const bool lastBlock = m_wrapped && block == m_start.block();
-    const int startOffset = m_start.position() - blockStart;
     const QString text = block.text();
-
     qsizetype hit = -1;
-    if (forward) {
+    if (m_direction == Direction::Forward) {
         hit = text.indexOf(m_text, offset, Qt::CaseInsensitive);
+        // Come round, only what lies before the start is left.
         if (lastBlock && hit >= startOffset)
             hit = -1;
     } else if (offset > 0) {
@@ -71,8 +77,8 @@ bool LogSearch::searchBlock()
     if (hit >= 0) {
         m_running = false;
         QTextCursor selection(m_document);
-        selection.setPosition(blockStart + int(hit));
-        selection.setPosition(blockStart + int(hit + m_text.size()), QTextCursor::KeepAnchor);
+        selection.setPosition(block.position() + int(hit));
+        selection.setPosition(block.position() + int(hit + m_text.size()), QTextCursor::KeepAnchor);
         emit found(selection, m_wrapped);
         return true;
     }
@@ -80,24 +86,6 @@ bool LogSearch::searchBlock()
         m_running = false;
         emit notFound();
         return true;
-    }
-
-    if (forward) {
-        const QTextBlock next = block.next();
-        if (next.isValid()) {
-            m_at.setPosition(next.position());
-        } else {
-            m_wrapped = true;
-            m_at.movePosition(QTextCursor::Start);
-        }
-    } else {
-        const QTextBlock previous = block.previous();
-        if (previous.isValid()) {
-            m_at.setPosition(previous.position() + previous.length() - 1);
-        } else {
-            m_wrapped = true;
-            m_at.movePosition(QTextCursor::End);
-        }
     }
     return false;
 }

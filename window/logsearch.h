@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -44,14 +45,18 @@ signals:
 
 private:
     void step();
-    // Searches the block m_at is in; true when the search has ended.
-    bool searchBlock();
+    // Searches a block from offset on (forward) or before offset (backward); true when the
+    // search has ended. lastBlock: the search has come round to the block where it began.
+    bool searchBlock(const QTextBlock &block, int offset, bool lastBlock, int startOffset);
 
     QTextDocument *m_document;
     QString m_text;
     Direction m_direction = Direction::Forward;
-    QTextCursor m_at;    // where the next block to search begins (forward) or ends (backward)
-    QTextCursor m_start; // where the search began: it ends there once it wrapped
+    // Where the search goes on at its next step, and where it began: it ends there once it has
+    // come round. Cursors, since they keep their place while the log is edited between steps;
+    // within a step the search goes block by block, since moving a cursor lays out its block.
+    QTextCursor m_at;
+    QTextCursor m_start;
     bool m_wrapped = false;
     bool m_running = false;
     int m_stepBlocks = std::numeric_limits<int>::max();
