@@ -248,9 +248,9 @@ void TestFrmBot::windowAndMenu()
     QVERIFY(!f.bot.fraUsers->isVisible());
     QVERIFY(!f.bot.fraFind->isVisible());
 
-    // Quorrel's own icon, in the sizes drawn for the desktop.
+    // Quorrel's own icon, in the sizes drawn for a window's frame.
     QCOMPARE(f.bot.windowIcon().availableSizes(),
-             (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+             (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
     QVERIFY(!f.bot.windowIcon().pixmap(32).toImage().isNull());
 
     QCOMPARE(f.bot.txtChat->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);

@@ -22,11 +22,14 @@ FindBar::FindBar(QPlainTextEdit *log, QWidget *parent)
     txtFind->setPlaceholderText(tr("Find in the log"));
     txtFind->setClearButtonEnabled(true);
     txtFind->installEventFilter(this);
+    // Arrows rather than words leave the text room at the window's smallest.
     cmdPrevious = new QToolButton(this);
-    cmdPrevious->setText(tr("Previous"));
+    cmdPrevious->setArrowType(Qt::UpArrow);
+    cmdPrevious->setAccessibleName(tr("Previous"));
     cmdPrevious->setToolTip(tr("The hit before (Shift+F3)"));
     cmdNext = new QToolButton(this);
-    cmdNext->setText(tr("Next"));
+    cmdNext->setArrowType(Qt::DownArrow);
+    cmdNext->setAccessibleName(tr("Next"));
     cmdNext->setToolTip(tr("The next hit (F3)"));
     lblResult = new QLabel(this);
     lblResult->setObjectName(u"lblFindResult"_s);

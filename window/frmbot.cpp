@@ -41,11 +41,13 @@ constexpr auto captionDisconnect = "&Disconnect"_L1;
 // The client area below the menu bar, in pixels, at the designed size.
 constexpr QSize clientSize = ClientLayout::designedSize;
 
-// Quorrel's icon in the sizes drawn from its SVG at build time.
+// Quorrel's icon in the sizes drawn from its SVG at build time that a window's frame and a
+// task switcher show. Each is decoded as it is added, so the large ones, which a desktop takes
+// from the menu entry's icon anyway, would cost the start a few milliseconds.
 QIcon quorrelIcon()
 {
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
+    for (int size : {16, 32, 48, 64})
         icon.addFile(u":/icons/%1x%1/quorrel.png"_s.arg(size), QSize(size, size));
     return icon;
 }
