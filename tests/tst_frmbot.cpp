@@ -576,6 +576,10 @@ void TestFrmBot::statusLine_data()
                                << u"Connected · 3 lines waiting to be sent · Log file: disk full"_s;
     QTest::newRow("problem alone")
         << QString() << 0 << u"Log file: disk full"_s << u"Log file: disk full"_s;
+    // A channel named by the gateway never makes the line two.
+    QTest::newRow("breaks in a channel's name")
+        << u"Connected as zoe in a\nb\u2029c\r\nd"_s << 0 << QString()
+        << u"Connected as zoe in a\u240Ab\u00b6c\u240D\u240Ad"_s;
 }
 
 // The line under the controls: each part as it was set, the empty ones left out.

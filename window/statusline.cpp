@@ -1,5 +1,7 @@
 #include "statusline.h"
 
+#include "logtext.h"
+
 #include <QStringList>
 
 StatusLine::StatusLine(QWidget *parent) : QLabel(parent)
@@ -37,5 +39,6 @@ void StatusLine::compose()
                                  : tr("%1 lines waiting to be sent").arg(m_waiting));
     if (!m_problem.isEmpty())
         parts << m_problem;
-    setText(parts.join(QStringLiteral(" · ")));
+    // One line, whatever a gateway put into a name or a channel.
+    setText(shownOnOneLine(parts.join(QStringLiteral(" · "))));
 }
