@@ -9,13 +9,13 @@
 #include "fuzzinput.h"
 #include "gatewayreader.h"
 #include "recordingview.h"
+#include "textlines.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
 
 #include <bitset>
 #include <cstdint>
@@ -64,22 +64,6 @@ struct Box
     std::bitset<0x10000> breaks;
 };
 
-int linesOf(const QString &text, const QFont &font)
-{
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(1e6);
-        ++lines;
-    }
-    layout.endLayout();
-    return lines;
-}
-
 Box &box()
 {
     static Box b = [] {
@@ -101,7 +85,7 @@ Box &box()
             doc->clear();
             QTextCursor(doc).insertText(probe);
             made.breaks[c] = doc->blockCount() != 1 || doc->begin().text() != probe ||
-                             linesOf(probe, made.edit->font()) != 1;
+                             linesWithoutWrapping(probe, made.edit->font()) != 1;
         }
         doc->clear();
         return made;
@@ -173,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 FUZZ_CHECK(!b.breaks[shown[i].unicode()] && shown[i].isPrint());
             }
         }
-        FUZZ_CHECK(linesOf(block.text(), b.edit->font()) == 1);
+        FUZZ_CHECK(linesWithoutWrapping(block.text(), b.edit->font()) == 1);
         block = block.next();
     }
     FUZZ_CHECK(block.isValid() && block.text().isEmpty() && !block.next().isValid());

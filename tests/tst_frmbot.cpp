@@ -2,6 +2,7 @@
 #include "findbar.h"
 #include "statusline.h"
 #include "testbot.h"
+#include "textlines.h"
 #include "userlistpanel.h"
 
 #include <QLayout>
@@ -14,7 +15,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -30,22 +30,10 @@ QStringList blocksOf(const QPlainTextEdit *log)
     return blocks;
 }
 
-// How many lines the text box makes of a block when nothing wraps: more than one only where
-// the text itself breaks the line.
+// How many lines the text box makes of a block when nothing wraps.
 int linesOf(const QTextBlock &block, const QFont &font)
 {
-    QTextLayout layout(block.text(), font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(1e6);
-        ++lines;
-    }
-    layout.endLayout();
-    return lines;
+    return linesWithoutWrapping(block.text(), font);
 }
 
 } // namespace
