@@ -1,5 +1,6 @@
 #include "statusline.h"
 #include "testbot.h"
+#include "userlistmodel.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -22,6 +23,7 @@ private slots:
     void cleanupTestCase();
     void loginWaitsForALateAnswer();
     void loginGivenUpWithoutAnAnswer();
+    void loginGivenUpEmptiesTheChannel();
 
 private:
     // Lets the Secret Service start, and so answer.
@@ -134,6 +136,31 @@ void TestKeychainRace::loginGivenUpWithoutAnAnswer()
     QCOMPARE(server.received(0), QByteArray());
     QCOMPARE(bot.logText(),
              u"The keychain did not answer within 1 s: closed without logging in\r\n"_s);
+}
+
+// A gateway that puts the window into a channel before the login: giving the login up ends
+// the connection as the gateway's close would, and nobody is left in the list.
+void TestKeychainRace::loginGivenUpEmptiesTheChannel()
+{
+    LoopbackServer server;
+    QTemporaryDir dir;
+    AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
+    settings.setKeychainWaitMsec(3000);
+    settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
+    TestBot bot(&settings);
+    pointAt(settings, server);
+
+    bot.mnuConnect_Click();
+    QCOMPARE(server.waitForClient(), 0);
+    server.write(0, "1007 CHANNEL \"Lobby\"\r\n1001 USER bob 0010 [CHAT]\r\n");
+    QTRY_COMPARE(bot.users().count(), 1);
+    QVERIFY(bot.Winsock.State() == 7 && settings.fetching());
+    QTRY_VERIFY_WITH_TIMEOUT(server.closedByClient(0), 20000);
+    QCOMPARE(bot.users().count(), 0);
+    QCOMPARE(bot.logText(),
+             u"Joined Channel: Lobby\r\nbob is here using [CHAT]\r\n"
+             u"The keychain did not answer within 3 s: closed without logging in\r\n"_s);
+    QCOMPARE(server.received(0), QByteArray());
 }
 
 int main(int argc, char *argv[])

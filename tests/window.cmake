@@ -14,6 +14,8 @@ quorrel_add_test_executable(tst_keychainrace SOURCES tst_keychainrace.cpp LIBS t
 quorrel_add_slow_keychain_test(tst_keychainrace_late tst_keychainrace ARGS loginWaitsForALateAnswer)
 quorrel_add_slow_keychain_test(tst_keychainrace_never tst_keychainrace
     ARGS loginGivenUpWithoutAnAnswer)
+quorrel_add_slow_keychain_test(tst_keychainrace_channel tst_keychainrace
+    ARGS loginGivenUpEmptiesTheChannel)
 quorrel_add_test(tst_userlist SOURCES tst_userlist.cpp LIBS testsupport)
 quorrel_add_test(tst_find SOURCES tst_find.cpp LIBS testsupport)
 quorrel_add_test(tst_logfile SOURCES tst_logfile.cpp LIBS testsupport)

@@ -120,9 +120,6 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     connect(&Winsock, &::Winsock::DataArrival, this, &frmBot::Winsock_DataArrival);
     connect(&Winsock, &::Winsock::Closed, this, &frmBot::Winsock_Close);
     connect(&Winsock, &::Winsock::Error, this, &frmBot::Winsock_Error);
-    // After the handlers, which show the end in the log.
-    connect(&Winsock, &::Winsock::Closed, this, &frmBot::connectionEnded);
-    connect(&Winsock, &::Winsock::Error, this, &frmBot::connectionEnded);
 
     // Below the client area.
     lblStatus = new StatusLine(this);
@@ -434,32 +431,31 @@ void frmBot::Winsock_DataArrival(qint64 bytesTotal)
 
 void frmBot::Winsock_Close()
 {
-    const qint64 up = Winsock.upMsec();
-    ShowTxt(u"Server closed connection"_s + crlf);
-    CloseSocket(Winsock);
-    reportUnsent(m_sendQueue.takeUnsent());
-    reconnectAfter(up);
+    connectionLost(u"Server closed connection"_s);
 }
 
 void frmBot::Winsock_Error(int Number, const QString &Description)
 {
     Q_UNUSED(Number);
-    const qint64 up = Winsock.upMsec();
-    ShowTxt(Description + crlf);
-    CloseSocket(Winsock);
-    reportUnsent(m_sendQueue.takeUnsent());
-    reconnectAfter(up);
+    connectionLost(Description);
 }
 
 void frmBot::keychainGaveUp(int waitedMsec)
 {
+    connectionLost(tr("The keychain did not answer within %1 s: closed without logging in")
+                       .arg((waitedMsec + 999) / 1000));
+}
+
+// The reason, and after it what was not sent, still go to the channel's log file; only then
+// does the list empty and the log file leave the channel.
+void frmBot::connectionLost(const QString &reason)
+{
     const qint64 up = Winsock.upMsec();
-    ShowTxt(tr("The keychain did not answer within %1 s: closed without logging in")
-                .arg((waitedMsec + 999) / 1000) +
-            crlf);
+    ShowTxt(reason + crlf);
     CloseSocket(Winsock);
     reportUnsent(m_sendQueue.takeUnsent());
     reconnectAfter(up);
+    connectionEnded();
 }
 
 bool frmBot::eventFilter(QObject *watched, QEvent *event)

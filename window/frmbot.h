@@ -122,6 +122,9 @@ private:
     // one follows by itself while the user wants to be connected.
     void reconnectAfter(qint64 upMsec);
     void keychainGaveUp(int waitedMsec);
+    // The connection ended other than by the user, for this reason: shown in the log, the
+    // socket closed, what waited to be sent shown as not sent, a new connection after a wait.
+    void connectionLost(const QString &reason);
     // The connection is closed, by either end: nobody is in a channel any more.
     void connectionEnded();
     void whisperTo(const QString &name);
