@@ -699,7 +699,7 @@ void TestFrmBot::alertAgainOnceTheUserHasLooked()
 
     // The choice is kept.
     f.bot.mnuAlerts->trigger();
-    QVERIFY(!WindowSettings(f.settings.fileName()).alerts());
+    QVERIFY(!WindowSettings(f.settings.fileName()).isOn(WindowSettings::alerts));
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestFrmBot)

@@ -168,41 +168,32 @@ frmBot::~frmBot()
 // does on its own. Each choice is remembered.
 void frmBot::makeViewAndSettingsMenus()
 {
-    const auto toggle = [](QMenu *menu, const QString &text, bool on) {
+    const auto toggle = [this](QMenu *menu, const QString &text,
+                               WindowSettings::Choice remembered) {
         QAction *action = menu->addAction(text);
         action->setCheckable(true);
-        action->setChecked(on);
+        action->setChecked(m_windowSettings.isOn(remembered));
+        connect(action, &QAction::toggled, this,
+                [this, remembered](bool on) { m_windowSettings.set(remembered, on); });
         return action;
     };
     mnuView = menuBar()->addMenu(tr("&View"));
-    mnuUsers = toggle(mnuView, tr("&Users"), m_windowSettings.showUsers());
-    mnuTimestamps = toggle(mnuView, tr("&Timestamps"), m_windowSettings.timestamps());
+    mnuUsers = toggle(mnuView, tr("&Users"), WindowSettings::showUsers);
+    mnuTimestamps = toggle(mnuView, tr("&Timestamps"), WindowSettings::timestamps);
     mnuSep2 = mnuView->addSeparator();
     mnuFind = mnuView->addAction(tr("&Find…"));
     mnuFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     mnuSettings = menuBar()->addMenu(tr("&Settings"));
-    mnuLogFile = toggle(mnuSettings, tr("Keep a &log file"), m_windowSettings.keepLogFile());
-    mnuAlerts =
-        toggle(mnuSettings, tr("&Alert on a whisper or my name"), m_windowSettings.alerts());
+    mnuLogFile = toggle(mnuSettings, tr("Keep a &log file"), WindowSettings::keepLogFile);
+    mnuAlerts = toggle(mnuSettings, tr("&Alert on a whisper or my name"), WindowSettings::alerts);
 
     fraUsers->setVisible(mnuUsers->isChecked());
     m_log->setTimestamps(mnuTimestamps->isChecked());
     m_logFile->setEnabled(mnuLogFile->isChecked());
-    connect(mnuUsers, &QAction::toggled, this, [this](bool on) {
-        fraUsers->setVisible(on);
-        m_windowSettings.setShowUsers(on);
-    });
-    connect(mnuTimestamps, &QAction::toggled, this, [this](bool on) {
-        m_log->setTimestamps(on);
-        m_windowSettings.setTimestamps(on);
-    });
+    connect(mnuUsers, &QAction::toggled, fraUsers, &QWidget::setVisible);
+    connect(mnuTimestamps, &QAction::toggled, this, [this](bool on) { m_log->setTimestamps(on); });
     connect(mnuFind, &QAction::triggered, fraFind, &FindBar::open);
-    connect(mnuLogFile, &QAction::toggled, this, [this](bool on) {
-        m_logFile->setEnabled(on);
-        m_windowSettings.setKeepLogFile(on);
-    });
-    connect(mnuAlerts, &QAction::toggled, this,
-            [this](bool on) { m_windowSettings.setAlerts(on); });
+    connect(mnuLogFile, &QAction::toggled, m_logFile, &LogFile::setEnabled);
 }
 
 void frmBot::ShowTxt(const QString &strTxt)

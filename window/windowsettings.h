@@ -11,29 +11,27 @@ class QSettings;
 class WindowSettings
 {
 public:
-    static constexpr bool defaultShowUsers = false;
-    static constexpr bool defaultTimestamps = false;
-    static constexpr bool defaultKeepLogFile = false;
-    static constexpr bool defaultAlerts = true;
+    // One of the window's on/off choices: its key and its default side by side.
+    struct Choice
+    {
+        const char *key;
+        bool byDefault;
+    };
+    static constexpr Choice showUsers{"ShowUsers", false};
+    static constexpr Choice timestamps{"Timestamps", false};
+    static constexpr Choice keepLogFile{"KeepLogFile", false};
+    // Whether the window asks for attention when a message may be meant for the user.
+    static constexpr Choice alerts{"Alerts", true};
 
     // With an empty fileName the settings of organization and application "Quorrel" are used;
     // otherwise that INI file.
     explicit WindowSettings(const QString &fileName = {});
 
-    bool showUsers() const;
-    void setShowUsers(bool on);
-    bool timestamps() const;
-    void setTimestamps(bool on);
-    bool keepLogFile() const;
-    void setKeepLogFile(bool on);
-    // Whether the window asks for attention when a message may be meant for the user.
-    bool alerts() const;
-    void setAlerts(bool on);
+    bool isOn(Choice choice) const;
+    void set(Choice choice, bool on);
 
 private:
     std::unique_ptr<QSettings> open() const;
-    bool value(const char *key, bool byDefault) const;
-    void setValue(const char *key, bool on);
 
     QString m_fileName;
 };
