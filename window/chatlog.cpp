@@ -5,7 +5,9 @@
 
 #include <QDateTime>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 ChatLog::ChatLog(QPlainTextEdit *box) : m_box(box) {}
 
@@ -39,4 +41,16 @@ void ChatLog::flush()
     m_box->ensureCursorVisible();
     if (m_file)
         m_file->write();
+}
+
+QString ChatLog::text() const
+{
+    QString text;
+    const QTextDocument *doc = m_box->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block != doc->begin())
+            text.append(u"\r\n");
+        text.append(block.text());
+    }
+    return text;
 }

@@ -20,6 +20,8 @@ public:
     void append(QStringView entry);
     // Brings the box up to date; the caret moves to the end even if nothing was appended.
     void flush();
+    // What the box holds, each line break read as the CR LF that made it.
+    QString text() const;
 
     bool timestamps() const { return m_timestamps; }
     void setTimestamps(bool on) { m_timestamps = on; }

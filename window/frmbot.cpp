@@ -6,10 +6,11 @@
 #include "clientlayout.h"
 #include "connection.h"
 #include "connectionstatus.h"
+#include "entrykeys.h"
 #include "findbar.h"
 #include "logfile.h"
 #include "loginhold.h"
-#include "mention.h"
+#include "messagealert.h"
 #include "networkreturn.h"
 #include "onelinevalidator.h"
 #include "reconnectpolicy.h"
@@ -19,7 +20,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -27,8 +27,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTextBlock>
-#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -50,11 +48,6 @@ QIcon quorrelIcon()
     for (int size : {16, 32, 48, 64})
         icon.addFile(u":/icons/%1x%1/quorrel.png"_s.arg(size), QSize(size, size));
     return icon;
-}
-
-bool isEnter(const QKeyEvent *key)
-{
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
 } // namespace
@@ -100,10 +93,10 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
 
     setTabOrder(txtChat, txtSend);
     setTabOrder(txtSend, cmdSend);
-    // Enter anywhere in the window is a click on Send, as a default button gets in a dialog.
-    for (QWidget *w : {static_cast<QWidget *>(txtChat), static_cast<QWidget *>(txtSend),
-                       static_cast<QWidget *>(cmdSend)})
-        w->installEventFilter(this);
+    // Enter anywhere in the window is a click on Send.
+    auto *keys = new EntryKeys(*txtSend, *cmdSend, m_history, this);
+    for (QObject *control : std::initializer_list<QObject *>{txtChat, txtSend, cmdSend})
+        keys->watch(control);
 
     mnuFile = menuBar()->addMenu(tr("&File"));
     mnuConnect = mnuFile->addAction(captionConnect);
@@ -148,7 +141,19 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     m_log->setFile(m_logFile);
     connect(m_logFile, &LogFile::problem, lblStatus, &StatusLine::setProblem);
     connect(fraUsers, &UserListPanel::whisperRequested, this, &frmBot::whisperTo);
-    makeViewAndSettingsMenus();
+    m_alert = new MessageAlert(*this, [this] { askForAttention(); });
+
+    // What each choice of the View and Settings menus does, from the start.
+    setupViewMenus(*menuBar(), m_windowSettings);
+    fraUsers->setVisible(mnuUsers->isChecked());
+    m_log->setTimestamps(mnuTimestamps->isChecked());
+    m_logFile->setEnabled(mnuLogFile->isChecked());
+    m_alert->setEnabled(mnuAlerts->isChecked());
+    connect(mnuUsers, &QAction::toggled, fraUsers, &QWidget::setVisible);
+    connect(mnuTimestamps, &QAction::toggled, this, [this](bool on) { m_log->setTimestamps(on); });
+    connect(mnuFind, &QAction::triggered, fraFind, &FindBar::open);
+    connect(mnuLogFile, &QAction::toggled, m_logFile, &LogFile::setEnabled);
+    connect(mnuAlerts, &QAction::toggled, m_alert, &MessageAlert::setEnabled);
 
     int menuHeight = menuBar()->heightForWidth(clientSize.width());
     if (menuHeight < 0)
@@ -164,43 +169,11 @@ frmBot::~frmBot()
     disconnect(&Winsock, nullptr, this, nullptr);
 }
 
-// The View menu shows and hides parts of the window; the Settings menu holds what the window
-// does on its own. Each choice is remembered.
-void frmBot::makeViewAndSettingsMenus()
-{
-    const auto toggle = [this](QMenu *menu, const QString &text,
-                               WindowSettings::Choice remembered) {
-        QAction *action = menu->addAction(text);
-        action->setCheckable(true);
-        action->setChecked(m_windowSettings.isOn(remembered));
-        connect(action, &QAction::toggled, this,
-                [this, remembered](bool on) { m_windowSettings.set(remembered, on); });
-        return action;
-    };
-    mnuView = menuBar()->addMenu(tr("&View"));
-    mnuUsers = toggle(mnuView, tr("&Users"), WindowSettings::showUsers);
-    mnuTimestamps = toggle(mnuView, tr("&Timestamps"), WindowSettings::timestamps);
-    mnuSep2 = mnuView->addSeparator();
-    mnuFind = mnuView->addAction(tr("&Find…"));
-    mnuFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    mnuSettings = menuBar()->addMenu(tr("&Settings"));
-    mnuLogFile = toggle(mnuSettings, tr("Keep a &log file"), WindowSettings::keepLogFile);
-    mnuAlerts = toggle(mnuSettings, tr("&Alert on a whisper or my name"), WindowSettings::alerts);
-
-    fraUsers->setVisible(mnuUsers->isChecked());
-    m_log->setTimestamps(mnuTimestamps->isChecked());
-    m_logFile->setEnabled(mnuLogFile->isChecked());
-    connect(mnuUsers, &QAction::toggled, fraUsers, &QWidget::setVisible);
-    connect(mnuTimestamps, &QAction::toggled, this, [this](bool on) { m_log->setTimestamps(on); });
-    connect(mnuFind, &QAction::triggered, fraFind, &FindBar::open);
-    connect(mnuLogFile, &QAction::toggled, m_logFile, &LogFile::setEnabled);
-}
-
 void frmBot::ShowTxt(const QString &strTxt)
 {
     m_log->append(strTxt);
     if (!m_inArrival)
-        flushLog();
+        m_log->flush();
 }
 
 void frmBot::beginArrival()
@@ -212,13 +185,8 @@ void frmBot::beginArrival()
 void frmBot::endArrival()
 {
     m_inArrival = false;
-    flushLog();
-    m_users->endUpdate();
-}
-
-void frmBot::flushLog()
-{
     m_log->flush();
+    m_users->endUpdate();
 }
 
 void frmBot::userPresent(QStringView user, QStringView product)
@@ -251,24 +219,12 @@ void frmBot::connectionEnded()
 
 void frmBot::messageReceived(Message kind, QStringView user, QStringView text)
 {
-    if (m_alerted || !mnuAlerts->isChecked() || isActiveWindow())
-        return;
-    if (kind == Message::WhisperFrom || (user != strName && mentions(text, strName))) {
-        m_alerted = true;
-        askForAttention();
-    }
+    m_alert->received(kind, user, text, strName);
 }
 
 void frmBot::askForAttention()
 {
     QApplication::alert(this);
-}
-
-void frmBot::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        m_alerted = false;
-    QMainWindow::changeEvent(event);
 }
 
 void frmBot::whisperTo(const QString &name)
@@ -279,19 +235,12 @@ void frmBot::whisperTo(const QString &name)
 
 QString frmBot::logText() const
 {
-    QString text;
-    const QTextDocument *doc = txtChat->document();
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        if (block != doc->begin())
-            text.append(crlf);
-        text.append(block.text());
-    }
-    return text;
+    return m_log->text();
 }
 
 void frmBot::ShowNameBox(const QString &name)
 {
-    flushLog();
+    m_log->flush();
     execNameBox(name);
 }
 
@@ -447,23 +396,4 @@ void frmBot::connectionLost(const QString &reason)
     reportUnsent(m_sendQueue.takeUnsent());
     reconnectAfter(up);
     connectionEnded();
-}
-
-bool frmBot::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QMainWindow::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (isEnter(key)) {
-        cmdSend->click();
-        return true;
-    }
-    if (watched == txtSend && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
-        const std::optional<QString> line =
-            key->key() == Qt::Key_Up ? m_history.older(txtSend->text()) : m_history.newer();
-        if (line)
-            txtSend->setText(*line);
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include "chatview.h"
 #include "sendhistory.h"
 #include "sendqueue.h"
+#include "viewmenus.h"
 #include "windowsettings.h"
 #include "winsock.h"
 
@@ -17,6 +18,7 @@ class LoginHold;
 class ChatLog;
 class FindBar;
 class LogFile;
+class MessageAlert;
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -29,9 +31,10 @@ class UserListPanel;
 
 // The program's one window: the chat log, the entry line with its Send button, the File menu,
 // and the socket control with its four event handlers. Beside them, each in a class of its own
-// wired here: the layout that grows with the window, the list of users, the find bar, the
-// timestamps and the log file, and the alert when a message may be meant for the user.
-class frmBot : public QMainWindow, public ChatView
+// wired here: the layout that grows with the window, the View and Settings menus, the list of
+// users, the find bar, the timestamps and the log file, and the alert when a message may be
+// meant for the user.
+class frmBot : public QMainWindow, public ChatView, public ViewMenus
 {
     Q_OBJECT
 
@@ -53,8 +56,7 @@ public:
     void userPresent(QStringView user, QStringView product) override;
     void userJoined(QStringView user, QStringView product) override;
     void userLeft(QStringView user) override;
-    // Asks for attention, while the window is not active, for a whisper or a line that names
-    // the user; once, until the window is active again.
+    // Goes to the alert, which may ask for the user's attention (MessageAlert).
     void messageReceived(Message kind, QStringView user, QStringView text) override;
 
     // The chat log as text, each line break read as the CR LF that made it.
@@ -88,14 +90,6 @@ public:
     QAction *mnuAccount;
     QAction *mnuSep1;
     QAction *mnuExit;
-    QMenu *mnuView;
-    QAction *mnuUsers;
-    QAction *mnuTimestamps;
-    QAction *mnuSep2;
-    QAction *mnuFind;
-    QMenu *mnuSettings;
-    QAction *mnuLogFile;
-    QAction *mnuAlerts;
     UserListPanel *fraUsers;
     FindBar *fraFind;
     StatusLine *lblStatus;
@@ -109,12 +103,7 @@ protected:
     // Asks the desktop to draw the user's attention to the window.
     virtual void askForAttention();
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
 private:
-    void makeViewAndSettingsMenus();
-    void flushLog();
     void sendLine(const QString &line, bool command);
     void reportUnsent(const QStringList &lines);
     void connectToGateway();
@@ -140,6 +129,6 @@ private:
     std::unique_ptr<ChatLog> m_log;
     LogFile *m_logFile;
     UserListModel *m_users;
+    MessageAlert *m_alert;
     bool m_inArrival = false;
-    bool m_alerted = false;
 };

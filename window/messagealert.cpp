@@ -1,0 +1,31 @@
+#include "messagealert.h"
+
+#include "mention.h"
+
+#include <QEvent>
+#include <QWidget>
+
+MessageAlert::MessageAlert(QWidget &window, std::function<void()> ask)
+    : QObject(&window), m_window(window), m_ask(std::move(ask))
+{
+    m_window.installEventFilter(this);
+}
+
+void MessageAlert::received(ChatView::Message kind, QStringView user, QStringView text,
+                            QStringView name)
+{
+    if (m_alerted || !m_enabled || m_window.isActiveWindow())
+        return;
+    if (kind == ChatView::Message::WhisperFrom || (user != name && mentions(text, name))) {
+        m_alerted = true;
+        m_ask();
+    }
+}
+
+bool MessageAlert::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_window && event->type() == QEvent::ActivationChange &&
+        m_window.isActiveWindow())
+        m_alerted = false;
+    return QObject::eventFilter(watched, event);
+}

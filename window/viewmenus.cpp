@@ -1,0 +1,27 @@
+#include "viewmenus.h"
+
+#include "windowsettings.h"
+
+#include <QMenuBar>
+
+void ViewMenus::setupViewMenus(QMenuBar &bar, WindowSettings &settings)
+{
+    const auto choice = [&settings](QMenu *menu, const QString &text,
+                                    WindowSettings::Choice remembered) {
+        QAction *action = menu->addAction(text);
+        action->setCheckable(true);
+        action->setChecked(settings.isOn(remembered));
+        QObject::connect(action, &QAction::toggled, action,
+                         [&settings, remembered](bool on) { settings.set(remembered, on); });
+        return action;
+    };
+    mnuView = bar.addMenu(tr("&View"));
+    mnuUsers = choice(mnuView, tr("&Users"), WindowSettings::showUsers);
+    mnuTimestamps = choice(mnuView, tr("&Timestamps"), WindowSettings::timestamps);
+    mnuSep2 = mnuView->addSeparator();
+    mnuFind = mnuView->addAction(tr("&Find…"));
+    mnuFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuSettings = bar.addMenu(tr("&Settings"));
+    mnuLogFile = choice(mnuSettings, tr("Keep a &log file"), WindowSettings::keepLogFile);
+    mnuAlerts = choice(mnuSettings, tr("&Alert on a whisper or my name"), WindowSettings::alerts);
+}
