@@ -11,9 +11,9 @@
 #include "findbar.h"
 #include "frmbot.h"
 #include "gatewaystream.h"
+#include "stallprobe.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,32 +32,21 @@ struct Outcome
     double longestStallMs = 0;
 };
 
-// Times what run starts until done is called, with a 1 ms timer reading the stalls.
+// Times what run starts until done is called, with the stall probe running.
 template<typename Run>
 Outcome timeWithStalls(Run &&run)
 {
-    QElapsedTimer clock;
-    qint64 lastTick = 0, longest = 0, doneAt = -1;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - lastTick - 1'000'000);
-        lastTick = now;
-    });
+    StallProbe probe;
+    qint64 doneAt = -1;
     QEventLoop loop;
     const auto done = [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - lastTick - 1'000'000);
-        doneAt = now;
+        doneAt = probe.finish();
         loop.quit();
     };
-    clock.start();
-    tick.start();
+    probe.start();
     QTimer::singleShot(0, &loop, [&] { run(done); });
     loop.exec();
-    return {double(doneAt) / 1e6, double(std::max<qint64>(longest, 0)) / 1e6};
+    return {double(doneAt) / 1e6, probe.longestStallMs()};
 }
 
 void find(benchmark::State &state)

@@ -6,8 +6,8 @@
 #include "benchsupport.h"
 #include "frmbot.h"
 #include "gatewaystream.h"
+#include "stallprobe.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QPlainTextEdit>
@@ -73,23 +73,13 @@ void flood(benchmark::State &state)
         bot.show();
         QCoreApplication::processEvents();
 
-        QElapsedTimer clock;
-        qint64 lastTick = 0;
-        qint64 longestStall = 0;
+        StallProbe probe;
         qint64 doneAt = -1;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longestStall = std::max(longestStall, now - lastTick - 1'000'000);
-            lastTick = now;
-        });
         QEventLoop loop;
         QTextDocument *log = bot.txtChat->document();
         QObject::connect(log, &QTextDocument::blockCountChanged, &loop, [&](int blocks) {
             if (blocks > lines) {
-                doneAt = clock.nsecsElapsed();
+                doneAt = probe.elapsed();
                 loop.quit();
             }
         });
@@ -97,11 +87,10 @@ void flood(benchmark::State &state)
         int arrivals = 0;
         QObject::connect(&bot.Winsock, &Winsock::DataArrival, [&] { ++arrivals; });
 
-        clock.start();
-        tick.start();
+        probe.start();
         bot.mnuConnect_Click();
         loop.exec();
-        tick.stop();
+        probe.stop();
         bot.mnuConnect_Click(); // disconnects, so the gateway's thread ends
 
         if (doneAt < 0) {
@@ -110,7 +99,7 @@ void flood(benchmark::State &state)
         }
         state.SetIterationTime(double(doneAt) / 1e9);
         state.counters["lines_per_s"] = double(lines) / (double(doneAt) / 1e9);
-        state.counters["longest_stall_ms"] = double(longestStall) / 1e6;
+        state.counters["longest_stall_ms"] = probe.longestStallMs();
         state.counters["lines_per_arrival"] = double(lines) / arrivals;
     }
 }

@@ -8,6 +8,7 @@
 #include "benchsupport.h"
 #include "frmbot.h"
 #include "linecutter.h"
+#include "stallprobe.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -227,36 +228,25 @@ void send(benchmark::State &state)
 
         QList<int> units;
         const QStringList expected = seenByOthers(typed, bot.sendQueue().rule(), units);
-        QElapsedTimer clock;
-        qint64 lastTick = 0;
-        qint64 longestStall = 0;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            if (bot.sendQueue().waiting() > 0)
-                longestStall = std::max(longestStall, now - lastTick - 1'000'000);
-            lastTick = now;
-        });
+        // Only the stalls while lines wait to go count.
+        StallProbe probe([&] { return bot.sendQueue().waiting() > 0; });
         QEventLoop loop;
         qint64 doneAt = -1;
         bob.onLine = [&] {
             if (bob.fromPlonk.size() >= expected.size()) {
-                doneAt = clock.nsecsElapsed();
+                doneAt = probe.elapsed();
                 loop.quit();
             }
         };
         QTimer::singleShot(600'000, &loop, &QEventLoop::quit);
 
-        clock.start();
-        tick.start();
+        probe.start();
         for (const QString &line : typed) {
             bot.txtSend->setText(line);
             bot.cmdSend_Click();
         }
         loop.exec();
-        tick.stop();
+        probe.stop();
 
         int refused = 0;
         for (const QString &entry : bot.logText().split(u"\r\n"_s))
@@ -276,7 +266,7 @@ void send(benchmark::State &state)
         state.counters["over_least"] = seconds / least;
         state.counters["refused"] = refused;
         state.counters["disconnected"] = disconnected;
-        state.counters["longest_stall_ms"] = double(longestStall) / 1e6;
+        state.counters["longest_stall_ms"] = probe.longestStallMs();
         state.counters["pieces"] = double(expected.size());
     }
 }
