@@ -13,8 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
-// What the local gateway tests share: the gateway as the separate process it really is, and
-// raw clients that read its lines.
+// What the local gateway tests share: the gateway as the separate process it really is, raw
+// clients that read its lines, and the test class that starts a gateway for each test.
 
 namespace LocalGatewayFixture {
 
@@ -175,6 +175,33 @@ public:
 
 private:
     QProcess m_process;
+};
+
+// What each test class of the local gateway starts from: a fresh gateway for every test, so
+// that no user of one test is present in the next, and after each the check that, whatever
+// the test threw at it, the gateway is still up and never logged a password.
+class GatewayTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_gateway.start(); }
+    void cleanup()
+    {
+        const bool running = m_gateway.isRunning();
+        m_gateway.stop();
+        QVERIFY2(running, qPrintable(m_gateway.log));
+        QVERIFY(!m_gateway.log.contains(QLatin1StringView(password)));
+    }
+
+protected:
+    std::unique_ptr<Client> connectClient() { return Client::connectTo(m_gateway.port); }
+    std::unique_ptr<Client> logIn(QByteArrayView name)
+    {
+        return Client::logIn(m_gateway.port, name);
+    }
+
+    GatewayProcess m_gateway;
 };
 
 } // namespace LocalGatewayFixture
