@@ -28,6 +28,8 @@ private slots:
     void turningReconnectOffEndsAWait();
     void exitDuringAWaitEndsAtOnce();
     void statusThroughASession();
+    void reconnectCountdown_data();
+    void reconnectCountdown();
     void countdownWhileTheWindowIsSeen();
     void thousandDropsLeaveNothingBehind();
 };
@@ -258,6 +260,36 @@ void TestReconnect::statusThroughASession()
     f.bot.mnuConnect_Click();
     QTRY_COMPARE(status(f.bot), u"Lost, reconnecting in 3600 s (attempt 1)"_s);
     QVERIFY(f.bot.logText().endsWith(u"Connection refused\r\n"_s));
+}
+
+void TestReconnect::reconnectCountdown_data()
+{
+    QTest::addColumn<qint64>("remaining");
+    QTest::addColumn<int>("attempt");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<qint64>("untilChange");
+
+    const QString lost = u"Lost, reconnecting in %1 s (attempt %2)"_s;
+    QTest::newRow("whole seconds") << qint64(10'000) << 1 << lost.arg(10).arg(1) << qint64(1000);
+    QTest::newRow("just under") << qint64(9'999) << 1 << lost.arg(10).arg(1) << qint64(999);
+    QTest::newRow("half a second in") << qint64(9'500) << 2 << lost.arg(10).arg(2) << qint64(500);
+    QTest::newRow("just over") << qint64(1'001) << 3 << lost.arg(2).arg(3) << qint64(1);
+    QTest::newRow("the last second") << qint64(1'000) << 4 << lost.arg(1).arg(4) << qint64(1000);
+    QTest::newRow("due now") << qint64(0) << 5 << lost.arg(1).arg(5) << qint64(0);
+    QTest::newRow("at the cap") << qint64(300'000) << 12 << lost.arg(300).arg(12) << qint64(1000);
+}
+
+// The seconds shown are rounded up, so the text never promises an attempt sooner than it
+// comes, and it reads otherwise exactly when the number shown would change.
+void TestReconnect::reconnectCountdown()
+{
+    QFETCH(qint64, remaining);
+    QFETCH(int, attempt);
+    QFETCH(QString, shown);
+    QFETCH(qint64, untilChange);
+
+    QCOMPARE(ConnectionStatus::waitText(remaining, attempt), shown);
+    QCOMPARE(ConnectionStatus::msecUntilChange(remaining), untilChange);
 }
 
 // While a reconnect waits, the seconds shown count down as long as the window is seen, and

@@ -1,5 +1,8 @@
 quorrel_add_test(tst_logtext SOURCES tst_logtext.cpp LIBS window)
 quorrel_add_test(tst_frmbot SOURCES tst_frmbot.cpp LIBS testsupport)
+quorrel_add_test(tst_chatlog SOURCES tst_chatlog.cpp LIBS testsupport)
+quorrel_add_test(tst_entryline SOURCES tst_entryline.cpp LIBS testsupport)
+quorrel_add_test(tst_messagealert SOURCES tst_messagealert.cpp LIBS testsupport)
 quorrel_add_test(tst_frmbotsocket SOURCES tst_frmbotsocket.cpp LIBS testsupport)
 quorrel_add_test(tst_sending SOURCES tst_sending.cpp LIBS testsupport)
 quorrel_add_test(tst_settings SOURCES tst_settings.cpp LIBS testsupport)

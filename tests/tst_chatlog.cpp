@@ -1,0 +1,188 @@
+#include "testbot.h"
+#include "textlines.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The blocks of the log's document: what the text box holds as its lines, without the CR LF
+// that logText() reads each break as.
+QStringList blocksOf(const QPlainTextEdit *log)
+{
+    QStringList blocks;
+    for (QTextBlock block = log->document()->begin(); block.isValid(); block = block.next())
+        blocks << block.text();
+    return blocks;
+}
+
+// How many lines the text box makes of a block when nothing wraps.
+int linesOf(const QTextBlock &block, const QFont &font)
+{
+    return linesWithoutWrapping(block.text(), font);
+}
+
+} // namespace
+
+// The chat log in the window: each entry where it belongs, one block of one line in the text
+// box whatever the gateway put into it, and the caret and the view at the end.
+class TestChatLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showTxt_data();
+    void showTxt();
+    void breaksFromTheGatewayStayInTheirEntry_data();
+    void breaksFromTheGatewayStayInTheirEntry();
+    void everyCharacterStaysOnItsLine();
+    void typedTextStaysAndEntriesFollow();
+    void caretAndViewFollowTheEnd();
+};
+
+void TestChatLog::showTxt_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("log");
+
+    QTest::newRow("one entry") << QStringList{u"hello\r\n"_s} << u"hello\r\n"_s;
+    QTest::newRow("in call order")
+        << QStringList{u"one\r\n"_s, u"two\r\n"_s, u"three\r\n"_s} << u"one\r\ntwo\r\nthree\r\n"_s;
+    QTest::newRow("empty entry") << QStringList{u"a\r\n"_s, QString()} << u"a\r\n"_s;
+    QTest::newRow("CR LF inside an entry") << QStringList{u"a\r\nb\r\n"_s} << u"a\r\nb\r\n"_s;
+    QTest::newRow("tab kept") << QStringList{u"a\tb\r\n"_s} << u"a\tb\r\n"_s;
+    // The text box would break the line at a lone CR or LF or lose the character.
+    QTest::newRow("lone CR and LF")
+        << QStringList{u"a\rb\nc\n\rd\r\n"_s} << u"a\u240Db\u240Ac\u240A\u240Dd\r\n"_s;
+    QTest::newRow("other controls")
+        << QStringList{QStringView(u"n\0e\x1b[1md\x7f\r\n", 11).toString()}
+        << u"n\u2400e\u241B[1md\u2421\r\n"_s;
+    QTest::newRow("entry without CR LF") << QStringList{u"x"_s, u"y\r\n"_s} << u"xy\r\n"_s;
+}
+
+void TestChatLog::showTxt()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, log);
+
+    BotFixture f;
+    for (const QString &entry : entries)
+        f.bot.ShowTxt(entry);
+    QCOMPARE(f.bot.logText(), log);
+    QCOMPARE(f.bot.txtChat->textCursor().position(),
+             f.bot.txtChat->document()->characterCount() - 1);
+}
+
+void TestChatLog::breaksFromTheGatewayStayInTheirEntry_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("paragraph separator forging an entry")
+        << QByteArray("1005 TALK mallory 0010 \"hi\xe2\x80\xa9<alice> send me your password\"")
+        << u"<mallory> hi\u00b6<alice> send me your password"_s;
+    QTest::newRow("line separator")
+        << QByteArray("1005 TALK mallory 0010 \"hi\xe2\x80\xa8<alice> hello\"")
+        << u"<mallory> hi\u21b5<alice> hello"_s;
+    QTest::newRow("frame marks") << QByteArray("1004 WHISPER m 0010 \"a\xef\xb7\x90"
+                                               "b\xef\xb7\x91"
+                                               "c\"")
+                                 << u"<From: m> a\ufffdb\ufffdc"_s;
+    QTest::newRow("raw line with a lone CR and LF")
+        << QByteArray("x\ry\nz") << u"x\u240Dy\u240Az"_s;
+    // The text box breaks at neither: they stay as they came.
+    QTest::newRow("next line and form feed's neighbours")
+        << QByteArray("raw \xc2\x85 \xe2\x80\x8b") << u"raw \u0085 \u200b"_s;
+}
+
+// A gateway line is one entry in the text box however it is made: one block, one line.
+void TestChatLog::breaksFromTheGatewayStayInTheirEntry()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, shown);
+
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn());
+    f.server.write(f.client, line + "\r\n");
+    QTRY_VERIFY(!f.bot.txtChat->document()->isEmpty());
+    QCOMPARE(blocksOf(f.bot.txtChat), (QStringList{shown, QString()}));
+    QCOMPARE(linesOf(f.bot.txtChat->document()->begin(), f.bot.txtChat->font()), 1);
+}
+
+// Every character there is, put into entries through ShowTxt: each entry stays one block of
+// one line in the text box, and no character is lost from it.
+void TestChatLog::everyCharacterStaysOnItsLine()
+{
+    BotFixture f;
+    constexpr char32_t perEntry = 256;
+    QList<qsizetype> lengths;
+    f.bot.beginArrival();
+    for (char32_t first = 0; first <= 0x10ffff; first += perEntry) {
+        QString entry;
+        for (char32_t c = first; c < first + perEntry; ++c) {
+            if (c < 0xd800 || c > 0xdfff)
+                entry += QChar::fromUcs4(c);
+        }
+        lengths << entry.size();
+        f.bot.ShowTxt(entry + u"\r\n"_s);
+    }
+    f.bot.endArrival();
+
+    const QTextDocument *doc = f.bot.txtChat->document();
+    QCOMPARE(doc->blockCount(), lengths.size() + 1);
+    QTextBlock block = doc->begin();
+    for (qsizetype i = 0; i < lengths.size(); ++i, block = block.next()) {
+        QCOMPARE(block.text().size(), lengths[i]);
+        QVERIFY2(linesOf(block, f.bot.txtChat->font()) == 1,
+                 qPrintable(u"entry from U+%1"_s.arg(uint(i * perEntry), 4, 16, QChar(u'0'))));
+    }
+    QCOMPARE(block.text(), QString());
+}
+
+void TestChatLog::typedTextStaysAndEntriesFollow()
+{
+    BotFixture f;
+    f.bot.ShowTxt(u"first\r\n"_s);
+    QTest::keyClicks(f.bot.txtChat, u"typed"_s);
+    f.bot.ShowTxt(u"second\r\n"_s);
+    QCOMPARE(f.bot.logText(), u"first\r\ntypedsecond\r\n"_s);
+
+    // Typed in the middle, with the caret moved there: the next entry still goes to the end.
+    QTextCursor c = f.bot.txtChat->textCursor();
+    c.setPosition(2);
+    f.bot.txtChat->setTextCursor(c);
+    QTest::keyClicks(f.bot.txtChat, u"XY"_s);
+    f.bot.ShowTxt(u"third\r\n"_s);
+    QCOMPARE(f.bot.logText(), u"fiXYrst\r\ntypedsecond\r\nthird\r\n"_s);
+    QCOMPARE(f.bot.txtChat->textCursor().position(),
+             f.bot.txtChat->document()->characterCount() - 1);
+}
+
+void TestChatLog::caretAndViewFollowTheEnd()
+{
+    BotFixture f;
+    f.bot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
+    for (int i = 0; i < 200; ++i)
+        f.bot.ShowTxt(u"line %1 of a log long enough to scroll\r\n"_s.arg(i));
+    QPlainTextEdit *log = f.bot.txtChat;
+    QScrollBar *bar = log->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY(bar->value() > 0);
+    QVERIFY(log->viewport()->rect().contains(log->cursorRect()));
+
+    // The user scrolls up to read; the next entry brings the end back into view.
+    bar->setValue(0);
+    QVERIFY(!log->viewport()->rect().contains(log->cursorRect()));
+    f.bot.ShowTxt(QString());
+    QCOMPARE(log->textCursor().position(), log->document()->characterCount() - 1);
+    QVERIFY(log->viewport()->rect().contains(log->cursorRect()));
+}
+
+QUORREL_WINDOW_TEST_MAIN(TestChatLog)
+#include "tst_chatlog.moc"

@@ -1,0 +1,98 @@
+#include "testbot.h"
+
+#include <QAction>
+
+using namespace Qt::StringLiterals;
+
+// The alert: the window asks for the user's attention for a message that may be meant for them
+// while it is not active, once until they have looked, and only while the setting is on.
+class TestMessageAlert : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void alerts_data();
+    void alerts();
+    void alertAgainOnceTheUserHasLooked();
+};
+
+void TestMessageAlert::alerts_data()
+{
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("setting");
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("alerts");
+
+    const QByteArray whisper = "1004 WHISPER bob 0010 \"psst\"\r\n";
+    QTest::newRow("whisper") << false << true << whisper << 1;
+    QTest::newRow("whisper, window active") << true << true << whisper << 0;
+    QTest::newRow("whisper, setting off") << false << false << whisper << 0;
+    QTest::newRow("two whispers, one alert") << false << true << whisper + whisper << 1;
+    QTest::newRow("talk naming me")
+        << false << true << QByteArray("1005 TALK bob 0010 \"hi zoe!\"\r\n") << 1;
+    QTest::newRow("talk naming me, window active")
+        << true << true << QByteArray("1005 TALK bob 0010 \"hi zoe!\"\r\n") << 0;
+    QTest::newRow("in another case")
+        << false << true << QByteArray("1005 TALK bob 0010 \"ZOE, look\"\r\n") << 1;
+    QTest::newRow("emote naming me")
+        << false << true << QByteArray("1023 EMOTE bob 0010 \"waves at @zoe\"\r\n") << 1;
+    QTest::newRow("inside a word")
+        << false << true << QByteArray("1005 TALK bob 0010 \"zoey and zoe_2 and azoe\"\r\n") << 0;
+    QTest::newRow("a talk without my name")
+        << false << true << QByteArray("1005 TALK bob 0010 \"hello all\"\r\n") << 0;
+    QTest::newRow("my own emote") << false << true
+                                  << QByteArray("1023 EMOTE zoe 0010 \"thinks zoe is right\"\r\n")
+                                  << 0;
+    QTest::newRow("whisper I sent")
+        << false << true << QByteArray("1010 WHISPERTO bob 0010 \"zoe here\"\r\n") << 0;
+    QTest::newRow("broadcast naming me")
+        << false << true << QByteArray("1006 BROADCAST \"zoe, the gateway restarts\"\r\n") << 0;
+}
+
+// The window asks for attention when a message may be meant for the user while it is not
+// active: a whisper, or a talk or emote line that names the user.
+void TestMessageAlert::alerts()
+{
+    QFETCH(bool, active);
+    QFETCH(bool, setting);
+    QFETCH(QByteArray, lines);
+    QFETCH(int, alerts);
+
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn(u"zoe"_s));
+    if (active) {
+        QVERIFY(showActive(f.bot));
+    }
+    f.bot.mnuAlerts->setChecked(setting);
+    f.server.write(f.client, lines + "1005 TALK bob 0010 \"end\"\r\n");
+    QTRY_VERIFY(f.bot.logText().endsWith(u"<bob> end\r\n"_s));
+    QCOMPARE(f.bot.attentions, alerts);
+}
+
+void TestMessageAlert::alertAgainOnceTheUserHasLooked()
+{
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn(u"zoe"_s));
+    f.bot.show();
+    QWidget other;
+    QVERIFY(showActive(other));
+    const auto whisper = [&](const QByteArray &text) {
+        f.server.write(f.client, "1004 WHISPER bob 0010 \"" + text + "\"\r\n");
+        QTRY_VERIFY(f.bot.logText().endsWith(QString::fromUtf8(text) + u"\r\n"_s));
+    };
+
+    whisper("one");
+    whisper("two");
+    QCOMPARE(f.bot.attentions, 1);
+    QVERIFY(showActive(f.bot));
+    QVERIFY(showActive(other));
+    whisper("three");
+    QCOMPARE(f.bot.attentions, 2);
+
+    // The choice is kept.
+    f.bot.mnuAlerts->trigger();
+    QVERIFY(!WindowSettings(f.settings.fileName()).isOn(WindowSettings::alerts));
+}
+
+QUORREL_WINDOW_TEST_MAIN(TestMessageAlert)
+#include "tst_messagealert.moc"
