@@ -50,6 +50,16 @@ int storeForTheNextRun()
     return 0;
 }
 
+// Connects at once, while the keychain has yet to answer: the login is held for at most
+// waitMsec, and a reconnect after it would wait an hour.
+void connectHoldingTheLogin(ConnectedBot &f, int waitMsec)
+{
+    f.settings.setKeychainWaitMsec(waitMsec);
+    f.settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
+    pointAt(f.settings, f.server);
+    f.bot.mnuConnect_Click();
+}
+
 } // namespace
 
 void TestKeychainRace::initTestCase()
@@ -112,29 +122,22 @@ void TestKeychainRace::loginWaitsForALateAnswer()
 // answer, when it comes, brings the waiting reconnect at once, with the stored password.
 void TestKeychainRace::loginGivenUpWithoutAnAnswer()
 {
-    LoopbackServer server;
-    QTemporaryDir dir;
-    AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
-    settings.setKeychainWaitMsec(300);
-    settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
-    TestBot bot(&settings);
-    pointAt(settings, server);
-
-    bot.mnuConnect_Click();
-    QCOMPARE(server.waitForClient(), 0);
-    QTRY_VERIFY(server.closedByClient(0));
-    QCOMPARE(server.received(0), QByteArray());
-    QCOMPARE(bot.logText(),
+    ConnectedBot f;
+    connectHoldingTheLogin(f, 300);
+    QCOMPARE(f.server.waitForClient(), 0);
+    QTRY_VERIFY(f.server.closedByClient(0));
+    QCOMPARE(f.server.received(0), QByteArray());
+    QCOMPARE(f.bot.logText(),
              u"The keychain did not answer within 1 s: closed without logging in\r\n"_s);
-    QCOMPARE(bot.lblStatus->connection(), u"Lost, reconnecting in 3600 s (attempt 1)"_s);
-    QCOMPARE(bot.mnuConnect->text(), u"&Disconnect"_s);
-    QVERIFY(settings.fetching());
+    QCOMPARE(f.bot.lblStatus->connection(), u"Lost, reconnecting in 3600 s (attempt 1)"_s);
+    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+    QVERIFY(f.settings.fetching());
 
     QVERIFY(openGate());
-    QCOMPARE(server.waitForClient(20000), 1);
-    QTRY_COMPARE(server.received(1), loginBytes("plonk", stored.toUtf8()));
-    QCOMPARE(server.received(0), QByteArray());
-    QCOMPARE(bot.logText(),
+    QCOMPARE(f.server.waitForClient(20000), 1);
+    QTRY_COMPARE(f.server.received(1), loginBytes("plonk", stored.toUtf8()));
+    QCOMPARE(f.server.received(0), QByteArray());
+    QCOMPARE(f.bot.logText(),
              u"The keychain did not answer within 1 s: closed without logging in\r\n"_s);
 }
 
@@ -142,25 +145,18 @@ void TestKeychainRace::loginGivenUpWithoutAnAnswer()
 // the connection as the gateway's close would, and nobody is left in the list.
 void TestKeychainRace::loginGivenUpEmptiesTheChannel()
 {
-    LoopbackServer server;
-    QTemporaryDir dir;
-    AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
-    settings.setKeychainWaitMsec(3000);
-    settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
-    TestBot bot(&settings);
-    pointAt(settings, server);
-
-    bot.mnuConnect_Click();
-    QCOMPARE(server.waitForClient(), 0);
-    server.write(0, "1007 CHANNEL \"Lobby\"\r\n1001 USER bob 0010 [CHAT]\r\n");
-    QTRY_COMPARE(bot.users().count(), 1);
-    QVERIFY(bot.Winsock.State() == 7 && settings.fetching());
-    QTRY_VERIFY_WITH_TIMEOUT(server.closedByClient(0), 20000);
-    QCOMPARE(bot.users().count(), 0);
-    QCOMPARE(bot.logText(),
+    ConnectedBot f;
+    connectHoldingTheLogin(f, 3000);
+    QCOMPARE(f.server.waitForClient(), 0);
+    f.server.write(0, "1007 CHANNEL \"Lobby\"\r\n1001 USER bob 0010 [CHAT]\r\n");
+    QTRY_COMPARE(f.bot.users().count(), 1);
+    QVERIFY(f.bot.Winsock.State() == 7 && f.settings.fetching());
+    QTRY_VERIFY_WITH_TIMEOUT(f.server.closedByClient(0), 20000);
+    QCOMPARE(f.bot.users().count(), 0);
+    QCOMPARE(f.bot.logText(),
              u"Joined Channel: Lobby\r\nbob is here using [CHAT]\r\n"
              u"The keychain did not answer within 3 s: closed without logging in\r\n"_s);
-    QCOMPARE(server.received(0), QByteArray());
+    QCOMPARE(f.server.received(0), QByteArray());
 }
 
 int main(int argc, char *argv[])

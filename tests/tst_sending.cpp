@@ -1,6 +1,7 @@
 #include "connection.h"
 #include "statusline.h"
 #include "testbot.h"
+#include "textrun.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -8,11 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString run(int n, char c = 'a')
-{
-    return QString(n, QChar::fromLatin1(c));
-}
 
 // The lines a gateway received, without their CR LF, after the login.
 QStringList linesAfterLogin(const QByteArray &received)
@@ -253,11 +249,7 @@ void TestSending::pasteGoesAsOneLine()
 void TestSending::ruleOfTheSettings()
 {
     ConnectedBot f;
-    SendRule rule;
-    rule.windowSeconds = 1;
-    rule.refuseUnits = 3;
-    rule.marginMsec = 0;
-    f.settings.setSendRule(rule);
+    f.settings.setSendRule({.windowSeconds = 1, .refuseUnits = 3, .marginMsec = 0});
     QVERIFY(f.connectAndLogIn(u"bob"_s));
     f.bot.holdSendClock();
     for (const QString &line : {u"a"_s, u"b"_s, run(81, 'c')}) {

@@ -1,5 +1,6 @@
 #include "linecutter.h"
 #include "sendqueue.h"
+#include "textrun.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -10,11 +11,6 @@ using namespace Qt::StringLiterals;
 using std::chrono::milliseconds;
 
 namespace {
-
-QString run(int n, char c = 'a')
-{
-    return QString(n, QChar::fromLatin1(c));
-}
 
 // "ms|text": a line typed, or a line or piece sent, at that time.
 QString at(int ms, const QString &text)
@@ -404,11 +400,7 @@ void TestSendQueue::unsentIsWhatDidNotGo()
 void TestSendQueue::timerSendsWhenDue()
 {
     SendQueue queue;
-    SendRule rule;
-    rule.windowSeconds = 1;
-    rule.marginMsec = 0;
-    rule.refuseUnits = 2;
-    queue.setRule(rule);
+    queue.setRule({.windowSeconds = 1, .refuseUnits = 2, .marginMsec = 0});
     QSignalSpy out(&queue, &SendQueue::lineOut);
     queue.add(u"first"_s);
     queue.add(u"second"_s);
