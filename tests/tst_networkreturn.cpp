@@ -104,6 +104,9 @@ void TestNetworkReturn::networkComingBackEndsTheWait()
     manager.start(QCoreApplication::applicationFilePath(), QStringList());
     QVERIFY(manager.waitForReadyRead(10000));
     QCOMPARE(manager.readLine(), QByteArray("ready\n"));
+    const auto report = [&](uint state) {
+        manager.write("state " + QByteArray::number(state) + '\n');
+    };
 
     ConnectedBot f;
     f.settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
@@ -123,9 +126,9 @@ void TestNetworkReturn::networkComingBackEndsTheWait()
     QVERIFY(f.server.waitForReceived(second, loginBytes()));
 
     // While connected, the network going and coming changes nothing of ours.
-    manager.write("state 20\n");
+    report(stateDisconnected);
     QTRY_COMPARE(info->reachability(), QNetworkInformation::Reachability::Disconnected);
-    manager.write("state 70\n");
+    report(stateConnectedGlobal);
     QTRY_COMPARE(info->reachability(), QNetworkInformation::Reachability::Online);
     QCOMPARE(f.server.connections(), 2);
     QTRY_COMPARE(f.bot.Winsock.State(), 7);
@@ -133,11 +136,11 @@ void TestNetworkReturn::networkComingBackEndsTheWait()
     // Lost while the network is gone: the wait of an hour runs until the network is back.
     f.server.closeClient(second);
     QTRY_VERIFY(f.bot.reconnectPolicy().waiting());
-    manager.write("state 20\n");
+    report(stateDisconnected);
     QTRY_COMPARE(info->reachability(), QNetworkInformation::Reachability::Disconnected);
     QVERIFY(f.bot.reconnectPolicy().waiting());
     QCOMPARE(f.server.connections(), 2);
-    manager.write("state 70\n");
+    report(stateConnectedGlobal);
     QCOMPARE(f.server.waitForClient(), 2);
     QVERIFY(f.server.waitForReceived(2, loginBytes()));
     QVERIFY(!f.bot.reconnectPolicy().waiting());
