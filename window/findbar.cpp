@@ -85,6 +85,14 @@ void FindBar::dismiss()
     if (isHidden())
         return;
     m_search.cancel();
+    // The hit is the log's selection: typed over once the focus is back in the log, it would
+    // replace what the gateway sent. The caret stays at the hit, so the view does not move.
+    QTextCursor caret = m_log->textCursor();
+    if (!m_hit.isNull() && caret.selectionStart() == m_hit.selectionStart() &&
+        caret.selectionEnd() == m_hit.selectionEnd()) {
+        caret.clearSelection();
+        m_log->setTextCursor(caret);
+    }
     mark({});
     hide();
     if (m_focusBefore)

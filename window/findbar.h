@@ -14,7 +14,8 @@ class QToolButton;
 // The bar under the chat log that finds text in it: the log is searched as the user types,
 // Enter or F3 goes on to the next hit and Shift+Enter or Shift+F3 back to the one before,
 // around the ends of the log. The hit is selected and marked in the log; when there is none
-// the bar says so. Escape closes the bar and gives the focus back to where it was.
+// the bar says so. Escape closes the bar and gives the focus back to where it was, with the
+// caret at the hit and nothing selected, so that typing there never replaces a line.
 class FindBar : public QWidget
 {
     Q_OBJECT
