@@ -10,6 +10,7 @@
 #include "benchsupport.h"
 #include "findbar.h"
 #include "frmbot.h"
+#include "gatewayclient.h"
 #include "gatewaystream.h"
 #include "stallprobe.h"
 
@@ -58,17 +59,17 @@ void find(benchmark::State &state)
     constexpr int needleAt = entries - 100;
     for (int at = 0; at < entries; at += perArrival) {
         const QString lines = QString::fromUtf8(talkLines(perArrival, 9 + quint64(at)));
-        bot.beginArrival();
+        bot.chatView().beginArrival();
         int k = at;
         for (QStringView line : QStringView(lines).split(u"\r\n", Qt::SkipEmptyParts)) {
             bot.ShowTxt(k++ == needleAt ? QStringLiteral("the only needle in the log\r\n")
                                         : line.toString() + QStringLiteral("\r\n"));
         }
-        bot.endArrival();
+        bot.chatView().endArrival();
         QCoreApplication::processEvents();
     }
-    FindBar *bar = bot.fraFind;
-    bot.mnuFind->trigger();
+    FindBar *bar = bot.findBar();
+    bot.menus().mnuFind->trigger();
     QCoreApplication::processEvents();
 
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 #include "accountsettings.h"
 #include "benchsupport.h"
 #include "frmbot.h"
+#include "gatewayclient.h"
 #include "gatewaystream.h"
 #include "stallprobe.h"
 
@@ -85,7 +86,7 @@ void flood(benchmark::State &state)
         });
         QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
         int arrivals = 0;
-        QObject::connect(&bot.Winsock, &Winsock::DataArrival, [&] { ++arrivals; });
+        QObject::connect(&bot.socket(), &Winsock::DataArrival, [&] { ++arrivals; });
 
         probe.start();
         bot.mnuConnect_Click();

@@ -16,6 +16,7 @@
 #include "benchsupport.h"
 #include "clientlayout.h"
 #include "frmbot.h"
+#include "gatewayclient.h"
 #include "gatewayreader.h"
 #include "gatewaystream.h"
 #include "logstamp.h"
@@ -114,8 +115,8 @@ public:
     explicit WindowLog(bool stampedWithList = false)
     {
         if (stampedWithList) {
-            m_bot.mnuTimestamps->setChecked(true);
-            m_bot.mnuUsers->setChecked(true);
+            m_bot.menus().mnuTimestamps->setChecked(true);
+            m_bot.menus().mnuUsers->setChecked(true);
             QByteArray users;
             for (int k = 0; k < 1'000; ++k) {
                 users += "1001 USER ";
@@ -123,7 +124,7 @@ public:
                 users += " 0010 [CHAT]\r\n";
             }
             m_reader.append(users);
-            m_reader.readLines(m_bot);
+            m_reader.readLines(m_bot.chatView());
             m_bot.txtChat->clear();
         }
         m_bot.show();
@@ -135,7 +136,7 @@ public:
         m_reader.append(arrivalLines(arrival));
         QElapsedTimer clock;
         clock.start();
-        m_reader.readLines(m_bot);
+        m_reader.readLines(m_bot.chatView());
         QCoreApplication::processEvents();
         return clock.nsecsElapsed();
     }

@@ -7,6 +7,7 @@
 #include "accountsettings.h"
 #include "benchsupport.h"
 #include "frmbot.h"
+#include "gatewayclient.h"
 #include "linecutter.h"
 #include "stallprobe.h"
 
@@ -84,19 +85,18 @@ QStringList seenByOthers(const QStringList &typed, const SendRule &rule, QList<i
     QStringList seen;
     const auto piece = [&](const QString &head, const QString &text) {
         seen << head + u" plonk 0010 \""_s + text + u'"';
-        units << rule.lineCost(text.toUtf8());
+        units << rule.lineCost(text);
     };
     for (const QString &line : typed) {
         if (line.startsWith(u"/me "_s)) {
             seen << u"1023 EMOTE plonk 0010 \""_s + line.sliced(4) + u'"';
-            units << rule.lineCost(line.toUtf8());
+            units << rule.lineCost(line);
         } else if (line.startsWith(u"/w bob "_s)) {
             seen << u"1004 WHISPER plonk 0010 \""_s + line.sliced(7) + u'"';
-            units << rule.lineCost(line.toUtf8());
+            units << rule.lineCost(line);
         } else {
-            const QByteArray utf8 = line.toUtf8();
-            for (const LinePiece &p : cutLine(utf8, rule.longestLine()))
-                piece(u"1005 TALK"_s, QString::fromUtf8(utf8.sliced(p.from, p.size())));
+            for (const LinePiece &p : cutLine(line, rule.longestLine()))
+                piece(u"1005 TALK"_s, line.sliced(p.from, p.size()));
         }
     }
     return seen;
@@ -227,9 +227,9 @@ void send(benchmark::State &state)
         }
 
         QList<int> units;
-        const QStringList expected = seenByOthers(typed, bot.sendQueue().rule(), units);
+        const QStringList expected = seenByOthers(typed, bot.client().sendQueue().rule(), units);
         // Only the stalls while lines wait to go count.
-        StallProbe probe([&] { return bot.sendQueue().waiting() > 0; });
+        StallProbe probe([&] { return bot.client().sendQueue().waiting() > 0; });
         QEventLoop loop;
         qint64 doneAt = -1;
         bob.onLine = [&] {
@@ -252,14 +252,14 @@ void send(benchmark::State &state)
         for (const QString &entry : bot.logText().split(u"\r\n"_s))
             refused +=
                 entry.startsWith(u"Sending too fast"_s) || entry.startsWith(u"Line too long"_s);
-        const bool disconnected = bot.Winsock.State() != Winsock::sckConnected;
+        const bool disconnected = bot.socket().State() != Winsock::sckConnected;
         bot.mnuConnect_Click();
         if (doneAt < 0 || bob.fromPlonk != expected) {
             state.SkipWithError("the other user did not see every line in order");
             return;
         }
         const double seconds = double(doneAt) / 1e9;
-        const double least = leastSeconds(units, bot.sendQueue().rule());
+        const double least = leastSeconds(units, bot.client().sendQueue().rule());
         state.SetIterationTime(seconds);
         state.counters["deliver_s"] = seconds;
         state.counters["least_s"] = least;

@@ -9,6 +9,7 @@
 #include "accountsettings.h"
 #include "benchsupport.h"
 #include "frmbot.h"
+#include "gatewayclient.h"
 #include "gatewayreader.h"
 #include "gatewaystream.h"
 #include "logtext.h"
@@ -109,7 +110,7 @@ class Window
 public:
     explicit Window(bool listShown)
     {
-        m_bot.mnuUsers->setChecked(listShown);
+        m_bot.menus().mnuUsers->setChecked(listShown);
         m_bot.show();
         QCoreApplication::processEvents();
     }
@@ -122,7 +123,7 @@ public:
         clock.start();
         for (const QByteArray &read : parts) {
             m_reader.append(read);
-            m_reader.readLines(m_bot);
+            m_reader.readLines(m_bot.chatView());
             QCoreApplication::processEvents();
         }
         return clock.nsecsElapsed();

@@ -1,25 +1,41 @@
 #include "fuzzcheck.h"
 #include "linecutter.h"
 
-#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
 
 namespace {
 
-bool startsCharacter(const QByteArray &text, qsizetype at)
+bool isPairAt(const QString &text, qsizetype at)
 {
-    return at == text.size() || (uchar(text[at]) & 0xC0) != 0x80;
+    return at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate();
 }
 
-// Whether some stretch of limit bytes holds nothing a piece could begin with: only "/" and
-// the inner bytes of characters. Only then may a line be refused as uncuttable.
-bool hasUncuttableStretch(const QByteArray &text, qsizetype limit)
+// Whether a piece may end before text[at]: not between the halves of a surrogate pair.
+bool startsCharacter(const QString &text, qsizetype at)
 {
+    return at == 0 || at == text.size() || !isPairAt(text, at - 1);
+}
+
+// Whether some stretch of limit bytes of UTF-8 holds nothing a piece could begin with: only
+// "/" and the inner bytes of characters. Only then may a line be refused as uncuttable.
+bool hasUncuttableStretch(const QString &text, qsizetype limit)
+{
+    // For each byte of the line's UTF-8: whether a piece could begin there.
+    QList<bool> mayBegin;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (!startsCharacter(text, at))
+            continue;
+        const qsizetype bytes = utf8Size(QStringView(text).sliced(at, isPairAt(text, at) ? 2 : 1));
+        mayBegin << (text[at] != u'/');
+        for (qsizetype inner = 1; inner < bytes; ++inner)
+            mayBegin << false;
+    }
     qsizetype stretch = 0;
-    for (qsizetype at = 1; at < text.size(); ++at) {
-        stretch = text[at] == '/' || !startsCharacter(text, at) ? stretch + 1 : 0;
+    for (qsizetype at = 1; at < mayBegin.size(); ++at) {
+        stretch = mayBegin[at] ? 0 : stretch + 1;
         if (stretch >= limit)
             return true;
     }
@@ -28,15 +44,19 @@ bool hasUncuttableStretch(const QByteArray &text, qsizetype limit)
 
 } // namespace
 
-// The input: one control byte giving the limit (4 to 259 bytes), then the line. What is not
-// UTF-8 in it is replaced, as a line typed into the window is always whole characters.
+// The input: one control byte giving the limit (4 to 259 bytes), then the line as UTF-16, so
+// that lone and reversed surrogates, which a paste can bring into the entry line, come too.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
     const qsizetype limit = 4 + data[0];
-    const QByteArray text =
-        QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)).toUtf8();
+    QString text;
+    for (size_t i = 1; i + 1 < size; i += 2)
+        text += QChar(char16_t(data[i] | data[i + 1] << 8));
+
+    // The bytes counted are the bytes the socket writes.
+    FUZZ_CHECK(utf8Size(text) == text.toUtf8().size());
 
     const QList<LinePiece> pieces = cutLine(text, limit);
     if (pieces.isEmpty()) {
@@ -52,16 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     qsizetype at = 0;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const LinePiece &piece = pieces[i];
-        FUZZ_CHECK(piece.from == at || (piece.from == at + 1 && text[at] == ' ' && i > 0));
+        FUZZ_CHECK(piece.from == at || (piece.from == at + 1 && text[at] == u' ' && i > 0));
         FUZZ_CHECK(piece.size() > 0);
-        FUZZ_CHECK(piece.size() <= limit);
+        const QString part = text.sliced(piece.from, piece.size());
+        FUZZ_CHECK(part.toUtf8().size() <= limit);
         FUZZ_CHECK(startsCharacter(text, piece.from) && startsCharacter(text, piece.to));
-        const QByteArray bytes = text.sliced(piece.from, piece.size());
-        FUZZ_CHECK(QString::fromUtf8(bytes).toUtf8() == bytes);
         // The gateway would take a piece that begins with "/" as a command.
-        FUZZ_CHECK(i == 0 || bytes[0] != '/');
+        FUZZ_CHECK(i == 0 || part[0] != u'/');
         at = piece.to;
     }
-    FUZZ_CHECK(at == text.size() || (at == text.size() - 1 && text[at] == ' '));
+    FUZZ_CHECK(at == text.size() || (at == text.size() - 1 && text[at] == u' '));
     return 0;
 }

@@ -31,7 +31,7 @@ class LogView : public ChatView
 public:
     explicit LogView(QPlainTextEdit *box) : m_log(box) {}
 
-    void ShowTxt(const QString &strTxt) override
+    void ShowTxt(const QString &strTxt, const EntryInfo &) override
     {
         m_log.append(strTxt);
         if (!m_inArrival)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "entrykind.h"
+
 #include <QString>
 #include <QStringView>
 
-// What the receive path needs of the window: the chat log, the assigned name and the box
-// that shows a newly assigned name. The window implements it; tests record through it.
+// What the receive path needs of whoever shows the chat: the chat log, the assigned name and
+// the box that shows a newly assigned name. The connection's owner (GatewayClient) stands
+// here between the receive path and the window, and tests record through it.
 class ChatView
 {
 public:
@@ -13,11 +16,13 @@ public:
 
     virtual ~ChatView() = default;
 
-    // Appends strTxt (which already ends with CR LF) to the chat log.
-    virtual void ShowTxt(const QString &strTxt) = 0;
+    // Appends strTxt (which already ends with CR LF) to the chat log; info tells which event
+    // made it and where its name and message stand.
+    virtual void ShowTxt(const QString &strTxt, const EntryInfo &info) = 0;
 
-    virtual QString name() const = 0;
-    virtual void setName(const QString &name) = 0;
+    // The assigned name. A view that only shows the chat leaves it to the connection's owner.
+    virtual QString name() const { return {}; }
+    virtual void setName(const QString & /*name*/) {}
 
     // Shows the assigned name and returns once the user has closed the box.
     virtual void ShowNameBox(const QString &name) = 0;
@@ -36,6 +41,8 @@ public:
     virtual void userLeft(QStringView /*user*/) {}
     virtual void channelJoined(QStringView /*channel*/) {}
     virtual void messageReceived(Message /*kind*/, QStringView /*user*/, QStringView /*text*/) {}
+    // The connection is closed, by either end: nobody is in a channel any more.
+    virtual void channelLeft() {}
 };
 
 // One arrival of a view: begun when this is made, ended when it goes, however the handling ends.

@@ -16,28 +16,75 @@ namespace {
 
 constexpr QStringView crlf = u"\r\n";
 
-void put(QChar *&out, QStringView part)
+// The parts of an entry that the view is told of: the user's name and the message.
+struct NamePart
 {
-    std::copy(part.begin(), part.end(), out);
-    out += part.size();
+    QStringView text;
+};
+struct MessagePart
+{
+    QStringView text;
+};
+
+struct Builder
+{
+    QChar *begin;
+    QChar *out;
+    EntryInfo info;
+
+    void put(QStringView part)
+    {
+        std::copy(part.begin(), part.end(), out);
+        out += part.size();
+    }
+    void put(QLatin1StringView part)
+    {
+        for (char c : part)
+            *out++ = QChar(uchar(c));
+    }
+    void put(NamePart part)
+    {
+        info.nameFrom = out - begin;
+        info.nameLength = part.text.size();
+        put(part.text);
+    }
+    void put(MessagePart part)
+    {
+        info.messageFrom = out - begin;
+        info.messageLength = part.text.size();
+        put(part.text);
+    }
+};
+
+qsizetype sizeOf(QStringView part)
+{
+    return part.size();
+}
+qsizetype sizeOf(QLatin1StringView part)
+{
+    return part.size();
+}
+qsizetype sizeOf(NamePart part)
+{
+    return part.text.size();
+}
+qsizetype sizeOf(MessagePart part)
+{
+    return part.text.size();
 }
 
-void put(QChar *&out, QLatin1StringView part)
-{
-    for (char c : part)
-        *out++ = QChar(uchar(c));
-}
-
-// Builds one entry from its parts, adds the CR LF that ends every entry, and shows it. The
-// entry is the one allocation a line costs; its parts are copied straight into it.
+// Builds one entry from its parts, adds the CR LF that ends every entry, and shows it as an
+// entry of this kind. The entry is the one allocation a line costs; its parts are copied
+// straight into it.
 template<typename... Parts>
-void show(ChatView &view, const Parts &...parts)
+void show(ChatView &view, EntryKind kind, const Parts &...parts)
 {
-    QString entry((qsizetype(0) + ... + parts.size()) + crlf.size(), Qt::Uninitialized);
-    QChar *out = entry.data();
-    (put(out, parts), ...);
-    put(out, crlf);
-    view.ShowTxt(entry);
+    QString entry((qsizetype(0) + ... + sizeOf(parts)) + crlf.size(), Qt::Uninitialized);
+    Builder builder{entry.data(), entry.data(), {}};
+    builder.info.kind = kind;
+    (builder.put(parts), ...);
+    builder.put(crlf);
+    view.ShowTxt(entry, builder.info);
 }
 
 // What the handlers of an event line are given.
@@ -69,12 +116,12 @@ const std::array<EventRow, 18> eventTable{{
     {1013, 0, [](ChatView &v, const EventFields &f) { ShowChannelFull(v, f.quoted); }},
     {1014, 0, [](ChatView &v, const EventFields &f) { ShowChannelMissing(v, f.quoted); }},
     {1015, 0, [](ChatView &v, const EventFields &f) { ShowChannelRestricted(v, f.quoted); }},
-    {1016, 0, [](ChatView &v, const EventFields &f) { ShowQuoted(v, f.quoted); }},
-    {1018, 0, [](ChatView &v, const EventFields &f) { ShowQuoted(v, f.quoted); }},
-    {1019, 0, [](ChatView &v, const EventFields &f) { ShowQuoted(v, f.quoted); }},
+    {1016, 0, [](ChatView &v, const EventFields &f) { ShowQuoted(v, f.quoted, EntryKind::Info); }},
+    {1018, 0, [](ChatView &v, const EventFields &f) { ShowQuoted(v, f.quoted, EntryKind::Info); }},
+    {1019, 0, [](ChatView &v, const EventFields &f) { ShowQuoted(v, f.quoted, EntryKind::Error); }},
     {1023, 4, [](ChatView &v, const EventFields &f) { ShowUserInline(v, f.f3, f.quoted); }},
     {2010, 3, [](ChatView &v, const EventFields &f) { SetAssignedName(v, f.f3); }},
-    {3000, 0, [](ChatView &v, const EventFields &f) { ShowQuoted(v, f.quoted); }},
+    {3000, 0, [](ChatView &v, const EventFields &f) { ShowQuoted(v, f.quoted, EntryKind::Error); }},
 }};
 // clang-format on
 
@@ -150,47 +197,47 @@ void ProcessLineAsIs(QStringView line, ChatView &view)
 
 void ShowRaw(QStringView strLine, ChatView &view)
 {
-    show(view, strLine);
+    show(view, EntryKind::Raw, strLine);
 }
 
 void ShowUserHere(ChatView &view, QStringView user, QStringView client)
 {
-    show(view, user, " is here using "_L1, client);
+    show(view, EntryKind::Presence, NamePart{user}, " is here using "_L1, client);
     view.userPresent(user, client);
 }
 
 void ShowUserJoined(ChatView &view, QStringView user, QStringView client)
 {
-    show(view, user, " joined using "_L1, client);
+    show(view, EntryKind::Presence, NamePart{user}, " joined using "_L1, client);
     view.userJoined(user, client);
 }
 
 void ShowUserLeft(ChatView &view, QStringView user)
 {
-    show(view, user, " left"_L1);
+    show(view, EntryKind::Presence, NamePart{user}, " left"_L1);
     view.userLeft(user);
 }
 
 void ShowMessageFrom(ChatView &view, QStringView user, QStringView text)
 {
-    show(view, "<From: "_L1, user, "> "_L1, text);
+    show(view, EntryKind::WhisperFrom, "<From: "_L1, NamePart{user}, "> "_L1, MessagePart{text});
     view.messageReceived(ChatView::Message::WhisperFrom, user, text);
 }
 
 void ShowUserTalk(ChatView &view, QStringView user, QStringView text)
 {
-    show(view, "<"_L1, user, "> "_L1, text);
+    show(view, EntryKind::Talk, "<"_L1, NamePart{user}, "> "_L1, MessagePart{text});
     view.messageReceived(ChatView::Message::Talk, user, text);
 }
 
 void ShowBroadcast(ChatView &view, QStringView text)
 {
-    show(view, "Broadcast Message: "_L1, text);
+    show(view, EntryKind::Broadcast, "Broadcast Message: "_L1, MessagePart{text});
 }
 
 void ShowJoinedChannel(ChatView &view, QStringView channel)
 {
-    show(view, "Joined Channel: "_L1, channel);
+    show(view, EntryKind::ChannelJoined, "Joined Channel: "_L1, channel);
     view.channelJoined(channel);
 }
 
@@ -198,38 +245,38 @@ void IgnoreEvent() {}
 
 void ShowMessageTo(ChatView &view, QStringView user, QStringView text)
 {
-    show(view, "<To: "_L1, user, "> "_L1, text);
+    show(view, EntryKind::WhisperTo, "<To: "_L1, NamePart{user}, "> "_L1, MessagePart{text});
 }
 
 void ShowChannelFull(ChatView &view, QStringView channel)
 {
-    show(view, "Channel "_L1, channel, " is full"_L1);
+    show(view, EntryKind::ChannelRefused, "Channel "_L1, channel, " is full"_L1);
 }
 
 void ShowChannelMissing(ChatView &view, QStringView channel)
 {
-    show(view, "Channel "_L1, channel, " does not exist"_L1);
+    show(view, EntryKind::ChannelRefused, "Channel "_L1, channel, " does not exist"_L1);
 }
 
 void ShowChannelRestricted(ChatView &view, QStringView channel)
 {
-    show(view, "Channel "_L1, channel, " is restricted"_L1);
+    show(view, EntryKind::ChannelRefused, "Channel "_L1, channel, " is restricted"_L1);
 }
 
-void ShowQuoted(ChatView &view, QStringView text)
+void ShowQuoted(ChatView &view, QStringView text, EntryKind kind)
 {
-    show(view, text);
+    show(view, kind, MessagePart{text});
 }
 
 void ShowUserInline(ChatView &view, QStringView user, QStringView text)
 {
-    show(view, "<"_L1, user, " "_L1, text, ">"_L1);
+    show(view, EntryKind::Emote, "<"_L1, NamePart{user}, " "_L1, MessagePart{text}, ">"_L1);
     view.messageReceived(ChatView::Message::Emote, user, text);
 }
 
 void SetAssignedName(ChatView &view, QStringView name)
 {
-    show(view, "Assigned Name: "_L1, name);
+    show(view, EntryKind::Info, "Assigned Name: "_L1, name);
     view.setName(name.toString());
     view.ShowNameBox(view.name());
 }

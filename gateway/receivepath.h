@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entrykind.h"
+
 #include <QStringView>
 
 class ChatView;
@@ -33,6 +35,7 @@ void ShowMessageTo(ChatView &view, QStringView user, QStringView text);
 void ShowChannelFull(ChatView &view, QStringView channel);
 void ShowChannelMissing(ChatView &view, QStringView channel);
 void ShowChannelRestricted(ChatView &view, QStringView channel);
-void ShowQuoted(ChatView &view, QStringView text);
+// The quoted text alone: the gateway's own information (1016, 1018) or error (1019, 3000).
+void ShowQuoted(ChatView &view, QStringView text, EntryKind kind);
 void ShowUserInline(ChatView &view, QStringView user, QStringView text);
 void SetAssignedName(ChatView &view, QStringView name);

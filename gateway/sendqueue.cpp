@@ -35,34 +35,35 @@ SendQueue::Added SendQueue::add(const QString &typed)
     Added added;
     added.line = asOneLine(typed);
     Line line;
-    line.utf8 = added.line.toUtf8();
-    line.command = added.line.startsWith(u'/');
+    line.text = added.line;
+    line.bytes = utf8Size(line.text);
+    line.command = line.text.startsWith(u'/');
     const SendRule &rule = m_pacer.rule();
     if (line.command) {
-        if (!rule.fits(line.utf8)) {
+        if (!rule.fits(line.text)) {
             added.refusal = tr("Not sent: this command is %1 bytes long, and the gateway takes at "
                                "most %2; a command is not cut into pieces.")
-                                .arg(line.utf8.size())
-                                .arg(rule.longestLike(line.utf8));
+                                .arg(line.bytes)
+                                .arg(rule.longestLike(line.text));
             return added;
         }
-        line.pieces = {{0, line.utf8.size()}};
+        line.pieces = {{0, line.text.size()}};
     } else {
-        line.pieces = cutLine(line.utf8, rule.longestLine());
+        line.pieces = cutLine(line.text, rule.longestLine());
         if (line.pieces.isEmpty()) {
             added.refusal = tr("Not sent: this line cannot be cut into pieces the gateway takes "
                                "without one beginning with \"/\", which would be a command.");
             return added;
         }
     }
-    if (qsizetype(m_lines.size()) >= maxLines || m_bytes + line.utf8.size() > maxBytes) {
+    if (qsizetype(m_lines.size()) >= maxLines || m_bytes + line.bytes > maxBytes) {
         added.refusal = tr("Not sent: %1 lines (%2 bytes) already wait to go out, as many as "
                            "may wait; press Send again once fewer wait.")
                             .arg(m_lines.size())
                             .arg(m_bytes);
         return added;
     }
-    m_bytes += line.utf8.size();
+    m_bytes += line.bytes;
     m_lines.push_back(std::move(line));
     added.queued = true;
     sendDue();
@@ -73,7 +74,7 @@ int SendQueue::unitsOfNext() const
 {
     const Line &line = m_lines.front();
     const LinePiece piece = line.pieces.at(line.next);
-    return m_pacer.rule().lineCost(QByteArrayView(line.utf8).sliced(piece.from, piece.size()));
+    return m_pacer.rule().lineCost(QStringView(line.text).sliced(piece.from, piece.size()));
 }
 
 void SendQueue::sendDue()
@@ -90,11 +91,11 @@ void SendQueue::sendDue()
         m_pacer.sent(units, now);
         Line &line = m_lines.front();
         const LinePiece piece = line.pieces.at(line.next++);
-        const QString text = QString::fromUtf8(line.utf8.sliced(piece.from, piece.size()));
+        const QString text = line.text.sliced(piece.from, piece.size());
         const bool command = line.command;
         const bool done = line.next == line.pieces.size();
         if (done) {
-            m_bytes -= line.utf8.size();
+            m_bytes -= line.bytes;
             m_lines.pop_front();
         }
         // The queue is as it should be before anyone hears of it: a receiver may take the rest.
@@ -116,7 +117,7 @@ QStringList SendQueue::takeUnsent()
     m_timer.stop();
     QStringList unsent;
     for (const Line &line : m_lines)
-        unsent << QString::fromUtf8(line.utf8.sliced(line.pieces.at(line.next).from));
+        unsent << line.text.sliced(line.pieces.at(line.next).from);
     m_lines.clear();
     m_bytes = 0;
     noteWaiting();

@@ -3,7 +3,6 @@
 #include "linecutter.h"
 #include "sendpacer.h"
 
-#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -20,7 +19,8 @@
 // longer than the rule can take is cut into pieces (cutLine) that go one after another.
 //
 // The queue only decides what goes when: each line or piece whose time has come is handed out
-// by lineOut, for the window to send and show.
+// by lineOut, for the connection to send and the window to show. A line stays text all the way:
+// the rule counts its UTF-8 bytes without writing them, and only the socket encodes it.
 class SendQueue : public QObject
 {
     Q_OBJECT
@@ -71,7 +71,8 @@ signals:
 private:
     struct Line
     {
-        QByteArray utf8;
+        QString text;
+        qsizetype bytes = 0; // as UTF-8
         QList<LinePiece> pieces;
         qsizetype next = 0; // the piece to go next
         bool command = false;
@@ -84,7 +85,7 @@ private:
     Clock m_clock;
     QTimer m_timer;
     std::deque<Line> m_lines;
-    qsizetype m_bytes = 0; // of the lines waiting
+    qsizetype m_bytes = 0; // of the lines waiting, as UTF-8
     int m_reported = 0;    // the number waitingChanged last told
 };
 

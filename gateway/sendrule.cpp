@@ -1,21 +1,25 @@
 #include "sendrule.h"
 
+#include "linecutter.h"
+
 #include <algorithm>
 
 namespace {
 
 // The commands that act out their text, each counted as the command and again as its text.
-constexpr QByteArrayView emoteWords[] = {"me"};
+constexpr QStringView emoteWords[] = {u"me"};
 
-bool isEmote(QByteArrayView line, qsizetype &wordEnd)
+// Whether the line is an emote; wordEnd is then where its command word ends, which, the word
+// being ASCII, counts its bytes as well as its characters.
+bool isEmote(QStringView line, qsizetype &wordEnd)
 {
-    if (!line.startsWith('/'))
+    if (!line.startsWith(u'/'))
         return false;
-    wordEnd = line.indexOf(' ');
+    wordEnd = line.indexOf(u' ');
     if (wordEnd < 0)
         wordEnd = line.size();
-    const QByteArrayView word = line.sliced(1, wordEnd - 1);
-    return std::any_of(std::begin(emoteWords), std::end(emoteWords), [&](QByteArrayView emote) {
+    const QStringView word = line.sliced(1, wordEnd - 1);
+    return std::any_of(std::begin(emoteWords), std::end(emoteWords), [&](QStringView emote) {
         return word.compare(emote, Qt::CaseInsensitive) == 0;
     });
 }
@@ -37,20 +41,21 @@ int SendRule::cost(qsizetype bytes) const
     return int(std::max<qsizetype>(1, (bytes + bytesPerUnit - 1) / bytesPerUnit));
 }
 
-int SendRule::lineCost(QByteArrayView line) const
+int SendRule::lineCost(QStringView line) const
 {
     qsizetype wordEnd = 0;
+    const qsizetype bytes = utf8Size(line);
     if (isEmote(line, wordEnd))
-        return cost(line.size()) + cost(line.size() - wordEnd);
-    return cost(line.size());
+        return cost(bytes) + cost(bytes - wordEnd);
+    return cost(bytes);
 }
 
-bool SendRule::fits(QByteArrayView line) const
+bool SendRule::fits(QStringView line) const
 {
-    return line.size() <= maxLineBytes && lineCost(line) <= budget();
+    return utf8Size(line) <= maxLineBytes && lineCost(line) <= budget();
 }
 
-qsizetype SendRule::longestLike(QByteArrayView line) const
+qsizetype SendRule::longestLike(QStringView line) const
 {
     qsizetype wordEnd = 0;
     qsizetype longest = longestLine();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArrayView>
+#include <QStringView>
 
 #include <chrono>
 
@@ -30,12 +30,12 @@ struct SendRule
 
     // The units of a line of this many bytes (without its CR LF).
     int cost(qsizetype bytes) const;
-    // The units a whole line costs. An emote counts twice, as the command and as its text
-    // (what follows the command word, spaces included).
-    int lineCost(QByteArrayView line) const;
+    // The units a whole line costs, by the bytes it takes as UTF-8. An emote counts twice, as
+    // the command and as its text (what follows the command word, spaces included).
+    int lineCost(QStringView line) const;
     // Whether the line can go at all: within the gateway's longest and the budget.
-    bool fits(QByteArrayView line) const;
-    // The longest a line of the same command as this one can be (for an emote less than
-    // longestLine(), since its text counts again).
-    qsizetype longestLike(QByteArrayView line) const;
+    bool fits(QStringView line) const;
+    // The longest a line of the same command as this one can be, in bytes (for an emote less
+    // than longestLine(), since its text counts again).
+    qsizetype longestLike(QStringView line) const;
 };

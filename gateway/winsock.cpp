@@ -42,7 +42,7 @@ Winsock::~Winsock()
     dropSocket();
 }
 
-int Winsock::State() const
+Winsock::StateValue Winsock::State() const
 {
     if (!m_socket)
         return sckClosed;

@@ -49,7 +49,7 @@ public:
     explicit Winsock(QObject *parent = nullptr);
     ~Winsock() override;
 
-    int State() const;
+    StateValue State() const;
 
     QString RemoteHost() const { return m_remoteHost; }
     void setRemoteHost(const QString &host) { m_remoteHost = host; }

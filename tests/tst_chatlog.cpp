@@ -121,7 +121,7 @@ void TestChatLog::everyCharacterStaysOnItsLine()
     BotFixture f;
     constexpr char32_t perEntry = 256;
     QList<qsizetype> lengths;
-    f.bot.beginArrival();
+    f.bot.chatView().beginArrival();
     for (char32_t first = 0; first <= 0x10ffff; first += perEntry) {
         QString entry;
         for (char32_t c = first; c < first + perEntry; ++c) {
@@ -131,7 +131,7 @@ void TestChatLog::everyCharacterStaysOnItsLine()
         lengths << entry.size();
         f.bot.ShowTxt(entry + u"\r\n"_s);
     }
-    f.bot.endArrival();
+    f.bot.chatView().endArrival();
 
     const QTextDocument *doc = f.bot.txtChat->document();
     QCOMPARE(doc->blockCount(), lengths.size() + 1);

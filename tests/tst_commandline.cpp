@@ -244,7 +244,7 @@ void TestCommandLine::connectsAtStartWithoutSaving_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("loginName");
 
-    const QByteArray saved = "[General]\nAccountName=saved-name\nHost=saved.invalid\nPort=4\n";
+    const QByteArray saved = "[Account]\nAccountName=saved-name\nHost=saved.invalid\nPort=4\n";
     QTest::newRow("host and port over saved ones") << saved << QStringList{} << "saved-name"_ba;
     QTest::newRow("host, port and account over saved ones")
         << saved << QStringList{u"--account"_s, u"run-name"_s} << "run-name"_ba;

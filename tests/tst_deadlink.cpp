@@ -183,8 +183,8 @@ void TestDeadLink::deadLinkEndsAsAnError()
     BotFixture f;
     f.settings.setHost(network.gatewayAddress());
     f.settings.setPort(port);
-    f.settings.setReconnectTiming({3'600'000, 3'600'000, 0.0, 60'000});
-    f.bot.Winsock.setKeepAlive(keepAlive);
+    f.settings.reconnectSettings().setTiming({3'600'000, 3'600'000, 0.0, 60'000});
+    f.bot.socket().setKeepAlive(keepAlive);
     f.bot.mnuConnect_Click();
     QVERIFY(gateway.waitForNewConnection(10000));
     QTcpSocket *peer = gateway.nextPendingConnection();
@@ -194,8 +194,8 @@ void TestDeadLink::deadLinkEndsAsAnError()
     QTRY_COMPARE(f.bot.strName, u"bob"_s);
 
     QVERIFY(network.dropEverything());
-    QSignalSpy errors(&f.bot.Winsock, &Winsock::Error);
-    QSignalSpy closes(&f.bot.Winsock, &Winsock::Closed);
+    QSignalSpy errors(&f.bot.socket(), &Winsock::Error);
+    QSignalSpy closes(&f.bot.socket(), &Winsock::Closed);
     if (send) {
         f.bot.txtSend->setText(u"anyone there?"_s);
         f.bot.cmdSend_Click();
@@ -208,9 +208,9 @@ void TestDeadLink::deadLinkEndsAsAnError()
     const QString echo = send ? u"<bob> anyone there?\r\n"_s : QString();
     QCOMPARE(f.bot.logText(), u"Assigned Name: bob\r\n"_s + echo +
                                   u"Connection timed out: the gateway stopped answering\r\n"_s);
-    QCOMPARE(f.bot.Winsock.State(), 0);
-    QVERIFY(f.bot.reconnectPolicy().waiting());
-    QCOMPARE(f.bot.lblStatus->connection(), u"Lost, reconnecting in 3600 s (attempt 1)"_s);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
+    QVERIFY(f.bot.client().reconnectPolicy().waiting());
+    QCOMPARE(f.bot.statusLine()->connection(), u"Lost, reconnecting in 3600 s (attempt 1)"_s);
     peer->abort();
 }
 

@@ -107,7 +107,7 @@ void TestEndToEnd::session()
     // The gateway goes away: reported once, the socket closed, the menu still as the user left it.
     gateway.stop();
     QVERIFY2(logGrew({"Server closed connection"}), qPrintable(bot.logText()));
-    QCOMPARE(bot.Winsock.State(), int(Winsock::sckClosed));
+    QCOMPARE(bot.socket().State(), int(Winsock::sckClosed));
     QCOMPARE(bot.mnuConnect->text(), QStringLiteral("&Disconnect"));
     QCOMPARE(bot.nameBoxes, QStringList{"plonk"});
 }
@@ -134,7 +134,7 @@ void TestEndToEnd::burstUnderTheFloodRule()
                             multibyte, u"/w bob psst"_s, u"last"_s};
     for (const QString &line : burst)
         say(line);
-    QVERIFY(bot.lblStatus->waiting() > 0);
+    QVERIFY(bot.statusLine()->waiting() > 0);
 
     const auto talk = [](const QString &text) {
         return u"1005 TALK plonk 0010 \"%1\""_s.arg(text);
@@ -149,7 +149,7 @@ void TestEndToEnd::burstUnderTheFloodRule()
                            talk(u"last"_s)};
     QTRY_VERIFY_WITH_TIMEOUT(bob->lines.size() >= seen.size(), 40'000);
     QCOMPARE(bob->lines, seen);
-    QTRY_COMPARE(bot.lblStatus->waiting(), 0);
+    QTRY_COMPARE(bot.statusLine()->waiting(), 0);
 
     // The log echoes each chat line as it went, and no line of it tells of a refusal.
     QStringList echoes;
@@ -162,7 +162,7 @@ void TestEndToEnd::burstUnderTheFloodRule()
     QCOMPARE(echoes, (QStringList{u"one"_s, u"two"_s, QString(41, u'f'), QString(159, u'a'),
                                   u"übc"_s, u"last"_s}));
     QVERIFY(!gateway.log.contains(u"disconnected (plonk)"_s));
-    QCOMPARE(bot.Winsock.State(), int(Winsock::sckConnected));
+    QCOMPARE(bot.socket().State(), int(Winsock::sckConnected));
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestEndToEnd)

@@ -38,7 +38,7 @@ void TestEntryLine::sendDoesNothingUnlessConnectedAndNamed()
     ConnectedBot f;
     if (connected)
         QVERIFY(f.connectAndLogIn());
-    f.bot.strName = name;
+    f.bot.client().setName(name);
     const QByteArray before = f.server.received(f.client);
     f.bot.txtSend->setText(u"hello"_s);
 
@@ -48,7 +48,7 @@ void TestEntryLine::sendDoesNothingUnlessConnectedAndNamed()
     QCOMPARE(f.bot.logText(), QString());
     if (connected) {
         // A line that the server does see shows that nothing went before it.
-        f.bot.strName = u"bob"_s;
+        f.bot.client().setName(u"bob"_s);
         f.bot.txtSend->setText(u"/probe"_s);
         f.bot.cmdSend_Click();
         QTRY_COMPARE(f.server.received(f.client), before + "/probe\r\n");
@@ -151,7 +151,7 @@ void TestEntryLine::upAndDownRecallSentLines()
     press(Qt::Key_Up);
     QTest::keyClick(entry, Qt::Key_Return);
     // The fifth line in a row waits for the gateway's window.
-    f.bot.passTime(f.bot.sendQueue().rule().window());
+    f.bot.passTime(f.bot.client().sendQueue().rule().window());
     QTRY_VERIFY(f.server.received(f.client).endsWith("/three\r\n/three\r\n"));
 }
 

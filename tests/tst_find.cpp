@@ -204,8 +204,8 @@ void TestFind::keys()
     QVERIFY(showActive(f.bot));
     fill(f.bot, fruit);
     f.bot.txtChat->verticalScrollBar()->setValue(0);
-    f.bot.mnuFind->trigger();
-    FindBar *bar = f.bot.fraFind;
+    f.bot.menus().mnuFind->trigger();
+    FindBar *bar = f.bot.findBar();
     QSignalSpy searched(bar, &FindBar::searched);
 
     // A key of the find bar searches once; text typed, once for each letter.
@@ -240,8 +240,8 @@ void TestFind::noHitIsShownPlainly()
     BotFixture f;
     f.bot.show();
     fill(f.bot, fruit);
-    f.bot.mnuFind->trigger();
-    FindBar *bar = f.bot.fraFind;
+    f.bot.menus().mnuFind->trigger();
+    FindBar *bar = f.bot.findBar();
     QSignalSpy searched(bar, &FindBar::searched);
 
     QTest::keyClicks(bar->txtFind, u"pear"_s);
@@ -281,7 +281,7 @@ void TestFind::escapeGivesTheFocusBack()
     auto *start = f.bot.findChild<QWidget *>(focus);
     start->setFocus();
     QTest::keyClick(start, Qt::Key_F, Qt::ControlModifier);
-    FindBar *bar = f.bot.fraFind;
+    FindBar *bar = f.bot.findBar();
     QVERIFY(bar->isVisible());
     QCOMPARE(f.bot.focusWidget(), bar->txtFind);
     QTest::keyClicks(bar->txtFind, u"apple"_s);
@@ -300,7 +300,7 @@ void TestFind::escapeGivesTheFocusBack()
     QTest::keyClicks(f.bot.txtChat, u"!"_s);
     QCOMPARE(f.bot.logText().section(u"\r\n"_s, 0, 0), u"one apple!"_s);
     // Opened again, it has the text it had, selected, to type over.
-    f.bot.mnuFind->trigger();
+    f.bot.menus().mnuFind->trigger();
     QCOMPARE(bar->txtFind->selectedText(), u"apple"_s);
 }
 
@@ -311,8 +311,8 @@ void TestFind::newEntriesKeepTheHit()
     BotFixture f;
     f.bot.show();
     fill(f.bot, fruit);
-    f.bot.mnuFind->trigger();
-    FindBar *bar = f.bot.fraFind;
+    f.bot.menus().mnuFind->trigger();
+    FindBar *bar = f.bot.findBar();
     QTest::keyClicks(bar->txtFind, u"apple"_s);
     QTRY_COMPARE(where(bar->hit()), u"0:4"_s);
 

@@ -113,23 +113,23 @@ void TestFrmBot::layout()
     BotFixture f;
     f.bot.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
-    f.bot.mnuUsers->setChecked(users);
+    f.bot.menus().mnuUsers->setChecked(users);
     if (find)
-        f.bot.mnuFind->trigger();
+        f.bot.menus().mnuFind->trigger();
     f.bot.resize(f.bot.size() + client - f.bot.centralWidget()->size());
     QTRY_COMPARE(f.bot.centralWidget()->size(), client);
 
     QTRY_COMPARE(f.bot.txtChat->geometry(), log);
     QCOMPARE(f.bot.txtSend->geometry(), entry);
     QCOMPARE(f.bot.cmdSend->geometry(), send);
-    QCOMPARE(f.bot.fraUsers->isVisible(), users);
-    QCOMPARE(f.bot.fraFind->isVisible(), find);
+    QCOMPARE(f.bot.userPanel()->isVisible(), users);
+    QCOMPARE(f.bot.findBar()->isVisible(), find);
     if (users)
-        QCOMPARE(f.bot.fraUsers->geometry(), list);
+        QCOMPARE(f.bot.userPanel()->geometry(), list);
     if (find)
-        QCOMPARE(f.bot.fraFind->geometry(), bar);
+        QCOMPARE(f.bot.findBar()->geometry(), bar);
     // The status line stays below everything.
-    QVERIFY(f.bot.lblStatus->mapTo(&f.bot, QPoint(0, 0)).y() >=
+    QVERIFY(f.bot.statusLine()->mapTo(&f.bot, QPoint(0, 0)).y() >=
             f.bot.centralWidget()->geometry().bottom());
 }
 
@@ -142,9 +142,9 @@ void TestFrmBot::designedSizeIsTheSmallest()
     const QSize designed = f.bot.size();
     QCOMPARE(f.bot.centralWidget()->size(), QSize(408, 248));
 
-    f.bot.mnuUsers->setChecked(true);
-    f.bot.mnuFind->trigger();
-    f.bot.lblStatus->setProblem(QString(300, u'x'));
+    f.bot.menus().mnuUsers->setChecked(true);
+    f.bot.menus().mnuFind->trigger();
+    f.bot.statusLine()->setProblem(QString(300, u'x'));
     // What the window's layout now asks for, not what it asked before these changes.
     f.bot.layout()->activate();
     QCOMPARE(f.bot.minimumSize(), designed);
@@ -166,8 +166,8 @@ void TestFrmBot::windowAndMenu()
     QCOMPARE(f.bot.centralWidget()->y(), f.bot.menuBar()->geometry().bottom() + 1);
 
     QCOMPARE(f.bot.menuBar()->actions(),
-             (QList<QAction *>{f.bot.mnuFile->menuAction(), f.bot.mnuView->menuAction(),
-                               f.bot.mnuSettings->menuAction()}));
+             (QList<QAction *>{f.bot.mnuFile->menuAction(), f.bot.menus().mnuView->menuAction(),
+                               f.bot.menus().mnuSettings->menuAction()}));
     QCOMPARE(f.bot.mnuFile->title(), u"&File"_s);
     const auto items = [](QMenu *menu) {
         QStringList items;
@@ -180,17 +180,17 @@ void TestFrmBot::windowAndMenu()
     };
     QCOMPARE(items(f.bot.mnuFile),
              (QStringList{u"&Connect"_s, u"&Account…"_s, u"-"_s, u"E&xit"_s}));
-    QCOMPARE(f.bot.mnuFile->actions(),
-             (QList<QAction *>{f.bot.mnuConnect, f.bot.mnuAccount, f.bot.mnuSep1, f.bot.mnuExit}));
+    QCOMPARE(f.bot.mnuFile->actions(), (QList<QAction *>{f.bot.mnuConnect, f.bot.accountAction(),
+                                                         f.bot.mnuSep1, f.bot.mnuExit}));
     // The list, the timestamps and the log file are off, so the window starts as designed.
-    QCOMPARE(f.bot.mnuView->title(), u"&View"_s);
-    QCOMPARE(items(f.bot.mnuView),
+    QCOMPARE(f.bot.menus().mnuView->title(), u"&View"_s);
+    QCOMPARE(items(f.bot.menus().mnuView),
              (QStringList{u"&Users [ ]"_s, u"&Timestamps [ ]"_s, u"-"_s, u"&Find…"_s}));
-    QCOMPARE(f.bot.mnuSettings->title(), u"&Settings"_s);
-    QCOMPARE(items(f.bot.mnuSettings),
+    QCOMPARE(f.bot.menus().mnuSettings->title(), u"&Settings"_s);
+    QCOMPARE(items(f.bot.menus().mnuSettings),
              (QStringList{u"Keep a &log file [ ]"_s, u"&Alert on a whisper or my name [x]"_s}));
-    QVERIFY(!f.bot.fraUsers->isVisible());
-    QVERIFY(!f.bot.fraFind->isVisible());
+    QVERIFY(!f.bot.userPanel()->isVisible());
+    QVERIFY(!f.bot.findBar()->isVisible());
 
     // Quorrel's own icon, in the sizes drawn for a window's frame.
     QCOMPARE(f.bot.windowIcon().availableSizes(),
@@ -212,7 +212,7 @@ void TestFrmBot::windowAndMenu()
     QCOMPARE(order, (QWidgetList{f.bot.txtChat, f.bot.txtSend, f.bot.cmdSend, f.bot.txtChat}));
 
     QVERIFY(f.bot.strName.isEmpty());
-    QCOMPARE(f.bot.Winsock.State(), 0);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
 }
 
 // Ctrl+Q is Exit; Ctrl+F opens the find bar.
@@ -223,13 +223,13 @@ void TestFrmBot::exitAndFindKeys()
     QVERIFY(showActive(f.bot));
 
     QTest::keyClick(f.bot.txtSend, Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(f.bot.fraFind->isVisible());
-    QCOMPARE(f.bot.focusWidget(), f.bot.fraFind->txtFind);
+    QVERIFY(f.bot.findBar()->isVisible());
+    QCOMPARE(f.bot.focusWidget(), f.bot.findBar()->txtFind);
     QCOMPARE(f.bot.ends, 0);
 
     QTest::keyClick(f.bot.txtChat, Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(f.bot.ends, 1);
-    QCOMPARE(f.bot.stateAtEnd, 0);
+    QCOMPARE(f.bot.stateAtEnd, std::optional(Winsock::sckClosed));
 }
 
 void TestFrmBot::statusLine_data()
@@ -264,16 +264,16 @@ void TestFrmBot::statusLine()
     BotFixture f;
     f.bot.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
-    f.bot.lblStatus->setWaiting(7);
-    f.bot.lblStatus->setProblem(u"earlier"_s);
-    f.bot.lblStatus->setConnection(connection);
-    f.bot.lblStatus->setWaiting(waiting);
-    f.bot.lblStatus->setProblem(problem);
-    QCOMPARE(f.bot.lblStatus->text(), shown);
-    QCOMPARE(f.bot.lblStatus->textFormat(), Qt::PlainText);
+    f.bot.statusLine()->setWaiting(7);
+    f.bot.statusLine()->setProblem(u"earlier"_s);
+    f.bot.statusLine()->setConnection(connection);
+    f.bot.statusLine()->setWaiting(waiting);
+    f.bot.statusLine()->setProblem(problem);
+    QCOMPARE(f.bot.statusLine()->text(), shown);
+    QCOMPARE(f.bot.statusLine()->textFormat(), Qt::PlainText);
     // Below the client area, which keeps its designed size.
     QCOMPARE(f.bot.centralWidget()->size(), QSize(408, 248));
-    QVERIFY(f.bot.lblStatus->mapTo(&f.bot, QPoint(0, 0)).y() >=
+    QVERIFY(f.bot.statusLine()->mapTo(&f.bot, QPoint(0, 0)).y() >=
             f.bot.centralWidget()->geometry().bottom());
 }
 

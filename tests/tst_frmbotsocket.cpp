@@ -40,17 +40,17 @@ void TestFrmBotSocket::connectToggleLogsInOncePerConnection()
     QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
     QCOMPARE(server.waitForClient(), 0);
     QTRY_COMPARE(server.received(0), loginBytes("alice"));
-    QTRY_COMPARE(f.bot.Winsock.State(), 7);
+    QTRY_COMPARE(f.bot.socket().State(), Winsock::sckConnected);
 
     // A chat line sent now shows that no second login went out on this connection.
-    f.bot.strName = u"alice"_s;
+    f.bot.client().setName(u"alice"_s);
     f.bot.txtSend->setText(u"hi"_s);
     f.bot.cmdSend_Click();
     QTRY_COMPARE(server.received(0), loginBytes("alice") + "hi\r\n");
 
     f.bot.mnuConnect->trigger();
     QCOMPARE(f.bot.mnuConnect->text(), u"&Connect"_s);
-    QCOMPARE(f.bot.Winsock.State(), 0);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
     QTRY_VERIFY(server.closedByClient(0));
 
     f.settings.setAccountName(u"bob"_s);
@@ -67,20 +67,20 @@ void TestFrmBotSocket::connectToggleLogsInOncePerConnection()
 void TestFrmBotSocket::toggleAfterTheServerClosed()
 {
     ConnectedBot f;
-    f.bot.strName = u"bob"_s;
+    f.bot.client().setName(u"bob"_s);
     QVERIFY(f.connectAndLogIn());
     QCOMPARE(f.client, 0);
 
     f.server.closeClient(0);
     QTRY_COMPARE(f.bot.logText(), u"Server closed connection\r\n"_s);
-    QCOMPARE(f.bot.Winsock.State(), 0);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
     QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
     QCOMPARE(f.bot.strName, u"bob"_s);
 
     // The first click only resets the caption; the second connects.
     f.bot.mnuConnect_Click();
     QCOMPARE(f.bot.mnuConnect->text(), u"&Connect"_s);
-    QCOMPARE(f.bot.Winsock.State(), 0);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
     f.bot.mnuConnect_Click();
     QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
     QCOMPARE(f.server.waitForClient(), 1);
@@ -115,12 +115,12 @@ void TestFrmBotSocket::failedConnection()
     BotFixture f;
     f.settings.setHost(host);
     f.settings.setPort(server.port());
-    QSignalSpy errors(&f.bot.Winsock, &Winsock::Error);
+    QSignalSpy errors(&f.bot.socket(), &Winsock::Error);
 
     f.bot.mnuConnect_Click();
     QVERIFY(errors.wait(30000));
     QCOMPARE(f.bot.logText(), description + u"\r\n"_s);
-    QCOMPARE(f.bot.Winsock.State(), 0);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
     QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
     QCOMPARE(errors.size(), 1);
 }
@@ -134,7 +134,7 @@ void TestFrmBotSocket::partialLineThenClose()
     f.server.write(0, "1003 LEAVE carol 0010\r\nno line end");
     f.server.closeClient(0);
     QTRY_COMPARE(f.bot.logText(), u"carol left\r\nno line end\r\nServer closed connection\r\n"_s);
-    QCOMPARE(f.bot.Winsock.State(), 0);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
 }
 
 void TestFrmBotSocket::arrivalReachesTheLogInOneEdit()
@@ -148,7 +148,7 @@ void TestFrmBotSocket::arrivalReachesTheLogInOneEdit()
     connect(f.bot.txtChat->document(), &QTextDocument::contentsChange, &f.bot,
             [&](int, int, int added) { edits += added > 0; });
     connect(f.bot.txtChat, &QPlainTextEdit::cursorPositionChanged, &f.bot, [&] { ++caretMoves; });
-    QSignalSpy arrivals(&f.bot.Winsock, &Winsock::DataArrival);
+    QSignalSpy arrivals(&f.bot.socket(), &Winsock::DataArrival);
 
     QByteArray lines;
     QString expected;
@@ -169,7 +169,7 @@ void TestFrmBotSocket::nameBoxHoldsBackLaterArrivals()
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn());
     QCOMPARE(f.client, 0);
-    QTcpSocket *wire = f.bot.Winsock.findChild<QTcpSocket *>();
+    QTcpSocket *wire = f.bot.socket().findChild<QTcpSocket *>();
     QVERIFY(wire);
 
     QString logDuringBox;
@@ -192,7 +192,7 @@ void TestFrmBotSocket::nameBoxHoldsBackLaterArrivals()
     QCOMPARE(f.bot.logAtNameBox, QStringList{u"before\r\nAssigned Name: bob\r\n"_s});
     QCOMPARE(logDuringBox, u"before\r\nAssigned Name: bob\r\n"_s);
     QCOMPARE(f.bot.strName, u"bob"_s);
-    QCOMPARE(f.bot.Winsock.State(), 0);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
 }
 
 void TestFrmBotSocket::exitClosesTheSocketBeforeTheProgramEnds()
@@ -206,7 +206,7 @@ void TestFrmBotSocket::exitClosesTheSocketBeforeTheProgramEnds()
     QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(f.bot.ends, 1);
-    QCOMPARE(f.bot.stateAtEnd, 0);
+    QCOMPARE(f.bot.stateAtEnd, std::optional(Winsock::sckClosed));
     QTRY_VERIFY(f.server.closedByClient(0));
     QCOMPARE(f.bot.logText(), QString());
 }

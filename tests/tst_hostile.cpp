@@ -44,17 +44,17 @@ void TestHostile::neverAnswers()
 {
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn());
-    QCOMPARE(f.bot.Winsock.State(), 7);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckConnected);
 
-    f.bot.strName = u"me"_s;
+    f.bot.client().setName(u"me"_s);
     f.bot.txtSend->setText(u"anyone there?"_s);
     f.bot.cmdSend_Click();
     QVERIFY(f.server.waitForReceived(f.client, "anyone there?\r\n"));
-    QCOMPARE(f.bot.Winsock.State(), 7);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckConnected);
     QCOMPARE(f.bot.logText(), u"<me> anyone there?\r\n"_s);
 
     f.bot.mnuConnect_Click();
-    QCOMPARE(f.bot.Winsock.State(), 0);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
     QTRY_COMPARE(f.server.open(), 0);
     QCOMPARE(f.bot.logText(), u"<me> anyone there?\r\n"_s);
 }
@@ -90,13 +90,13 @@ void TestHostile::closesEarly()
             server.closeClient(client);
         };
     pointAt(f.settings, server);
-    QSignalSpy closes(&f.bot.Winsock, &Winsock::Closed);
-    QSignalSpy errors(&f.bot.Winsock, &Winsock::Error);
+    QSignalSpy closes(&f.bot.socket(), &Winsock::Closed);
+    QSignalSpy errors(&f.bot.socket(), &Winsock::Error);
 
     f.bot.mnuConnect_Click();
     QVERIFY(closes.wait());
     QCOMPARE(f.bot.logText(), log);
-    QCOMPARE(f.bot.Winsock.State(), 0);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
     QCOMPARE(errors.size(), 0);
     QCOMPARE(f.bot.nameBoxes, QStringList());
     QCOMPARE(server.connections(), 1);
@@ -108,19 +108,19 @@ void TestHostile::resetInTheMiddleOfALine()
 {
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn());
-    QSignalSpy ends(&f.bot.Winsock, &Winsock::Closed);
-    QSignalSpy errors(&f.bot.Winsock, &Winsock::Error);
+    QSignalSpy ends(&f.bot.socket(), &Winsock::Closed);
+    QSignalSpy errors(&f.bot.socket(), &Winsock::Error);
 
     const QByteArray bytes = "1005 TALK bob 0010 \"whole\"\r\n1005 TALK bob 0010 \"half of i";
     f.server.write(f.client, bytes);
-    QTRY_COMPARE(f.bot.Winsock.bytesReceived(), bytes.size());
+    QTRY_COMPARE(f.bot.socket().bytesReceived(), bytes.size());
     f.server.reset(f.client);
 
     // The reset reads as the gateway's end of the connection, like a close.
     QVERIFY(ends.wait());
     QCOMPARE(errors.size(), 0);
     QCOMPARE(f.bot.logText(), u"<bob> whole\r\n<bob> half of i\r\nServer closed connection\r\n"_s);
-    QCOMPARE(f.bot.Winsock.State(), 0);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
 }
 
 void TestHostile::oddBytes_data()
@@ -168,17 +168,17 @@ void TestHostile::oddBytes()
 
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn());
-    QSignalSpy arrivals(&f.bot.Winsock, &Winsock::DataArrival);
+    QSignalSpy arrivals(&f.bot.socket(), &Winsock::DataArrival);
 
     f.server.write(f.client, bytes);
-    QTRY_COMPARE_WITH_TIMEOUT(f.bot.Winsock.bytesReceived(), bytes.size(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.bot.socket().bytesReceived(), bytes.size(), 20000);
     QTRY_COMPARE(f.bot.logText(), log);
     QVERIFY(!arrivals.isEmpty());
     for (const QList<QVariant> &arrival : std::as_const(arrivals))
         QVERIFY(arrival.at(0).toLongLong() <= Winsock::readChunk);
     // Still connected and usable.
-    QCOMPARE(f.bot.Winsock.State(), 7);
-    f.bot.Winsock.SendData(u"still here\r\n"_s);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckConnected);
+    f.bot.socket().SendData(u"still here\r\n"_s);
     QVERIFY(f.server.waitForReceived(f.client, "still here\r\n"));
 }
 
@@ -187,7 +187,7 @@ void TestHostile::tenMegabytesWithoutLineEnd()
 {
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn());
-    QSignalSpy arrivals(&f.bot.Winsock, &Winsock::DataArrival);
+    QSignalSpy arrivals(&f.bot.socket(), &Winsock::DataArrival);
 
     QByteArray flood(10 << 20, Qt::Uninitialized);
     for (qsizetype i = 0; i < flood.size(); ++i)
@@ -195,7 +195,7 @@ void TestHostile::tenMegabytesWithoutLineEnd()
     const qint64 before = residentBytes();
     f.server.write(f.client, flood);
     f.server.closeClient(f.client);
-    QSignalSpy closes(&f.bot.Winsock, &Winsock::Closed);
+    QSignalSpy closes(&f.bot.socket(), &Winsock::Closed);
     QVERIFY(closes.wait(60000));
     // The gateway's 10 MiB and the log's 20 MiB of text are ours to hold; far more is not.
     const qint64 growth = residentBytes() - before;
@@ -226,10 +226,10 @@ void TestHostile::burstOfLines()
         expected += u"<u%1> line %1\r\n"_s.arg(i);
     }
     f.server.write(f.client, burst);
-    QTRY_COMPARE_WITH_TIMEOUT(f.bot.Winsock.bytesReceived(), burst.size(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.bot.socket().bytesReceived(), burst.size(), 60000);
     QTRY_COMPARE(f.bot.logText().size(), expected.size());
     QCOMPARE(f.bot.logText(), expected);
-    QCOMPARE(f.bot.Winsock.State(), 7);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckConnected);
 }
 
 // Every name gets its box, in order, each showing the entries up to its own; the name box
@@ -268,14 +268,14 @@ void TestHostile::connectDisconnectLeavesNothingBehind()
     // A login waits for the keychain's answer (here: that there is none), and a connection
     // closed before it sends none.
     QVERIFY(waitForKeychain(f.settings));
-    QSignalSpy connects(&f.bot.Winsock, &Winsock::Connected);
+    QSignalSpy connects(&f.bot.socket(), &Winsock::Connected);
 
     auto cycle = [&](int i) {
         f.bot.mnuConnect_Click();
-        if (i % 2 == 0 && !QSignalSpy(&f.bot.Winsock, &Winsock::Connected).wait(5000))
+        if (i % 2 == 0 && !QSignalSpy(&f.bot.socket(), &Winsock::Connected).wait(5000))
             return false;
         f.bot.mnuConnect_Click();
-        return f.bot.Winsock.State() == 0;
+        return f.bot.socket().State() == 0;
     };
     auto allLetGo = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

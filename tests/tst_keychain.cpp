@@ -39,15 +39,15 @@ void TestKeychain::passwordGoesToTheKeychainOnly()
     AccountSettings settings(file);
     settings.setAccountName(u"kim"_s);
     QVERIFY(waitForKeychain(settings));
-    QVERIFY(settings.keychainAvailable());
+    QVERIFY(settings.keychain().isAvailable());
     QCOMPARE(settings.accountPassword(), u"plonk"_s);
     QVERIFY(AccountDialog(settings).lblKeychain->isHidden());
 
-    QSignalSpy settled(&settings, &AccountSettings::keychainSettled);
+    QSignalSpy settled(&settings.keychain(), &PasswordKeychain::settled);
     settings.setAccountPassword(u"s3cret, kept safe"_s);
     QCOMPARE(settings.accountPassword(), u"s3cret, kept safe"_s);
     QVERIFY(settled.wait(20000));
-    QVERIFY(settings.keychainAvailable());
+    QVERIFY(settings.keychain().isAvailable());
     QCOMPARE(settings.accountPassword(), u"s3cret, kept safe"_s);
 
     // It is in the Secret Service itself, and nowhere in the settings file.
@@ -63,7 +63,7 @@ void TestKeychain::passwordGoesToTheKeychainOnly()
     // The next run fetches it at start. A dialog opened before the keychain answered shows
     // the stored password once it has come, and OK with the field untouched keeps it.
     AccountSettings nextRun(file);
-    QVERIFY(nextRun.fetching());
+    QVERIFY(nextRun.keychain().isFetching());
     {
         AccountDialog dialog(nextRun);
         QCOMPARE(dialog.txtPassword->text(), u"plonk"_s);
@@ -77,7 +77,7 @@ void TestKeychain::passwordGoesToTheKeychainOnly()
     QCOMPARE(afterDialog.accountPassword(), u"s3cret, kept safe"_s);
 
     // A changed password replaces the stored one.
-    QSignalSpy changed(&nextRun, &AccountSettings::keychainSettled);
+    QSignalSpy changed(&nextRun.keychain(), &PasswordKeychain::settled);
     nextRun.setAccountPassword(u"newer"_s);
     QVERIFY(changed.wait(20000));
     AccountSettings third(file);
@@ -89,7 +89,7 @@ void TestKeychain::loginUsesTheStoredPassword()
 {
     {
         AccountSettings earlier(m_dir.filePath(u"login.ini"_s));
-        QSignalSpy settled(&earlier, &AccountSettings::keychainSettled);
+        QSignalSpy settled(&earlier.keychain(), &PasswordKeychain::settled);
         earlier.setAccountPassword(u"from the keychain"_s);
         QVERIFY(settled.wait(20000));
     }

@@ -43,7 +43,7 @@ int storeForTheNextRun()
     QTemporaryDir dir;
     AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
     settings.setAccountPassword(stored);
-    if (!waitForKeychain(settings) || !settings.keychainAvailable()) {
+    if (!waitForKeychain(settings) || !settings.keychain().isAvailable()) {
         std::fputs("the keychain did not store the password\n", stderr);
         return 1;
     }
@@ -55,7 +55,7 @@ int storeForTheNextRun()
 void connectHoldingTheLogin(ConnectedBot &f, int waitMsec)
 {
     f.settings.setKeychainWaitMsec(waitMsec);
-    f.settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
+    f.settings.reconnectSettings().setTiming({anHour, anHour, 0.0, 60'000});
     pointAt(f.settings, f.server);
     f.bot.mnuConnect_Click();
 }
@@ -94,23 +94,24 @@ void TestKeychainRace::loginWaitsForALateAnswer()
     TestBot bot(&settings);
     pointAt(settings, server);
     bool fetchingWhenConnected = false;
-    connect(&bot.Winsock, &Winsock::Connected, this,
-            [&] { fetchingWhenConnected = settings.fetching(); });
+    connect(&bot.socket(), &Winsock::Connected, this,
+            [&] { fetchingWhenConnected = settings.keychain().isFetching(); });
+    // The name of an earlier connection.
+    bot.client().setName(u"bob"_s);
 
     bot.mnuConnect_Click();
     QCOMPARE(server.waitForClient(), 0);
-    QTRY_COMPARE(bot.lblStatus->connection(), u"Connected, waiting for the keychain"_s);
+    QTRY_COMPARE(bot.statusLine()->connection(), u"Connected, waiting for the keychain"_s);
     QVERIFY(fetchingWhenConnected); // the race was run, not won by the keychain
-    QCOMPARE(bot.Winsock.State(), 7);
+    QCOMPARE(bot.socket().State(), Winsock::sckConnected);
     // Nothing goes out ahead of the login, not even with the name of an earlier connection.
-    bot.strName = u"bob"_s;
     bot.txtSend->setText(u"too early"_s);
     bot.cmdSend_Click();
     QCOMPARE(bot.txtSend->text(), u"too early"_s);
 
     QVERIFY(openGate());
     QTRY_COMPARE_WITH_TIMEOUT(server.received(0), loginBytes("plonk", stored.toUtf8()), 20000);
-    QCOMPARE(bot.lblStatus->connection(), u"Connected, waiting for the name"_s);
+    QCOMPARE(bot.statusLine()->connection(), u"Connected, waiting for the name"_s);
     bot.cmdSend_Click();
     QVERIFY(server.waitForReceived(0, "too early\r\n"));
     QCOMPARE(server.received(0), loginBytes("plonk", stored.toUtf8()) + "too early\r\n");
@@ -129,9 +130,9 @@ void TestKeychainRace::loginGivenUpWithoutAnAnswer()
     QCOMPARE(f.server.received(0), QByteArray());
     QCOMPARE(f.bot.logText(),
              u"The keychain did not answer within 1 s: closed without logging in\r\n"_s);
-    QCOMPARE(f.bot.lblStatus->connection(), u"Lost, reconnecting in 3600 s (attempt 1)"_s);
+    QCOMPARE(f.bot.statusLine()->connection(), u"Lost, reconnecting in 3600 s (attempt 1)"_s);
     QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
-    QVERIFY(f.settings.fetching());
+    QVERIFY(f.settings.keychain().isFetching());
 
     QVERIFY(openGate());
     QCOMPARE(f.server.waitForClient(20000), 1);
@@ -150,7 +151,7 @@ void TestKeychainRace::loginGivenUpEmptiesTheChannel()
     QCOMPARE(f.server.waitForClient(), 0);
     f.server.write(0, "1007 CHANNEL \"Lobby\"\r\n1001 USER bob 0010 [CHAT]\r\n");
     QTRY_COMPARE(f.bot.users().count(), 1);
-    QVERIFY(f.bot.Winsock.State() == 7 && f.settings.fetching());
+    QVERIFY(f.bot.socket().State() == 7 && f.settings.keychain().isFetching());
     QTRY_VERIFY_WITH_TIMEOUT(f.server.closedByClient(0), 20000);
     QCOMPARE(f.bot.users().count(), 0);
     QCOMPARE(f.bot.logText(),

@@ -180,15 +180,15 @@ void TestLogFile::stamp()
 void TestLogFile::timestampsInTheLog()
 {
     BotFixture f;
-    QVERIFY(!f.bot.mnuTimestamps->isChecked());
+    QVERIFY(!f.bot.menus().mnuTimestamps->isChecked());
     f.bot.ShowTxt(u"before\r\n"_s);
-    f.bot.mnuTimestamps->trigger();
+    f.bot.menus().mnuTimestamps->trigger();
     LogStamp stamps;
     const QString early = stamps.at(QDateTime::currentMSecsSinceEpoch()).toString();
     f.bot.ShowTxt(u"one\r\n"_s);
     f.bot.ShowTxt(u"two\r\n"_s);
     const QString late = stamps.at(QDateTime::currentMSecsSinceEpoch()).toString();
-    f.bot.mnuTimestamps->trigger();
+    f.bot.menus().mnuTimestamps->trigger();
     f.bot.ShowTxt(u"after\r\n"_s);
 
     const QStringList lines = f.bot.logText().split(u"\r\n"_s);
@@ -201,8 +201,8 @@ void TestLogFile::timestampsInTheLog()
     QCOMPARE(lines[3], u"after"_s);
 
     // The choice is kept.
-    f.bot.mnuTimestamps->trigger();
-    QVERIFY(TestBot(&f.settings).mnuTimestamps->isChecked());
+    f.bot.menus().mnuTimestamps->trigger();
+    QVERIFY(TestBot(&f.settings).menus().mnuTimestamps->isChecked());
 }
 
 // A session kept in files: one per channel under the host, each line with its date and time,
@@ -211,7 +211,7 @@ void TestLogFile::filesOfASession()
 {
     ConnectedBot f;
     f.settings.setAccountPassword(u"s3cr3t-pw"_s);
-    f.bot.mnuLogFile->trigger();
+    f.bot.menus().mnuLogFile->trigger();
     pointAt(f.settings, f.server);
     f.bot.mnuConnect_Click();
     f.client = f.server.waitForClient();
@@ -246,14 +246,14 @@ void TestLogFile::filesOfASession()
     QDirIterator it(logs, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         QVERIFY(!contentsOf(it.next()).contains(u"s3cr3t-pw"_s));
-    QVERIFY(f.bot.lblStatus->problem().isEmpty());
+    QVERIFY(f.bot.statusLine()->problem().isEmpty());
 }
 
 // What an arrival brought is in the file once it is in the log, before the next is read.
 void TestLogFile::eachArrivalIsWrittenAtOnce()
 {
     ConnectedBot f;
-    f.bot.mnuLogFile->trigger();
+    f.bot.menus().mnuLogFile->trigger();
     QVERIFY(f.connectAndLogIn());
     f.server.write(f.client, "1007 CHANNEL \"Lobby\"\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"Lobby\r\n"_s));
@@ -305,7 +305,7 @@ void TestLogFile::writeErrors()
     QFETCH(QString, blocker);
 
     ConnectedBot f;
-    f.bot.mnuLogFile->trigger();
+    f.bot.menus().mnuLogFile->trigger();
     QVERIFY(f.connectAndLogIn(u"zoe"_s));
     f.server.write(f.client, "1007 CHANNEL \"Lobby\"\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"Lobby\r\n"_s));
@@ -332,10 +332,10 @@ void TestLogFile::writeErrors()
         QTRY_VERIFY(f.bot.logText().endsWith(u"line %1\r\n"_s.arg(i)));
     }
     QCOMPARE(problems.size(), 1);
-    QVERIFY2(f.bot.lblStatus->problem().startsWith(u"The log file is not being kept: "_s),
-             qPrintable(f.bot.lblStatus->problem()));
-    QVERIFY(f.bot.lblStatus->text().contains(f.bot.lblStatus->problem()));
-    QCOMPARE(f.bot.Winsock.State(), 7);
+    QVERIFY2(f.bot.statusLine()->problem().startsWith(u"The log file is not being kept: "_s),
+             qPrintable(f.bot.statusLine()->problem()));
+    QVERIFY(f.bot.statusLine()->text().contains(f.bot.statusLine()->problem()));
+    QCOMPARE(f.bot.socket().State(), Winsock::sckConnected);
     f.bot.txtSend->setText(u"still here"_s);
     f.bot.cmdSend_Click();
     QVERIFY(f.server.waitForReceived(f.client, "still here\r\n"));
@@ -344,7 +344,7 @@ void TestLogFile::writeErrors()
     f.server.write(f.client, "1007 CHANNEL \"Other\"\r\n1005 TALK bob 0010 \"kept\"\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"kept\r\n"_s));
     QCOMPARE(problems.size(), 2);
-    QCOMPARE(f.bot.lblStatus->problem(), QString());
+    QCOMPARE(f.bot.statusLine()->problem(), QString());
     QVERIFY(contentsOf(f.bot.logFile().pathFor(QDateTime::currentMSecsSinceEpoch()))
                 .endsWith(u" <bob> kept\n"_s));
 }

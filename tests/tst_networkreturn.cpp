@@ -109,19 +109,19 @@ void TestNetworkReturn::networkComingBackEndsTheWait()
     };
 
     ConnectedBot f;
-    f.settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
+    f.settings.reconnectSettings().setTiming({anHour, anHour, 0.0, 60'000});
     QVERIFY(f.connectAndLogIn());
     // Nothing is loaded before a wait needs it.
     QVERIFY(!QNetworkInformation::instance());
 
     // The first wait loads the backend, which finds the stand-in.
     f.server.closeClient(f.client);
-    QTRY_VERIFY(f.bot.reconnectPolicy().waiting());
+    QTRY_VERIFY(f.bot.client().reconnectPolicy().waiting());
     auto *info = QNetworkInformation::instance();
     QVERIFY(info);
     QCOMPARE(info->backendName(), u"networkmanager"_s);
     QCOMPARE(info->reachability(), QNetworkInformation::Reachability::Online);
-    f.bot.reconnectPolicy().retryNow();
+    f.bot.client().reconnectPolicy().retryNow();
     const int second = f.server.waitForClient();
     QVERIFY(f.server.waitForReceived(second, loginBytes()));
 
@@ -131,19 +131,19 @@ void TestNetworkReturn::networkComingBackEndsTheWait()
     report(stateConnectedGlobal);
     QTRY_COMPARE(info->reachability(), QNetworkInformation::Reachability::Online);
     QCOMPARE(f.server.connections(), 2);
-    QTRY_COMPARE(f.bot.Winsock.State(), 7);
+    QTRY_COMPARE(f.bot.socket().State(), Winsock::sckConnected);
 
     // Lost while the network is gone: the wait of an hour runs until the network is back.
     f.server.closeClient(second);
-    QTRY_VERIFY(f.bot.reconnectPolicy().waiting());
+    QTRY_VERIFY(f.bot.client().reconnectPolicy().waiting());
     report(stateDisconnected);
     QTRY_COMPARE(info->reachability(), QNetworkInformation::Reachability::Disconnected);
-    QVERIFY(f.bot.reconnectPolicy().waiting());
+    QVERIFY(f.bot.client().reconnectPolicy().waiting());
     QCOMPARE(f.server.connections(), 2);
     report(stateConnectedGlobal);
     QCOMPARE(f.server.waitForClient(), 2);
     QVERIFY(f.server.waitForReceived(2, loginBytes()));
-    QVERIFY(!f.bot.reconnectPolicy().waiting());
+    QVERIFY(!f.bot.client().reconnectPolicy().waiting());
     QCOMPARE(f.bot.logText(), u"Server closed connection\r\nServer closed connection\r\n"_s);
 
     manager.closeWriteChannel();
@@ -159,7 +159,7 @@ void TestNetworkReturn::withoutABackendNothingChanges()
     QTemporaryDir noPlugins;
     QCoreApplication::setLibraryPaths({noPlugins.path()});
     ConnectedBot f;
-    f.settings.setReconnectTiming({1, 1, 0.0, 60'000});
+    f.settings.reconnectSettings().setTiming({1, 1, 0.0, 60'000});
     QVERIFY(f.connectAndLogIn());
     f.server.closeClient(f.client);
     QCOMPARE(f.server.waitForClient(), 1);

@@ -38,7 +38,7 @@ constexpr int anHour = 3'600'000;
 
 static QString status(const frmBot &bot)
 {
-    return bot.lblStatus->connection();
+    return bot.statusLine()->connection();
 }
 
 // Logged in; then the gateway closes, and a reconnect waits an hour.
@@ -46,11 +46,11 @@ struct LostBot : ConnectedBot
 {
     bool loseTheConnection()
     {
-        settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
+        settings.reconnectSettings().setTiming({anHour, anHour, 0.0, 60'000});
         if (!connectAndLogIn())
             return false;
         server.closeClient(client);
-        return QTest::qWaitFor([&] { return bot.reconnectPolicy().waiting(); });
+        return QTest::qWaitFor([&] { return bot.client().reconnectPolicy().waiting(); });
     }
 };
 
@@ -70,10 +70,10 @@ void TestReconnect::dropBringsANewConnectionAndOneLogin()
     QFETCH(bool, reconnect);
 
     ConnectedBot f;
-    f.settings.setReconnectTiming({1, 1, 0.0, 60'000});
-    f.settings.setReconnect(reconnect);
+    f.settings.reconnectSettings().setTiming({1, 1, 0.0, 60'000});
+    f.settings.reconnectSettings().setOn(reconnect);
     QVERIFY(f.connectAndLogIn(u"bob"_s));
-    QSignalSpy connects(&f.bot.Winsock, &Winsock::Connected);
+    QSignalSpy connects(&f.bot.socket(), &Winsock::Connected);
 
     if (reset)
         f.server.reset(f.client);
@@ -84,8 +84,8 @@ void TestReconnect::dropBringsANewConnectionAndOneLogin()
 
     if (!reconnect) {
         // As before: closed, the caption still offering Disconnect, nothing waiting.
-        QCOMPARE(f.bot.Winsock.State(), 0);
-        QVERIFY(!f.bot.reconnectPolicy().waiting());
+        QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
+        QVERIFY(!f.bot.client().reconnectPolicy().waiting());
         QCOMPARE(status(f.bot), u"Not connected"_s);
         return;
     }
@@ -94,7 +94,7 @@ void TestReconnect::dropBringsANewConnectionAndOneLogin()
     QVERIFY(f.server.waitForReceived(next, loginBytes()));
     // The new connection works with the name of the earlier one until a new name comes; a
     // line sent now shows that exactly one login went out on it.
-    QTRY_COMPARE(f.bot.Winsock.State(), 7);
+    QTRY_COMPARE(f.bot.socket().State(), Winsock::sckConnected);
     f.bot.txtSend->setText(u"back again"_s);
     f.bot.cmdSend_Click();
     QVERIFY(f.server.waitForReceived(next, "back again\r\n"));
@@ -129,14 +129,14 @@ void TestReconnect::waitsGrowAndStopAtTheCap()
         server.stopListening();
     else
         server.onAccept = [&](int client) { server.closeClient(client); };
-    f.settings.setReconnectTiming({4, 32, 0.2, 60'000});
-    QSignalSpy waits(&f.bot.reconnectPolicy(), &ReconnectPolicy::waitStarted);
+    f.settings.reconnectSettings().setTiming({4, 32, 0.2, 60'000});
+    QSignalSpy waits(&f.bot.client().reconnectPolicy(), &ReconnectPolicy::waitStarted);
 
     f.bot.mnuConnect_Click();
     const QList<int> nominal{4, 8, 16, 32, 32, 32, 32, 32};
     QTRY_VERIFY_WITH_TIMEOUT(waits.size() >= nominal.size(), 20000);
     f.bot.mnuConnect_Click();
-    QVERIFY(!f.bot.reconnectPolicy().waiting());
+    QVERIFY(!f.bot.client().reconnectPolicy().waiting());
 
     for (qsizetype i = 0; i < nominal.size(); ++i) {
         QCOMPARE(waits.at(i).at(0).toInt(), int(i + 1));
@@ -162,13 +162,13 @@ void TestReconnect::disconnectDuringAWaitStopsItForGood()
 
     f.bot.mnuConnect_Click();
     QCOMPARE(f.bot.mnuConnect->text(), u"&Connect"_s);
-    QVERIFY(!f.bot.reconnectPolicy().waiting());
+    QVERIFY(!f.bot.client().reconnectPolicy().waiting());
     QCOMPARE(status(f.bot), u"Not connected"_s);
-    f.bot.reconnectPolicy().retryNow();
-    QCOMPARE(f.bot.Winsock.State(), 0);
+    f.bot.client().reconnectPolicy().retryNow();
+    QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
     QCOMPARE(f.server.connections(), 1);
 
-    QSignalSpy waits(&f.bot.reconnectPolicy(), &ReconnectPolicy::waitStarted);
+    QSignalSpy waits(&f.bot.client().reconnectPolicy(), &ReconnectPolicy::waitStarted);
     f.bot.mnuConnect_Click();
     const int next = f.server.waitForClient();
     QVERIFY(f.server.waitForReceived(next, loginBytes()));
@@ -192,10 +192,10 @@ void TestReconnect::turningReconnectOffEndsAWait()
             dialog->accept();
         }
     });
-    f.bot.mnuAccount->trigger();
+    f.bot.accountAction()->trigger();
     QVERIFY(unchecked);
-    QVERIFY(!f.settings.reconnect());
-    QVERIFY(!f.bot.reconnectPolicy().waiting());
+    QVERIFY(!f.settings.reconnectSettings().isOn());
+    QVERIFY(!f.bot.client().reconnectPolicy().waiting());
     QCOMPARE(status(f.bot), u"Not connected"_s);
     QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
 }
@@ -214,8 +214,8 @@ void TestReconnect::exitDuringAWaitEndsAtOnce()
     tooLate.start(10000);
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(f.bot.ends, 1);
-    QCOMPARE(f.bot.stateAtEnd, 0);
-    QVERIFY(!f.bot.reconnectPolicy().waiting());
+    QCOMPARE(f.bot.stateAtEnd, std::optional(Winsock::sckClosed));
+    QVERIFY(!f.bot.client().reconnectPolicy().waiting());
     QCOMPARE(f.server.connections(), 1);
 }
 
@@ -224,7 +224,7 @@ void TestReconnect::exitDuringAWaitEndsAtOnce()
 void TestReconnect::statusThroughASession()
 {
     ConnectedBot f;
-    f.settings.setReconnectTiming({anHour, anHour, 0.0, 60'000});
+    f.settings.reconnectSettings().setTiming({anHour, anHour, 0.0, 60'000});
     pointAt(f.settings, f.server);
     const QString address = u"127.0.0.1:"_s + f.server.portText();
     QCOMPARE(status(f.bot), u"Not connected"_s);
@@ -238,11 +238,11 @@ void TestReconnect::statusThroughASession()
     QTRY_COMPARE(status(f.bot), u"Connected as bob"_s);
     f.server.write(first, "1007 CHANNEL \"Chat <b>room</b>\"\r\n");
     QTRY_COMPARE(status(f.bot), u"Connected as bob in Chat <b>room</b>"_s);
-    QCOMPARE(f.bot.lblStatus->textFormat(), Qt::PlainText);
+    QCOMPARE(f.bot.statusLine()->textFormat(), Qt::PlainText);
 
     f.server.closeClient(first);
     QTRY_COMPARE(status(f.bot), u"Lost, reconnecting in 3600 s (attempt 1)"_s);
-    f.bot.reconnectPolicy().retryNow();
+    f.bot.client().reconnectPolicy().retryNow();
     QCOMPARE(status(f.bot), u"Connecting to "_s + address);
     const int second = f.server.waitForClient();
     QVERIFY(f.server.waitForReceived(second, loginBytes()));
@@ -298,7 +298,7 @@ void TestReconnect::countdownWhileTheWindowIsSeen()
 {
     LostBot f;
     QVERIFY(f.loseTheConnection());
-    auto *status = f.bot.lblStatus->findChild<ConnectionStatus *>();
+    auto *status = f.bot.statusLine()->findChild<ConnectionStatus *>();
     QVERIFY(status);
     QVERIFY(!status->countingDown());
     f.bot.show();
@@ -311,14 +311,14 @@ void TestReconnect::countdownWhileTheWindowIsSeen()
 
     // A wait of 2.5 s, seen to its end.
     f.bot.mnuConnect_Click();
-    f.settings.setReconnectTiming({2'500, 2'500, 0.0, 60'000});
+    f.settings.reconnectSettings().setTiming({2'500, 2'500, 0.0, 60'000});
     f.bot.mnuConnect_Click();
     const int next = f.server.waitForClient();
     QVERIFY(f.server.waitForReceived(next, loginBytes()));
     f.server.closeClient(next);
-    QTRY_COMPARE(f.bot.lblStatus->connection(), u"Lost, reconnecting in 3 s (attempt 1)"_s);
-    QTRY_COMPARE(f.bot.lblStatus->connection(), u"Lost, reconnecting in 2 s (attempt 1)"_s);
-    QTRY_COMPARE(f.bot.lblStatus->connection(), u"Lost, reconnecting in 1 s (attempt 1)"_s);
+    QTRY_COMPARE(f.bot.statusLine()->connection(), u"Lost, reconnecting in 3 s (attempt 1)"_s);
+    QTRY_COMPARE(f.bot.statusLine()->connection(), u"Lost, reconnecting in 2 s (attempt 1)"_s);
+    QTRY_COMPARE(f.bot.statusLine()->connection(), u"Lost, reconnecting in 1 s (attempt 1)"_s);
     QVERIFY(f.server.waitForReceived(f.server.waitForClient(), loginBytes()));
     QVERIFY(!status->countingDown());
 }
@@ -330,13 +330,13 @@ void TestReconnect::thousandDropsLeaveNothingBehind()
     BotFixture f;
     LoopbackServer server;
     pointAt(f.settings, server);
-    f.settings.setReconnectTiming({0, 0, 0.0, 60'000});
+    f.settings.reconnectSettings().setTiming({0, 0, 0.0, 60'000});
     QVERIFY(waitForKeychain(f.settings));
     server.onData = [&](int client) {
         if (server.received(client) == loginBytes())
             server.closeClient(client);
     };
-    QSignalSpy closes(&f.bot.Winsock, &Winsock::Closed);
+    QSignalSpy closes(&f.bot.socket(), &Winsock::Closed);
     // Waits in an event loop of its own, as the program runs. QTest::qWaitFor's bounded
     // processEvents() stopped delivering timers and socket events here after about a
     // thousand cycles of a loop that never falls idle.
@@ -346,7 +346,7 @@ void TestReconnect::thousandDropsLeaveNothingBehind()
         tooLong.setSingleShot(true);
         connect(&tooLong, &QTimer::timeout, &loop, &QEventLoop::quit);
         connect(
-            &f.bot.Winsock, &Winsock::Closed, &loop,
+            &f.bot.socket(), &Winsock::Closed, &loop,
             [&] {
                 if (closes.size() >= n)
                     loop.quit();

@@ -159,7 +159,7 @@ void TestSecrets::passwordStaysOutOfFilesOutputAndLog()
         };
         TestBot bot(&settings);
         pointAt(settings, gateway);
-        QSignalSpy closes(&bot.Winsock, &Winsock::Closed);
+        QSignalSpy closes(&bot.socket(), &Winsock::Closed);
         bot.mnuConnect_Click();
         QVERIFY(closes.wait());
         // And once more, to a port that refuses, for an error entry.
@@ -169,7 +169,7 @@ void TestSecrets::passwordStaysOutOfFilesOutputAndLog()
             refusing = gone.port();
         }
         settings.setPort(refusing);
-        QSignalSpy errors(&bot.Winsock, &Winsock::Error);
+        QSignalSpy errors(&bot.socket(), &Winsock::Error);
         bot.mnuConnect_Click(); // the caption still offers Disconnect
         bot.mnuConnect_Click();
         QVERIFY(errors.wait());

@@ -94,13 +94,13 @@ void TestSending::echoWhenTheLineGoesOut()
     QStringList sent;
     for (qsizetype step = 0; step < received.size(); ++step) {
         if (step > 0)
-            f.bot.passTime(f.bot.sendQueue().rule().window());
+            f.bot.passTime(f.bot.client().sendQueue().rule().window());
         sent += received[step];
         QTRY_COMPARE(linesAfterLogin(f.server.received(f.client)), sent);
         QCOMPARE(f.bot.logText(), named + echoes(sent));
-        QCOMPARE(f.bot.lblStatus->waiting(), waiting[step]);
+        QCOMPARE(f.bot.statusLine()->waiting(), waiting[step]);
     }
-    QVERIFY(!f.bot.lblStatus->text().contains(u"waiting"_s));
+    QVERIFY(!f.bot.statusLine()->text().contains(u"waiting"_s));
 }
 
 void TestSending::unsentAtTheEnd_data()
@@ -131,9 +131,9 @@ void TestSending::unsentAtTheEnd()
         f.bot.txtSend->setText(line);
         f.bot.cmdSend_Click();
     }
-    f.bot.passTime(f.bot.sendQueue().rule().window());
+    f.bot.passTime(f.bot.client().sendQueue().rule().window());
     QTRY_VERIFY(f.server.received(f.client).endsWith("five\r\n" + run(150, 'x').toUtf8() + "\r\n"));
-    QCOMPARE(f.bot.lblStatus->waiting(), 2);
+    QCOMPARE(f.bot.statusLine()->waiting(), 2);
 
     if (end == u"disconnect")
         f.bot.mnuConnect_Click();
@@ -142,15 +142,15 @@ void TestSending::unsentAtTheEnd()
     else if (end == u"error")
         f.bot.Winsock_Error(10050, u"Network error"_s);
     else {
-        CloseSocket(f.bot.Winsock);
-        f.bot.passTime(f.bot.sendQueue().rule().window());
+        CloseSocket(f.bot.socket());
+        f.bot.passTime(f.bot.client().sendQueue().rule().window());
     }
     const QString log = named + echoes({u"a"_s, u"b"_s, u"c"_s, u"five"_s, run(150, 'x')}) + said +
                         u"Not sent (the connection closed): "_s + run(100, 'y') + u"\r\n"_s +
                         u"Not sent (the connection closed): /join Chat\r\n"_s;
     QTRY_COMPARE(f.bot.logText(), log);
-    QCOMPARE(f.bot.lblStatus->waiting(), 0);
-    QCOMPARE(f.bot.Winsock.State(), int(Winsock::sckClosed));
+    QCOMPARE(f.bot.statusLine()->waiting(), 0);
+    QCOMPARE(f.bot.socket().State(), int(Winsock::sckClosed));
 
     QStringList recalled;
     for (int i = 0; i < 3; ++i) {
@@ -165,7 +165,7 @@ void TestSending::unsentAtTheEnd()
     f.bot.mnuConnect_Click();
     const int next = f.server.waitForClient();
     QVERIFY(f.server.waitForReceived(next, loginBytes()));
-    f.bot.passTime(f.bot.sendQueue().rule().window() * 3);
+    f.bot.passTime(f.bot.client().sendQueue().rule().window() * 3);
     f.bot.txtSend->setText(u"/probe"_s);
     f.bot.cmdSend_Click();
     QTRY_COMPARE(f.server.received(next), loginBytes() + "/probe\r\n");
@@ -249,7 +249,7 @@ void TestSending::pasteGoesAsOneLine()
 void TestSending::ruleOfTheSettings()
 {
     ConnectedBot f;
-    f.settings.setSendRule({.windowSeconds = 1, .refuseUnits = 3, .marginMsec = 0});
+    f.settings.sendSettings().setRule({.windowSeconds = 1, .refuseUnits = 3, .marginMsec = 0});
     QVERIFY(f.connectAndLogIn(u"bob"_s));
     f.bot.holdSendClock();
     for (const QString &line : {u"a"_s, u"b"_s, run(81, 'c')}) {
@@ -258,7 +258,7 @@ void TestSending::ruleOfTheSettings()
     }
     QTRY_COMPARE(linesAfterLogin(f.server.received(f.client)), (QStringList{u"a"_s, u"b"_s}));
     f.bot.passTime(std::chrono::milliseconds(999));
-    QCOMPARE(f.bot.lblStatus->waiting(), 1);
+    QCOMPARE(f.bot.statusLine()->waiting(), 1);
     f.bot.passTime(std::chrono::milliseconds(1));
     QTRY_COMPARE(linesAfterLogin(f.server.received(f.client)),
                  (QStringList{u"a"_s, u"b"_s, run(80, 'c')}));

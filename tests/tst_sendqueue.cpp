@@ -93,6 +93,8 @@ class TestSendQueue : public QObject
 private slots:
     void cutLine_data();
     void cutLine();
+    void utf8Size_data();
+    void utf8Size();
     void schedule_data();
     void schedule();
     void lineBreaksGoAsSpaces_data();
@@ -154,11 +156,32 @@ void TestSendQueue::cutLine()
     QFETCH(int, limit);
     QFETCH(QStringList, pieces);
 
-    const QByteArray utf8 = text.toUtf8();
     QStringList got;
-    for (const LinePiece &piece : ::cutLine(utf8, limit))
-        got << QString::fromUtf8(utf8.sliced(piece.from, piece.size()));
+    for (const LinePiece &piece : ::cutLine(text, limit)) {
+        got << text.sliced(piece.from, piece.size());
+        QVERIFY(::utf8Size(got.constLast()) <= limit);
+    }
     QCOMPARE(got, pieces);
+}
+
+void TestSendQueue::utf8Size_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("ascii") << u"hello"_s;
+    QTest::newRow("two, three and four bytes") << u"ü€😀"_s;
+    QTest::newRow("lone high surrogate") << u"a"_s + QChar(0xd83d) + u"b"_s;
+    QTest::newRow("lone low surrogate") << u"a"_s + QChar(0xde00);
+    QTest::newRow("halves the wrong way round") << QString(QChar(0xde00)) + QChar(0xd83d);
+    QTest::newRow("high surrogate at the end") << u"z"_s + QChar(0xd83d);
+}
+
+// The bytes the pacing counts are the bytes the socket writes.
+void TestSendQueue::utf8Size()
+{
+    QFETCH(QString, text);
+    QCOMPARE(::utf8Size(text), text.toUtf8().size());
 }
 
 void TestSendQueue::schedule_data()
@@ -236,7 +259,7 @@ void TestSendQueue::schedule()
     QStringList got;
     connect(&queue, &SendQueue::lineOut, this, [&](const QString &line, bool command) {
         QCOMPARE(command, line.startsWith(u'/'));
-        out << Sent{now, line, queue.rule().lineCost(line.toUtf8())};
+        out << Sent{now, line, queue.rule().lineCost(line)};
         got << at(int(now.count()), line);
     });
     const auto passUntil = [&](milliseconds until) {
@@ -256,7 +279,7 @@ void TestSendQueue::schedule()
         passUntil(when);
         QVERIFY(queue.add(text).queued);
         const qsizetype pieces =
-            text.startsWith(u'/') ? 1 : ::cutLine(text.toUtf8(), queue.rule().longestLine()).size();
+            text.startsWith(u'/') ? 1 : ::cutLine(text, queue.rule().longestLine()).size();
         ready.resize(ready.size() + pieces, when);
     }
     passUntil(milliseconds(1'000'000));

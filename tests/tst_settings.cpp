@@ -3,6 +3,7 @@
 #include "testbot.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -23,6 +24,7 @@ private slots:
     void defaults();
     void roundTrip();
     void defaultSettingsAreQuorrels();
+    void earlierFileKeepsItsValues();
     void sendRule_data();
     void sendRule();
     void passwordKeptForThisRunOnly();
@@ -51,8 +53,8 @@ void TestSettings::defaults()
     QCOMPARE(settings.accountPassword(), u"plonk"_s);
     QCOMPARE(settings.host(), u"localhost"_s);
     QCOMPARE(settings.port(), 6112);
-    QVERIFY(settings.reconnect());
-    const ReconnectPolicy::Timing timing = settings.reconnectTiming();
+    QVERIFY(settings.reconnectSettings().isOn());
+    const ReconnectPolicy::Timing timing = settings.reconnectSettings().timing();
     QCOMPARE(timing.firstMsec, 10'000);
     QCOMPARE(timing.maxMsec, 300'000);
     QCOMPARE(timing.spread, 0.1);
@@ -75,34 +77,34 @@ void TestSettings::roundTrip()
     QCOMPARE(again.host(), u"gateway.example"_s);
     QCOMPARE(again.port(), 16112);
     QSettings raw(file, QSettings::IniFormat);
-    QCOMPARE(raw.value("AccountName").toString(), u"Zoë"_s);
-    QCOMPARE(raw.value("Port").toInt(), 16112);
+    QCOMPARE(raw.value("Account/AccountName").toString(), u"Zoë"_s);
+    QCOMPARE(raw.value("Account/Port").toInt(), 16112);
 
     // Read when asked for, so a change by another instance applies at once.
     AccountSettings(file).setAccountName(u"other"_s);
     QCOMPARE(again.accountName(), u"other"_s);
 
-    again.setReconnect(false);
-    again.setReconnectTiming({20, 640, 0.25, 5});
+    again.reconnectSettings().setOn(false);
+    again.reconnectSettings().setTiming({20, 640, 0.25, 5});
     again.setKeychainWaitMsec(300);
     AccountSettings third(file);
-    QVERIFY(!third.reconnect());
-    QCOMPARE(third.reconnectTiming().firstMsec, 20);
-    QCOMPARE(third.reconnectTiming().maxMsec, 640);
-    QCOMPARE(third.reconnectTiming().spread, 0.25);
-    QCOMPARE(third.reconnectTiming().steadyMsec, 5);
+    QVERIFY(!third.reconnectSettings().isOn());
+    QCOMPARE(third.reconnectSettings().timing().firstMsec, 20);
+    QCOMPARE(third.reconnectSettings().timing().maxMsec, 640);
+    QCOMPARE(third.reconnectSettings().timing().spread, 0.25);
+    QCOMPARE(third.reconnectSettings().timing().steadyMsec, 5);
     QCOMPARE(third.keychainWaitMsec(), 300);
 
     // A value edited by hand into something that is not a wait reads as the default.
     raw.setValue("Reconnect/FirstMsec", u"soon"_s);
     raw.setValue("Reconnect/MaxMsec", -5);
     raw.setValue("Reconnect/Spread", 2);
-    raw.setValue("KeychainWaitMsec", u"-1"_s);
+    raw.setValue("Account/KeychainWaitMsec", u"-1"_s);
     raw.sync();
-    QCOMPARE(third.reconnectTiming().firstMsec, 10'000);
-    QCOMPARE(third.reconnectTiming().maxMsec, 300'000);
-    QCOMPARE(third.reconnectTiming().spread, 0.1);
-    QCOMPARE(third.reconnectTiming().steadyMsec, 5);
+    QCOMPARE(third.reconnectSettings().timing().firstMsec, 10'000);
+    QCOMPARE(third.reconnectSettings().timing().maxMsec, 300'000);
+    QCOMPARE(third.reconnectSettings().timing().spread, 0.1);
+    QCOMPARE(third.reconnectSettings().timing().steadyMsec, 5);
     QCOMPARE(third.keychainWaitMsec(), 30'000);
 }
 
@@ -111,9 +113,62 @@ void TestSettings::defaultSettingsAreQuorrels()
     QCoreApplication::setOrganizationName(u"Somebody"_s);
     AccountSettings settings;
     settings.setAccountName(u"from default"_s);
-    QCOMPARE(QSettings(u"Quorrel"_s, u"Quorrel"_s).value("AccountName").toString(),
+    QCOMPARE(QSettings(u"Quorrel"_s, u"Quorrel"_s).value("Account/AccountName").toString(),
              u"from default"_s);
     QVERIFY(QSettings(u"Quorrel"_s, u"Quorrel"_s).fileName().startsWith(m_home.path()));
+}
+
+// A file as Quorrel wrote it before the keys had groups: the same account, gateway and choices
+// come out of it, and its keys end in their groups.
+void TestSettings::earlierFileKeepsItsValues()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"quorrel.ini"_s);
+    {
+        QFile ini(file);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\n"
+                  "AccountName=Zo\\xeb\n"
+                  "Alerts=false\n"
+                  "Host=gateway.example\n"
+                  "KeepLogFile=true\n"
+                  "KeychainWaitMsec=300\n"
+                  "Port=16112\n"
+                  "ShowUsers=true\n"
+                  "Timestamps=true\n"
+                  "\n"
+                  "[Reconnect]\n"
+                  "FirstMsec=20\n"
+                  "On=false\n"
+                  "\n"
+                  "[Send]\n"
+                  "BytesPerUnit=50\n");
+    }
+    for (int run = 0; run < 2; ++run) {
+        AccountSettings settings(file);
+        QCOMPARE(settings.accountName(), u"Zoë"_s);
+        QCOMPARE(settings.host(), u"gateway.example"_s);
+        QCOMPARE(settings.port(), 16112);
+        QCOMPARE(settings.keychainWaitMsec(), 300);
+        QVERIFY(!settings.reconnectSettings().isOn());
+        QCOMPARE(settings.reconnectSettings().timing().firstMsec, 20);
+        QCOMPARE(settings.sendSettings().rule().bytesPerUnit, 50);
+        TestBot bot(&settings);
+        QVERIFY(bot.menus().mnuUsers->isChecked());
+        QVERIFY(bot.menus().mnuTimestamps->isChecked());
+        QVERIFY(bot.menus().mnuLogFile->isChecked());
+        QVERIFY(!bot.menus().mnuAlerts->isChecked());
+    }
+    QSettings raw(file, QSettings::IniFormat);
+    QCOMPARE(raw.childKeys(), QStringList());
+    QCOMPARE(raw.value("Account/AccountName").toString(), u"Zoë"_s);
+    QCOMPARE(raw.value("Window/ShowUsers").toBool(), true);
+
+    // A value in its group is newer than one left at the top.
+    raw.setValue("Host", u"older.example"_s);
+    raw.sync();
+    QCOMPARE(AccountSettings(file).host(), u"gateway.example"_s);
+    QVERIFY(!QSettings(file, QSettings::IniFormat).contains("Host"));
 }
 
 void TestSettings::sendRule_data()
@@ -154,14 +209,14 @@ void TestSettings::sendRule()
             raw.setValue(it.key(), it.value());
     }
     AccountSettings settings(file);
-    const SendRule read = settings.sendRule();
+    const SendRule read = settings.sendSettings().rule();
     QCOMPARE((QList<int>{read.bytesPerUnit, read.windowSeconds, read.refuseUnits, read.maxLineBytes,
                          read.marginMsec}),
              rule);
 
     AccountSettings other(dir.filePath(u"other.ini"_s));
-    other.setSendRule(read);
-    const SendRule back = other.sendRule();
+    other.sendSettings().setRule(read);
+    const SendRule back = other.sendSettings().rule();
     QCOMPARE((QList<int>{back.bytesPerUnit, back.windowSeconds, back.refuseUnits, back.maxLineBytes,
                          back.marginMsec}),
              rule);
@@ -173,16 +228,16 @@ void TestSettings::passwordKeptForThisRunOnly()
     const QString file = dir.filePath(u"quorrel.ini"_s);
     AccountSettings settings(file);
     QVERIFY(waitForKeychain(settings));
-    QVERIFY(!settings.keychainAvailable());
+    QVERIFY(!settings.keychain().isAvailable());
     QCOMPARE(settings.accountPassword(), u"plonk"_s);
 
-    QSignalSpy settled(&settings, &AccountSettings::keychainSettled);
+    QSignalSpy settled(&settings.keychain(), &PasswordKeychain::settled);
     settings.setAccountName(u"carol"_s);
     settings.setAccountPassword(u"Pa55-w0rd"_s);
     // Held at once, so a connection that comes up now logs in with it.
     QCOMPARE(settings.accountPassword(), u"Pa55-w0rd"_s);
     QVERIFY(settled.wait(10000));
-    QVERIFY(!settings.keychainAvailable());
+    QVERIFY(!settings.keychain().isAvailable());
     QCOMPARE(settings.accountPassword(), u"Pa55-w0rd"_s);
 
     const QByteArray bytes = fileBytes(file);
@@ -224,7 +279,7 @@ void TestSettings::dialogShowsAndSaves()
     QCOMPARE(settings.accountPassword(), u"hunter2"_s);
     QCOMPARE(settings.host(), u"127.0.0.1"_s);
     QCOMPARE(settings.port(), 7000);
-    QVERIFY(!settings.reconnect());
+    QVERIFY(!settings.reconnectSettings().isOn());
     QVERIFY(!fileBytes(file).contains("hunter2"));
     QVERIFY(!AccountDialog(settings).chkReconnect->isChecked());
 }
@@ -342,7 +397,7 @@ void TestSettings::accountMenuOpensTheDialog()
         if (QWidget *modal = QApplication::activeModalWidget())
             modal->close();
     });
-    f.bot.mnuAccount->trigger();
+    f.bot.accountAction()->trigger();
     QCOMPARE(title, u"Account"_s);
     QCOMPARE(f.settings.accountName(), u"grace"_s);
 }

@@ -132,12 +132,12 @@ void TestUserList::order()
 void TestUserList::joinOrLeaveInABigListTouchesOneRow()
 {
     BotFixture f;
-    f.bot.mnuUsers->setChecked(true);
+    f.bot.menus().mnuUsers->setChecked(true);
     f.bot.show();
     QString burst = u"1007 CHANNEL \"Big\"\r\n"_s;
     for (int i = 0; i < 10'000; ++i)
         burst += u"1001 USER user%1 0010 [CHAT]\r\n"_s.arg(i * 2, 5, 10, QChar(u'0'));
-    ProcessData(burst, f.bot);
+    ProcessData(burst, f.bot.chatView());
     UserListModel &model = f.bot.users();
     QCOMPARE(model.count(), 10'000);
 
@@ -147,18 +147,18 @@ void TestUserList::joinOrLeaveInABigListTouchesOneRow()
     QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
-    ProcessData(u"1002 JOIN user09999 0010 [CHAT]\r\n"_s, f.bot);
+    ProcessData(u"1002 JOIN user09999 0010 [CHAT]\r\n"_s, f.bot.chatView());
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(inserted[0].at(1).toInt(), 5'000);
     QCOMPARE(inserted[0].at(2).toInt(), 5'000);
     QCOMPARE(model.index(5'000).data(UserListModel::NameRole).toString(), u"user09999"_s);
 
-    ProcessData(u"1003 LEAVE user00002 0010\r\n"_s, f.bot);
+    ProcessData(u"1003 LEAVE user00002 0010\r\n"_s, f.bot.chatView());
     QCOMPARE(removed.size(), 1);
     QCOMPARE(removed[0].at(1).toInt(), 1);
     QCOMPARE(removed[0].at(2).toInt(), 1);
     QCOMPARE(model.count(), 10'000);
-    QCOMPARE(f.bot.fraUsers->lblUsers->text(), u"10000 users"_s);
+    QCOMPARE(f.bot.userPanel()->lblUsers->text(), u"10000 users"_s);
     QCOMPARE(reset.size() + layout.size() + changed.size(), 0);
 }
 
@@ -203,14 +203,14 @@ void TestUserList::session()
     QFETCH(QString, count);
 
     ConnectedBot f;
-    f.bot.mnuUsers->setChecked(true);
+    f.bot.menus().mnuUsers->setChecked(true);
     f.bot.show();
     QVERIFY(f.connectAndLogIn(u"me"_s));
     f.server.write(f.client, lines + "1005 TALK zoe 0010 \"done\"\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"<zoe> done\r\n"_s));
     if (end == u"user disconnects") {
         f.bot.mnuConnect->trigger();
-        QCOMPARE(f.bot.Winsock.State(), 0);
+        QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
     } else if (!end.isEmpty()) {
         if (end == u"reset")
             f.server.reset(f.client);
@@ -219,8 +219,8 @@ void TestUserList::session()
         QTRY_VERIFY(f.bot.logText().endsWith(u"Server closed connection\r\n"_s));
     }
 
-    QCOMPARE(namesOf(*f.bot.fraUsers->lstUsers->model()), names);
-    QCOMPARE(f.bot.fraUsers->lblUsers->text(), count);
+    QCOMPARE(namesOf(*f.bot.userPanel()->lstUsers->model()), names);
+    QCOMPARE(f.bot.userPanel()->lblUsers->text(), count);
 }
 
 // The list takes nothing from the log: the same session gives the same log with it and
@@ -233,8 +233,8 @@ void TestUserList::theLogIsTheSameWithTheList()
     QStringList logs;
     for (bool shown : {false, true}) {
         BotFixture f;
-        f.bot.mnuUsers->setChecked(shown);
-        ProcessData(QString::fromUtf8(lines), f.bot);
+        f.bot.menus().mnuUsers->setChecked(shown);
+        ProcessData(QString::fromUtf8(lines), f.bot.chatView());
         QCOMPARE(f.bot.users().count(), 1);
         logs << f.bot.logText();
     }
@@ -263,11 +263,11 @@ void TestUserList::doubleClickWhispers()
     QFETCH(QString, entry);
 
     BotFixture f;
-    f.bot.mnuUsers->setChecked(true);
+    f.bot.menus().mnuUsers->setChecked(true);
     f.bot.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
-    ProcessData(u"1001 USER zoe 0010 [CHAT]\r\n1001 USER Bob 0010 [CHAT]\r\n"_s, f.bot);
-    QListView *list = f.bot.fraUsers->lstUsers;
+    ProcessData(u"1001 USER zoe 0010 [CHAT]\r\n1001 USER Bob 0010 [CHAT]\r\n"_s, f.bot.chatView());
+    QListView *list = f.bot.userPanel()->lstUsers;
     const QModelIndex bob = list->model()->index(0, 0);
     QCOMPARE(bob.data().toString(), u"Bob"_s);
 
@@ -294,18 +294,18 @@ void TestUserList::shownChoiceIsRemembered()
     {
         TestBot bot(&settings);
         bot.show();
-        QVERIFY(!bot.mnuUsers->isChecked());
-        QVERIFY(!bot.fraUsers->isVisible());
-        bot.mnuUsers->trigger();
-        QVERIFY(bot.fraUsers->isVisible());
+        QVERIFY(!bot.menus().mnuUsers->isChecked());
+        QVERIFY(!bot.userPanel()->isVisible());
+        bot.menus().mnuUsers->trigger();
+        QVERIFY(bot.userPanel()->isVisible());
     }
     TestBot again(&settings);
     again.show();
-    QVERIFY(again.mnuUsers->isChecked());
-    QVERIFY(again.fraUsers->isVisible());
-    again.mnuUsers->trigger();
-    QVERIFY(!again.fraUsers->isVisible());
-    QVERIFY(!TestBot(&settings).mnuUsers->isChecked());
+    QVERIFY(again.menus().mnuUsers->isChecked());
+    QVERIFY(again.userPanel()->isVisible());
+    again.menus().mnuUsers->trigger();
+    QVERIFY(!again.userPanel()->isVisible());
+    QVERIFY(!TestBot(&settings).menus().mnuUsers->isChecked());
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestUserList)

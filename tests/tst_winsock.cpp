@@ -38,13 +38,13 @@ public:
         });
         connect(&sock, &Winsock::Closed, this, [this] {
             enter("close");
-            view.ShowTxt(QStringLiteral("Server closed connection\r\n"));
+            view.ShowTxt(QStringLiteral("Server closed connection\r\n"), {});
             CloseSocket(sock);
             leave();
         });
         connect(&sock, &Winsock::Error, this, [this](int, const QString &description) {
             enter("error");
-            view.ShowTxt(description + QStringLiteral("\r\n"));
+            view.ShowTxt(description + QStringLiteral("\r\n"), {});
             CloseSocket(sock);
             leave();
         });

@@ -35,11 +35,11 @@ AccountDialog::AccountDialog(AccountSettings &settings, QWidget *parent)
     spnPort->setRange(1, 65535);
     spnPort->setValue(settings.port());
     chkReconnect = new QCheckBox(tr("&Reconnect when the connection is lost"), this);
-    chkReconnect->setChecked(settings.reconnect());
+    chkReconnect->setChecked(settings.reconnectSettings().isOn());
 
     lblKeychain =
         new QLabel(tr("No keychain is available: the password is kept for this run only."), this);
-    lblKeychain->setVisible(!settings.keychainAvailable());
+    lblKeychain->setVisible(!settings.keychain().isAvailable());
     const AccountSettings::RunOverrides &run = settings.runOverrides();
     QStringList given;
     if (run.accountName)
@@ -59,8 +59,8 @@ AccountDialog::AccountDialog(AccountSettings &settings, QWidget *parent)
     lblProblem->setWordWrap(true);
     lblProblem->hide();
     // The stored password may still be on its way from the keychain.
-    connect(&settings, &AccountSettings::keychainSettled, this, [this] {
-        lblKeychain->setVisible(!m_settings.keychainAvailable());
+    connect(&settings.keychain(), &PasswordKeychain::settled, this, [this] {
+        lblKeychain->setVisible(!m_settings.keychain().isAvailable());
         if (!txtPassword->isModified())
             showStoredPassword();
     });
@@ -108,8 +108,8 @@ void AccountDialog::accept()
         m_settings.setHost(txtHost->text());
     if (run.port != spnPort->value())
         m_settings.setPort(spnPort->value());
-    if (chkReconnect->isChecked() != m_settings.reconnect())
-        m_settings.setReconnect(chkReconnect->isChecked());
+    if (chkReconnect->isChecked() != m_settings.reconnectSettings().isOn())
+        m_settings.reconnectSettings().setOn(chkReconnect->isChecked());
     // Only a password the user changed goes to the keychain: an unchanged field never
     // overwrites what the keychain holds, nor stores the default.
     if (txtPassword->text() != m_shownPassword)

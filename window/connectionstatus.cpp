@@ -1,5 +1,7 @@
 #include "connectionstatus.h"
 
+#include "gatewayclient.h"
+#include "reconnectpolicy.h"
 #include "statusline.h"
 
 #include <QEvent>
@@ -14,10 +16,16 @@ qint64 shownSeconds(qint64 remainingMsec)
 
 } // namespace
 
-ConnectionStatus::ConnectionStatus(StatusLine &line) : QObject(&line), m_line(line)
+ConnectionStatus::ConnectionStatus(StatusLine &line, const GatewayClient &client)
+    : QObject(&line), m_line(line), m_client(client)
 {
     m_countdown.setSingleShot(true);
     connect(&m_countdown, &QTimer::timeout, this, &ConnectionStatus::show);
+    connect(&client, &GatewayClient::stateChanged, this, &ConnectionStatus::show);
+    connect(&client, &GatewayClient::nameChanged, this, &ConnectionStatus::show);
+    connect(&client, &GatewayClient::channelChanged, this, &ConnectionStatus::show);
+    connect(&client.reconnectPolicy(), &ReconnectPolicy::waitStarted, this,
+            &ConnectionStatus::show);
     m_line.window()->installEventFilter(this);
     show();
 }
@@ -34,73 +42,31 @@ qint64 ConnectionStatus::msecUntilChange(qint64 remainingMsec)
     return std::max<qint64>(0, remainingMsec - (shownSeconds(remainingMsec) - 1) * 1000);
 }
 
-void ConnectionStatus::notConnected()
-{
-    enter(Phase::Closed);
-}
-
-void ConnectionStatus::connecting(const QString &host, int port)
-{
-    // An IPv6 address is bracketed, so that its port stands apart.
-    m_address = (host.contains(u':') ? u'[' + host + u']' : host) + u':' + QString::number(port);
-    m_name.clear();
-    m_channel.clear();
-    enter(Phase::Connecting);
-}
-
-void ConnectionStatus::waitingForKeychain()
-{
-    enter(Phase::Keychain);
-}
-
-void ConnectionStatus::loggedIn()
-{
-    enter(Phase::LoggedIn);
-}
-
-void ConnectionStatus::named(const QString &name)
-{
-    m_name = name;
-    show();
-}
-
-void ConnectionStatus::joined(const QString &channel)
-{
-    m_channel = channel;
-    show();
-}
-
-void ConnectionStatus::reconnecting(int attempt, int delayMsec, QDeadlineTimer due)
-{
-    Q_UNUSED(delayMsec);
-    m_attempt = attempt;
-    m_due = due;
-    enter(Phase::Waiting);
-}
-
-void ConnectionStatus::enter(Phase phase)
-{
-    m_phase = phase;
-    show();
-}
-
 QString ConnectionStatus::text() const
 {
-    switch (m_phase) {
-    case Phase::Closed:
+    using State = GatewayClient::State;
+    switch (m_client.state()) {
+    case State::Closed:
+    case State::Lost:
         return tr("Not connected");
-    case Phase::Connecting:
-        return tr("Connecting to %1").arg(m_address);
-    case Phase::Keychain:
+    case State::Connecting: {
+        // An IPv6 address is bracketed, so that its port stands apart.
+        const QString host = m_client.host();
+        return tr("Connecting to %1")
+            .arg((host.contains(u':') ? u'[' + host + u']' : host) + u':' +
+                 QString::number(m_client.port()));
+    }
+    case State::HoldingLogin:
         return tr("Connected, waiting for the keychain");
-    case Phase::LoggedIn:
-        if (m_name.isEmpty())
-            return tr("Connected, waiting for the name");
-        if (m_channel.isEmpty())
-            return tr("Connected as %1").arg(m_name);
-        return tr("Connected as %1 in %2").arg(m_name, m_channel);
-    case Phase::Waiting:
-        return waitText(m_due.remainingTime(), m_attempt);
+    case State::LoggedIn:
+        return tr("Connected, waiting for the name");
+    case State::Named:
+        if (m_client.channel().isEmpty())
+            return tr("Connected as %1").arg(m_client.name());
+        return tr("Connected as %1 in %2").arg(m_client.name(), m_client.channel());
+    case State::Waiting:
+        return waitText(m_client.reconnectPolicy().due().remainingTime(),
+                        m_client.reconnectPolicy().attempt());
     }
     return {};
 }
@@ -109,9 +75,9 @@ void ConnectionStatus::show()
 {
     m_line.setConnection(text());
     m_countdown.stop();
-    if (m_phase != Phase::Waiting || !seen())
+    if (m_client.state() != GatewayClient::State::Waiting || !seen())
         return;
-    const qint64 remaining = m_due.remainingTime();
+    const qint64 remaining = m_client.reconnectPolicy().due().remainingTime();
     // At "in 1 s" the attempt itself is next, and it changes the text.
     if (shownSeconds(remaining) > 1)
         m_countdown.start(int(msecUntilChange(remaining)));

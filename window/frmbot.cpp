@@ -4,19 +4,17 @@
 #include "accountsettings.h"
 #include "chatlog.h"
 #include "clientlayout.h"
-#include "connection.h"
 #include "connectionstatus.h"
 #include "entrykeys.h"
 #include "findbar.h"
+#include "gatewayclient.h"
 #include "logfile.h"
-#include "loginhold.h"
 #include "messagealert.h"
-#include "networkreturn.h"
 #include "onelinevalidator.h"
-#include "reconnectpolicy.h"
 #include "statusline.h"
 #include "userlistmodel.h"
 #include "userlistpanel.h"
+#include "windowchatview.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -58,7 +56,60 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
 {
     setWindowTitle(u"Quorrel"_s);
     setWindowIcon(quorrelIcon());
+    buildControls();
 
+    m_logFile = new LogFile(this);
+    m_logFile->setDirectory(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                            u"/logs"_s);
+    m_log->setFile(m_logFile);
+    m_alert = new MessageAlert(*this, [this] { askForAttention(); });
+    m_view = std::make_unique<WindowChatView>(
+        *m_log, *m_logFile, *m_users, *m_alert,
+        WindowChatView::Hooks{[this](const QString &name) { execNameBox(name); },
+                              [this] { return m_client->name(); }});
+
+    m_client = new GatewayClient(*m_settings, *m_view, this);
+    ::Winsock &sock = m_client->socket();
+    connect(&sock, &::Winsock::Connected, this, &frmBot::Winsock_Connect);
+    connect(&sock, &::Winsock::DataArrival, this, &frmBot::Winsock_DataArrival);
+    connect(&sock, &::Winsock::Closed, this, &frmBot::Winsock_Close);
+    connect(&sock, &::Winsock::Error, this, &frmBot::Winsock_Error);
+    connect(m_client, &GatewayClient::nameChanged, this,
+            [this](const QString &name) { strName = name; });
+    connect(m_client, &GatewayClient::stateChanged, this, &frmBot::showConnectionState);
+    // What waited to be sent and never went can be brought back with Up.
+    connect(m_client, &GatewayClient::unsent, this, [this](const QStringList &lines) {
+        for (const QString &line : lines)
+            m_history.add(line);
+    });
+    m_logFile->setHost([this] { return m_client->host(); });
+
+    buildMenus();
+
+    // Below the client area.
+    m_lblStatus = new StatusLine(this);
+    statusBar()->addWidget(m_lblStatus, 1);
+    m_status = new ConnectionStatus(*m_lblStatus, *m_client);
+    connect(&m_client->sendQueue(), &SendQueue::waitingChanged, m_lblStatus,
+            &StatusLine::setWaiting);
+    connect(m_logFile, &LogFile::problem, m_lblStatus, &StatusLine::setProblem);
+
+    int menuHeight = menuBar()->heightForWidth(clientSize.width());
+    if (menuHeight < 0)
+        menuHeight = menuBar()->sizeHint().height();
+    resize(clientSize.width(), clientSize.height() + menuHeight + statusBar()->sizeHint().height());
+
+    txtChat->setFocus();
+}
+
+frmBot::~frmBot()
+{
+    // The connection goes first: nothing it reports to is gone before it.
+    delete m_client;
+}
+
+void frmBot::buildControls()
+{
     auto *client = new QWidget(this);
     setCentralWidget(client);
     auto *layout = new ClientLayout(client);
@@ -83,13 +134,14 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     cmdSend->setDefault(true);
 
     m_users = new UserListModel(this);
-    fraUsers = new UserListPanel(m_users, client);
-    fraFind = new FindBar(txtChat, client);
+    m_fraUsers = new UserListPanel(m_users, client);
+    m_fraFind = new FindBar(txtChat, client);
     layout->setWidget(ClientLayout::Role::Log, txtChat);
-    layout->setWidget(ClientLayout::Role::Users, fraUsers);
-    layout->setWidget(ClientLayout::Role::Find, fraFind);
+    layout->setWidget(ClientLayout::Role::Users, m_fraUsers);
+    layout->setWidget(ClientLayout::Role::Find, m_fraFind);
     layout->setWidget(ClientLayout::Role::Entry, txtSend);
     layout->setWidget(ClientLayout::Role::Send, cmdSend);
+    connect(m_fraUsers, &UserListPanel::whisperRequested, this, &frmBot::whisperTo);
 
     setTabOrder(txtChat, txtSend);
     setTabOrder(txtSend, cmdSend);
@@ -97,129 +149,60 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     auto *keys = new EntryKeys(*txtSend, *cmdSend, m_history, this);
     for (QObject *control : std::initializer_list<QObject *>{txtChat, txtSend, cmdSend})
         keys->watch(control);
+    connect(cmdSend, &QPushButton::clicked, this, &frmBot::cmdSend_Click);
+}
 
+void frmBot::buildMenus()
+{
     mnuFile = menuBar()->addMenu(tr("&File"));
     mnuConnect = mnuFile->addAction(captionConnect);
-    mnuAccount = mnuFile->addAction(tr("&Account…"));
+    m_mnuAccount = mnuFile->addAction(tr("&Account…"));
     mnuSep1 = mnuFile->addSeparator();
     mnuExit = mnuFile->addAction(tr("E&xit"));
     mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(mnuConnect, &QAction::triggered, this, &frmBot::mnuConnect_Click);
-    connect(mnuAccount, &QAction::triggered, this, &frmBot::mnuAccount_Click);
+    connect(m_mnuAccount, &QAction::triggered, this, &frmBot::mnuAccount_Click);
     connect(mnuExit, &QAction::triggered, this, &frmBot::mnuExit_Click);
-    connect(cmdSend, &QPushButton::clicked, this, &frmBot::cmdSend_Click);
-
-    connect(&Winsock, &::Winsock::Connected, this, &frmBot::Winsock_Connect);
-    connect(&Winsock, &::Winsock::DataArrival, this, &frmBot::Winsock_DataArrival);
-    connect(&Winsock, &::Winsock::Closed, this, &frmBot::Winsock_Close);
-    connect(&Winsock, &::Winsock::Error, this, &frmBot::Winsock_Error);
-
-    // Below the client area.
-    lblStatus = new StatusLine(this);
-    statusBar()->addWidget(lblStatus, 1);
-    m_status = new ConnectionStatus(*lblStatus);
-
-    m_reconnect = new ReconnectPolicy(this);
-    m_login = new LoginHold(*m_settings, Winsock, this);
-    connect(m_reconnect, &ReconnectPolicy::waitStarted, m_status, &ConnectionStatus::reconnecting);
-    connect(m_reconnect, &ReconnectPolicy::reconnectDue, this, &frmBot::connectToGateway);
-    connect(m_login, &LoginHold::held, m_status, &ConnectionStatus::waitingForKeychain);
-    connect(m_login, &LoginHold::loggedIn, m_status, &ConnectionStatus::loggedIn);
-    connect(m_login, &LoginHold::gaveUp, this, &frmBot::keychainGaveUp);
-    connect(m_login, &LoginHold::answeredLate, m_reconnect, &ReconnectPolicy::retryNow);
-    reconnectWhenTheNetworkReturns(*m_reconnect);
-
-    connect(&m_sendQueue, &SendQueue::lineOut, this, &frmBot::sendLine);
-    connect(&m_sendQueue, &SendQueue::waitingChanged, lblStatus, &StatusLine::setWaiting);
-
-    m_logFile = new LogFile(this);
-    m_logFile->setDirectory(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                            u"/logs"_s);
-    m_logFile->setHost([this] {
-        return Winsock.RemoteHost().isEmpty() ? m_settings->host() : Winsock.RemoteHost();
-    });
-    m_log->setFile(m_logFile);
-    connect(m_logFile, &LogFile::problem, lblStatus, &StatusLine::setProblem);
-    connect(fraUsers, &UserListPanel::whisperRequested, this, &frmBot::whisperTo);
-    m_alert = new MessageAlert(*this, [this] { askForAttention(); });
 
     // What each choice of the View and Settings menus does, from the start.
-    setupViewMenus(*menuBar(), m_windowSettings);
-    fraUsers->setVisible(mnuUsers->isChecked());
-    m_log->setTimestamps(mnuTimestamps->isChecked());
-    m_logFile->setEnabled(mnuLogFile->isChecked());
-    m_alert->setEnabled(mnuAlerts->isChecked());
-    connect(mnuUsers, &QAction::toggled, fraUsers, &QWidget::setVisible);
-    connect(mnuTimestamps, &QAction::toggled, this, [this](bool on) { m_log->setTimestamps(on); });
-    connect(mnuFind, &QAction::triggered, fraFind, &FindBar::open);
-    connect(mnuLogFile, &QAction::toggled, m_logFile, &LogFile::setEnabled);
-    connect(mnuAlerts, &QAction::toggled, m_alert, &MessageAlert::setEnabled);
-
-    int menuHeight = menuBar()->heightForWidth(clientSize.width());
-    if (menuHeight < 0)
-        menuHeight = menuBar()->sizeHint().height();
-    resize(clientSize.width(), clientSize.height() + menuHeight + statusBar()->sizeHint().height());
-
-    txtChat->setFocus();
+    m_menus.setup(*menuBar(), m_windowSettings);
+    m_fraUsers->setVisible(m_menus.mnuUsers->isChecked());
+    m_log->setTimestamps(m_menus.mnuTimestamps->isChecked());
+    m_logFile->setEnabled(m_menus.mnuLogFile->isChecked());
+    m_alert->setEnabled(m_menus.mnuAlerts->isChecked());
+    connect(m_menus.mnuUsers, &QAction::toggled, m_fraUsers, &QWidget::setVisible);
+    connect(m_menus.mnuTimestamps, &QAction::toggled, this,
+            [this](bool on) { m_log->setTimestamps(on); });
+    connect(m_menus.mnuFind, &QAction::triggered, m_fraFind, &FindBar::open);
+    connect(m_menus.mnuLogFile, &QAction::toggled, m_logFile, &LogFile::setEnabled);
+    connect(m_menus.mnuAlerts, &QAction::toggled, m_alert, &MessageAlert::setEnabled);
 }
 
-frmBot::~frmBot()
+::Winsock &frmBot::socket() const
 {
-    // The socket outlives nothing it reports to.
-    disconnect(&Winsock, nullptr, this, nullptr);
+    return m_client->socket();
 }
 
-void frmBot::ShowTxt(const QString &strTxt)
+ChatView &frmBot::chatView() const
 {
-    m_log->append(strTxt);
-    if (!m_inArrival)
-        m_log->flush();
+    return *m_client;
 }
 
-void frmBot::beginArrival()
+void frmBot::ShowTxt(const QString &strTxt, const EntryInfo &info)
 {
-    m_inArrival = true;
-    m_users->beginUpdate();
+    m_client->ShowTxt(strTxt, info);
 }
 
-void frmBot::endArrival()
+QString frmBot::logText() const
 {
-    m_inArrival = false;
-    m_log->flush();
-    m_users->endUpdate();
+    return m_log->text();
 }
 
-void frmBot::userPresent(QStringView user, QStringView product)
+// The caption tells what a click on it does: connect while the user wants no connection,
+// disconnect from the user's Connect on, whatever became of the connection since.
+void frmBot::showConnectionState()
 {
-    m_users->add(user, product);
-}
-
-void frmBot::userJoined(QStringView user, QStringView product)
-{
-    m_users->add(user, product);
-}
-
-void frmBot::userLeft(QStringView user)
-{
-    m_users->remove(user);
-}
-
-void frmBot::channelJoined(QStringView channel)
-{
-    m_status->joined(channel.toString());
-    m_users->clear();
-    m_logFile->enterChannel(channel.toString());
-}
-
-void frmBot::connectionEnded()
-{
-    m_users->clear();
-    m_logFile->leaveChannel();
-}
-
-void frmBot::messageReceived(Message kind, QStringView user, QStringView text)
-{
-    m_alert->received(kind, user, text, strName);
+    mnuConnect->setText(m_client->wantsConnection() ? captionDisconnect : captionConnect);
 }
 
 void frmBot::askForAttention()
@@ -231,17 +214,6 @@ void frmBot::whisperTo(const QString &name)
 {
     txtSend->setText(whisperLine(name, txtSend->text()));
     txtSend->setFocus(Qt::OtherFocusReason);
-}
-
-QString frmBot::logText() const
-{
-    return m_log->text();
-}
-
-void frmBot::ShowNameBox(const QString &name)
-{
-    m_log->flush();
-    execNameBox(name);
 }
 
 void frmBot::execNameBox(const QString &name)
@@ -257,43 +229,12 @@ void frmBot::endProgram()
     QCoreApplication::exit(0);
 }
 
-void frmBot::setName(const QString &name)
-{
-    strName = name;
-    m_status->named(name);
-}
-
 void frmBot::mnuConnect_Click()
 {
-    if (mnuConnect->text() == captionConnect) {
-        connectToGateway();
-        mnuConnect->setText(captionDisconnect);
-    } else {
-        m_reconnect->cancel();
-        CloseSocket(Winsock);
-        reportUnsent(m_sendQueue.takeUnsent());
-        mnuConnect->setText(captionConnect);
-        m_status->notConnected();
-        connectionEnded();
-    }
-}
-
-void frmBot::connectToGateway()
-{
-    const QString host = m_settings->host();
-    const int port = m_settings->port();
-    ConnectSocket(Winsock, host, QString::number(port));
-    m_status->connecting(host, port);
-}
-
-void frmBot::reconnectAfter(qint64 upMsec)
-{
-    if (mnuConnect->text() != captionDisconnect || !m_settings->reconnect()) {
-        m_status->notConnected();
-        return;
-    }
-    m_reconnect->setTiming(m_settings->reconnectTiming());
-    m_reconnect->lost(upMsec);
+    if (!m_client->wantsConnection())
+        m_client->connectToGateway();
+    else
+        m_client->disconnectFromGateway();
 }
 
 void frmBot::mnuAccount_Click()
@@ -301,27 +242,22 @@ void frmBot::mnuAccount_Click()
     AccountDialog dialog(*m_settings, this);
     dialog.exec();
     // Reconnecting turned off ends a wait for it.
-    if (m_reconnect->waiting() && !m_settings->reconnect()) {
-        m_reconnect->cancel();
-        m_status->notConnected();
-    }
+    m_client->reconnectSettingChanged();
 }
 
 void frmBot::mnuExit_Click()
 {
-    m_reconnect->cancel();
-    CloseSocket(Winsock);
+    m_client->close();
     endProgram();
 }
 
 void frmBot::cmdSend_Click()
 {
-    // Nothing goes out ahead of the login, not even with the name of an earlier connection.
-    if (Winsock.State() != ::Winsock::sckConnected || strName.isEmpty() || m_login->holding())
+    if (!m_client->canSend())
         return;
     // The line goes, and is echoed, when the gateway will take it; a line that cannot go
     // stays in the entry line.
-    const SendQueue::Added added = m_sendQueue.add(txtSend->text());
+    const SendQueue::Added added = m_client->send(txtSend->text());
     if (!added.queued) {
         ShowTxt(added.refusal + crlf);
         return;
@@ -333,67 +269,24 @@ void frmBot::cmdSend_Click()
     txtSend->setFocus();
 }
 
-void frmBot::sendLine(const QString &line, bool command)
-{
-    if (Winsock.State() != ::Winsock::sckConnected) {
-        // The connection ended without a word to the queue: this line is as unsent as the rest.
-        reportUnsent(QStringList{line} + m_sendQueue.takeUnsent());
-        return;
-    }
-    // The gateway acts on a line at its CR LF.
-    Winsock.SendData(line + crlf);
-    if (!command)
-        ShowTxt(u'<' + strName + u"> "_s + line + crlf);
-}
-
-// What was still waiting when the connection ended is shown as not sent and kept for Up.
-void frmBot::reportUnsent(const QStringList &lines)
-{
-    for (const QString &line : lines) {
-        ShowTxt(tr("Not sent (the connection closed): ") + line + crlf);
-        m_history.add(line);
-    }
-}
-
 void frmBot::Winsock_Connect()
 {
-    m_sendQueue.setRule(m_settings->sendRule());
-    // SendLogin with the account, once the keychain has answered for the password.
-    m_login->send();
+    m_client->logIn();
 }
 
 void frmBot::Winsock_DataArrival(qint64 bytesTotal)
 {
     Q_UNUSED(bytesTotal);
-    // Each whole line that arrived goes through ProcessLine into this window's log.
-    Winsock.GetData(*this, ::Winsock::vbString);
+    m_client->readArrival();
 }
 
 void frmBot::Winsock_Close()
 {
-    connectionLost(u"Server closed connection"_s);
+    m_client->lose(u"Server closed connection"_s);
 }
 
 void frmBot::Winsock_Error(int Number, const QString &Description)
 {
     Q_UNUSED(Number);
-    connectionLost(Description);
-}
-
-void frmBot::keychainGaveUp(int waitedMsec)
-{
-    connectionLost(tr("The keychain did not answer within %1 s: closed without logging in")
-                       .arg((waitedMsec + 999) / 1000));
-}
-
-// The reason, and after it what was not sent, still go to the channel's log file; only then
-// does the list empty and the log file leave the channel.
-void frmBot::connectionLost(const QString &reason)
-{
-    const qint64 up = Winsock.upMsec();
-    ShowTxt(reason + crlf);
-    CloseSocket(Winsock);
-    reportUnsent(m_sendQueue.takeUnsent());
-    reconnectAfter(up);
-    connectionEnded();
+    m_client->lose(Description);
 }

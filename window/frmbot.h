@@ -1,11 +1,9 @@
 #pragma once
 
-#include "chatview.h"
+#include "entrykind.h"
 #include "sendhistory.h"
-#include "sendqueue.h"
 #include "viewmenus.h"
 #include "windowsettings.h"
-#include "winsock.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -13,10 +11,11 @@
 #include <memory>
 
 class AccountSettings;
-class ConnectionStatus;
-class LoginHold;
 class ChatLog;
+class ChatView;
+class ConnectionStatus;
 class FindBar;
+class GatewayClient;
 class LogFile;
 class MessageAlert;
 class QAction;
@@ -24,17 +23,20 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class ReconnectPolicy;
 class StatusLine;
 class UserListModel;
 class UserListPanel;
+class Winsock;
+class WindowChatView;
 
 // The program's one window: the chat log, the entry line with its Send button, the File menu,
-// and the socket control with its four event handlers. Beside them, each in a class of its own
-// wired here: the layout that grows with the window, the View and Settings menus, the list of
-// users, the find bar, the timestamps and the log file, and the alert when a message may be
-// meant for the user.
-class frmBot : public QMainWindow, public ChatView, public ViewMenus
+// and the handlers of the socket control's four events. The connection itself is its owner's
+// (GatewayClient); the window builds the controls, shows what the connection does and hands
+// the user's commands on. Beside them, each in a class of its own wired here: the view that
+// feeds the log, the list of users and the alert (WindowChatView), the layout that grows with
+// the window, the View and Settings menus, the find bar, the timestamps and the log file, and
+// the status line.
+class frmBot : public QMainWindow
 {
     Q_OBJECT
 
@@ -43,32 +45,24 @@ public:
     explicit frmBot(AccountSettings *settings = nullptr, QWidget *parent = nullptr);
     ~frmBot() override;
 
-    // ChatView
-    void ShowTxt(const QString &strTxt) override;
-    QString name() const override { return strName; }
-    void setName(const QString &name) override;
-    void channelJoined(QStringView channel) override;
-    // Brings the log up to date first, so the box never hides entries that came before it.
-    void ShowNameBox(const QString &name) final;
-    // The entries of one arrival reach the log in one edit, and in one more after a name box.
-    void beginArrival() override;
-    void endArrival() override;
-    void userPresent(QStringView user, QStringView product) override;
-    void userJoined(QStringView user, QStringView product) override;
-    void userLeft(QStringView user) override;
-    // Goes to the alert, which may ask for the user's attention (MessageAlert).
-    void messageReceived(Message kind, QStringView user, QStringView text) override;
-
+    // Appends strTxt (which already ends with CR LF) to the chat log, as an entry of this kind.
+    void ShowTxt(const QString &strTxt, const EntryInfo &info = {});
     // The chat log as text, each line break read as the CR LF that made it.
     QString logText() const;
 
     AccountSettings &settings() const { return *m_settings; }
-    // The lines typed and not yet sent, paced for the gateway.
-    SendQueue &sendQueue() { return m_sendQueue; }
-    // When the next connection is made after one was lost.
-    ReconnectPolicy &reconnectPolicy() const { return *m_reconnect; }
+    GatewayClient &client() const { return *m_client; }
+    // The socket control, which the connection's owner holds.
+    ::Winsock &socket() const;
+    // What the receive path shows through.
+    ChatView &chatView() const;
     UserListModel &users() const { return *m_users; }
     LogFile &logFile() const { return *m_logFile; }
+    const ViewMenus &menus() const { return m_menus; }
+    QAction *accountAction() const { return m_mnuAccount; }
+    UserListPanel *userPanel() const { return m_fraUsers; }
+    FindBar *findBar() const { return m_fraFind; }
+    StatusLine *statusLine() const { return m_lblStatus; }
 
     void mnuConnect_Click();
     void mnuAccount_Click();
@@ -80,6 +74,7 @@ public:
     void Winsock_Close();
     void Winsock_Error(int Number, const QString &Description);
 
+    // The name the gateway assigned last, as the connection's owner keeps it.
     QString strName;
 
     QPlainTextEdit *txtChat;
@@ -87,13 +82,8 @@ public:
     QPushButton *cmdSend;
     QMenu *mnuFile;
     QAction *mnuConnect;
-    QAction *mnuAccount;
     QAction *mnuSep1;
     QAction *mnuExit;
-    UserListPanel *fraUsers;
-    FindBar *fraFind;
-    StatusLine *lblStatus;
-    ::Winsock Winsock;
 
 protected:
     // The modal box that shows an assigned name; returns once it is closed.
@@ -104,31 +94,25 @@ protected:
     virtual void askForAttention();
 
 private:
-    void sendLine(const QString &line, bool command);
-    void reportUnsent(const QStringList &lines);
-    void connectToGateway();
-    // After the connection ended other than by the user, which had been up for upMsec: a new
-    // one follows by itself while the user wants to be connected.
-    void reconnectAfter(qint64 upMsec);
-    void keychainGaveUp(int waitedMsec);
-    // The connection ended other than by the user, for this reason: shown in the log, the
-    // socket closed, what waited to be sent shown as not sent, a new connection after a wait.
-    void connectionLost(const QString &reason);
-    // The connection is closed, by either end: nobody is in a channel any more.
-    void connectionEnded();
+    void buildControls();
+    void buildMenus();
     void whisperTo(const QString &name);
+    void showConnectionState();
 
     AccountSettings *m_settings;
     WindowSettings m_windowSettings;
-    ConnectionStatus *m_status;
-    ReconnectPolicy *m_reconnect;
-    LoginHold *m_login;
     SendHistory m_history;
-    SendQueue m_sendQueue;
+    ViewMenus m_menus;
+    QAction *m_mnuAccount = nullptr;
+    UserListPanel *m_fraUsers = nullptr;
+    FindBar *m_fraFind = nullptr;
+    StatusLine *m_lblStatus = nullptr;
     // Entries shown during one arrival reach the log together, in one edit.
     std::unique_ptr<ChatLog> m_log;
-    LogFile *m_logFile;
-    UserListModel *m_users;
-    MessageAlert *m_alert;
-    bool m_inArrival = false;
+    LogFile *m_logFile = nullptr;
+    UserListModel *m_users = nullptr;
+    MessageAlert *m_alert = nullptr;
+    std::unique_ptr<WindowChatView> m_view;
+    GatewayClient *m_client = nullptr;
+    ConnectionStatus *m_status = nullptr;
 };

@@ -4,7 +4,7 @@
 
 #include <QMenuBar>
 
-void ViewMenus::setupViewMenus(QMenuBar &bar, WindowSettings &settings)
+void ViewMenus::setup(QMenuBar &bar, WindowSettings &settings)
 {
     const auto choice = [&settings](QMenu *menu, const QString &text,
                                     WindowSettings::Choice remembered) {

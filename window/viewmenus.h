@@ -9,13 +9,15 @@ class WindowSettings;
 
 // The View menu, which shows and hides parts of the window, and the Settings menu, which holds
 // what the window does on its own. Each choice starts as the window's settings remember it and
-// is remembered again as the user changes it. The window takes the menus and their items in as
-// members of its own, as a window takes in the widgets of a form, and wires what each does.
+// is remembered again as the user changes it. The window wires what each does.
 class ViewMenus
 {
     Q_DECLARE_TR_FUNCTIONS(ViewMenus)
 
 public:
+    // Adds both menus to the bar, after what it holds; settings outlives them.
+    void setup(QMenuBar &bar, WindowSettings &settings);
+
     QMenu *mnuView = nullptr;
     QAction *mnuUsers = nullptr;
     QAction *mnuTimestamps = nullptr;
@@ -24,8 +26,4 @@ public:
     QMenu *mnuSettings = nullptr;
     QAction *mnuLogFile = nullptr;
     QAction *mnuAlerts = nullptr;
-
-protected:
-    // Adds both menus to the bar, after what it holds; settings outlives them.
-    void setupViewMenus(QMenuBar &bar, WindowSettings &settings);
 };

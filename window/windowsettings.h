@@ -1,13 +1,12 @@
 #pragma once
 
+#include "settingsstore.h"
+
 #include <QString>
 
-#include <memory>
-
-class QSettings;
-
-// What the window remembers of how the user set it up, beside the account's settings and in
-// the same place (AccountSettings::fileName). Each value is read and written at once.
+// What the window remembers of how the user set it up: the keys of [Window], beside the
+// account's settings in the same file (AccountSettings::fileName). Each value is read and
+// written at once.
 class WindowSettings
 {
 public:
@@ -31,7 +30,5 @@ public:
     void set(Choice choice, bool on);
 
 private:
-    std::unique_ptr<QSettings> open() const;
-
-    QString m_fileName;
+    SettingsStore m_store;
 };

@@ -2,6 +2,7 @@
 
 #include "chatview.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <algorithm>
@@ -18,12 +19,14 @@ public:
 
     explicit RecordingView(Keep keep = Keep::Everything) : m_keep(keep) {}
 
-    void ShowTxt(const QString &strTxt) override
+    void ShowTxt(const QString &strTxt, const EntryInfo &info) override
     {
         ++entries;
         characters += strTxt.size();
-        if (m_keep == Keep::Everything)
+        if (m_keep == Keep::Everything) {
             log += strTxt;
+            infos << info;
+        }
     }
     QString name() const override { return strName; }
     void setName(const QString &name) override { strName = name; }
@@ -52,6 +55,7 @@ public:
     }
     void userLeft(QStringView user) override { record({u"left", user}); }
     void channelJoined(QStringView channel) override { record({u"channel", channel}); }
+    void channelLeft() override { record({u"left the channel"}); }
     void messageReceived(Message kind, QStringView user, QStringView text) override
     {
         static constexpr QStringView kinds[] = {u"whisper", u"talk", u"emote"};
@@ -59,6 +63,8 @@ public:
     }
 
     QString log;
+    // What was told of each entry, in order.
+    QList<EntryInfo> infos;
     QString strName;
     QStringList nameBoxes;
     QStringList events;

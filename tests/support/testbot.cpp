@@ -13,20 +13,20 @@ void TestBot::execNameBox(const QString &name)
 void TestBot::endProgram()
 {
     ++ends;
-    stateAtEnd = Winsock.State();
+    stateAtEnd = socket().State();
     if (endForReal)
         frmBot::endProgram();
 }
 
 void TestBot::holdSendClock()
 {
-    sendQueue().setClock([this] { return sendClock; });
+    client().sendQueue().setClock([this] { return sendClock; });
 }
 
 void TestBot::passTime(std::chrono::milliseconds time)
 {
     sendClock += time;
-    sendQueue().sendDue();
+    client().sendQueue().sendDue();
 }
 
 bool ConnectedBot::connectAndLogIn(const QString &name)
@@ -54,9 +54,9 @@ void keepUserSettingsIn(const QTemporaryDir &home)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
 }
 
-bool waitForKeychain(AccountSettings &settings, int timeoutMsec)
+bool waitForKeychain(const AccountSettings &settings, int timeoutMsec)
 {
-    return QTest::qWaitFor([&] { return !settings.keychainBusy(); }, timeoutMsec);
+    return QTest::qWaitFor([&] { return !settings.keychain().isBusy(); }, timeoutMsec);
 }
 
 bool showActive(QWidget &window)

@@ -2,6 +2,7 @@
 
 #include "accountsettings.h"
 #include "frmbot.h"
+#include "gatewayclient.h"
 #include "loopbackserver.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 // The window with its name box, its ending and its requests for attention recorded instead of
 // carried out.
@@ -24,7 +26,7 @@ public:
     std::function<void(const QString &)> onNameBox;
 
     int ends = 0;
-    int stateAtEnd = -1;
+    std::optional<Winsock::StateValue> stateAtEnd;
     bool endForReal = false;
 
     // Puts the send queue on a clock that only passTime moves, so that pacing takes no time.
@@ -74,7 +76,7 @@ void keepUserSettingsIn(const QTemporaryDir &home);
 bool showActive(QWidget &window);
 
 // Waits until the keychain has answered every fetch and store of the settings.
-bool waitForKeychain(AccountSettings &settings, int timeoutMsec = 20000);
+bool waitForKeychain(const AccountSettings &settings, int timeoutMsec = 20000);
 
 // The window tests never reach the user's keychain: with no session bus there is none, and
 // the password is the default.

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "chatview.h"
+#include "sendqueue.h"
+#include "winsock.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class AccountSettings;
+class LoginHold;
+class ReconnectPolicy;
+
+// The connection's life, from the user's Connect to the user's Disconnect: the socket control,
+// the login (held while the keychain has yet to answer), the typed lines paced on their way
+// out, the wait before a lost connection is made again, the name the gateway assigned and the
+// channel. Its state is one value, told by stateChanged; whoever shows the connection (the menu
+// caption, the status line, the Send gate) reads it from here.
+//
+// What moves it from one state to the next:
+//   Closed        Connect                                  → Connecting
+//   Connecting    the socket is up                         → HoldingLogin, or LoggedIn at once
+//   HoldingLogin  the keychain answered and the login went → LoggedIn (Named if a name came)
+//   LoggedIn      the gateway assigned a name (2010)       → Named
+//   Connecting, HoldingLogin, LoggedIn, Named
+//                 lost (the gateway closed, an error, the keychain gave no answer)
+//                                                          → Waiting, or Lost if reconnecting is
+//                                                          off
+//   Waiting       the wait is over                         → Connecting
+//   Waiting       reconnecting turned off                  → Lost
+//   any           Disconnect, Exit                         → Closed
+//
+// It stands between the receive path and the window's view: the receive path reports to it as
+// its ChatView, it keeps the name and the channel, and hands everything on to the view given,
+// which only shows. Its own words (a connection closed, what was not sent, the echo of a typed
+// line) go to that view too.
+class GatewayClient : public QObject, public ChatView
+{
+    Q_OBJECT
+
+public:
+    enum class State {
+        Closed,       // the user wants no connection
+        Connecting,   // the socket is on its way to the gateway
+        HoldingLogin, // connected; the login waits for the keychain's answer
+        LoggedIn,     // the login went out; no name assigned on this connection yet
+        Named,        // the gateway assigned a name on this connection
+        Lost,         // ended other than by the user; no new attempt comes by itself
+        Waiting,      // ended other than by the user; a new attempt comes after a wait
+    };
+    Q_ENUM(State)
+
+    GatewayClient(AccountSettings &settings, ChatView &view, QObject *parent = nullptr);
+    ~GatewayClient() override;
+
+    State state() const { return m_state; }
+    // From the user's Connect until the user's Disconnect, whatever became of the connection.
+    bool wantsConnection() const { return m_state != State::Closed; }
+    // Whether a typed line may go: logged in on a connection that is up, with a name assigned,
+    // on this connection or an earlier one.
+    bool canSend() const;
+
+    // Where the connection made last went, or goes: the account's host and port until then.
+    QString host() const;
+    int port() const;
+    // The channel the gateway last put the user in on this connection; empty outside one.
+    QString channel() const { return m_channel; }
+
+    AccountSettings &settings() const { return m_settings; }
+    Winsock &socket() { return m_socket; }
+    const Winsock &socket() const { return m_socket; }
+    SendQueue &sendQueue() { return m_sendQueue; }
+    ReconnectPolicy &reconnectPolicy() const { return *m_reconnect; }
+
+    // The user's commands.
+    void connectToGateway();
+    // Closes the connection, or ends a wait for one; what waited to be sent is shown as not sent.
+    void disconnectFromGateway();
+    // For Exit: closes the connection and ends a wait, with nothing more shown.
+    void close();
+    // Reconnecting was turned off meanwhile: a wait for it ends.
+    void reconnectSettingChanged();
+
+    // What the socket's events lead to; the window's handlers hand them on here.
+    void logIn();
+    void readArrival();
+    // The connection ended other than by the user, for this reason: shown, the socket closed,
+    // what waited to be sent shown as not sent, a new connection after a wait.
+    void lose(const QString &reason);
+    // Without a window: the socket's events go straight to the three above.
+    void answerSocketEvents();
+
+    // Queues a typed line (see SendQueue::add); it goes, and is echoed, when the gateway will
+    // take it. Only while canSend().
+    SendQueue::Added send(const QString &typed);
+
+    // ChatView: what the receive path reports, kept where it concerns the connection and handed
+    // on to the view.
+    void ShowTxt(const QString &strTxt, const EntryInfo &info) override;
+    QString name() const override { return m_name; }
+    void setName(const QString &name) override;
+    void ShowNameBox(const QString &name) override;
+    void beginArrival() override;
+    void endArrival() override;
+    void userPresent(QStringView user, QStringView product) override;
+    void userJoined(QStringView user, QStringView product) override;
+    void userLeft(QStringView user) override;
+    void channelJoined(QStringView channel) override;
+    void messageReceived(Message kind, QStringView user, QStringView text) override;
+    void channelLeft() override;
+
+signals:
+    void stateChanged(GatewayClient::State state);
+    void nameChanged(const QString &name);
+    void channelChanged(const QString &channel);
+    // Lines that were typed and never went, oldest first, after they were shown as not sent.
+    void unsent(const QStringList &lines);
+
+private:
+    void setState(State state);
+    void open();
+    void sendLine(const QString &line, bool command);
+    void reportUnsent(const QStringList &lines);
+    void keychainGaveUp(int waitedMsec);
+    // The connection is closed, by either end: nobody is in a channel any more.
+    void ended();
+
+    AccountSettings &m_settings;
+    ChatView &m_view;
+    Winsock m_socket;
+    SendQueue m_sendQueue;
+    LoginHold *m_login;
+    ReconnectPolicy *m_reconnect;
+    State m_state = State::Closed;
+    QString m_host;
+    int m_port = 0;
+    QString m_name;
+    bool m_namedHere = false; // a name was assigned on the connection in hand
+    QString m_channel;
+};

@@ -1,0 +1,71 @@
+#include "windowchatview.h"
+
+#include "chatlog.h"
+#include "logfile.h"
+#include "messagealert.h"
+#include "userlistmodel.h"
+
+WindowChatView::WindowChatView(ChatLog &log, LogFile &logFile, UserListModel &users,
+                               MessageAlert &alert, Hooks hooks)
+    : m_log(log), m_logFile(logFile), m_users(users), m_alert(alert), m_hooks(std::move(hooks))
+{
+}
+
+void WindowChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
+{
+    Q_UNUSED(info);
+    m_log.append(strTxt);
+    if (!m_inArrival)
+        m_log.flush();
+}
+
+void WindowChatView::ShowNameBox(const QString &name)
+{
+    m_log.flush();
+    m_hooks.nameBox(name);
+}
+
+void WindowChatView::beginArrival()
+{
+    m_inArrival = true;
+    m_users.beginUpdate();
+}
+
+void WindowChatView::endArrival()
+{
+    m_inArrival = false;
+    m_log.flush();
+    m_users.endUpdate();
+}
+
+void WindowChatView::userPresent(QStringView user, QStringView product)
+{
+    m_users.add(user, product);
+}
+
+void WindowChatView::userJoined(QStringView user, QStringView product)
+{
+    m_users.add(user, product);
+}
+
+void WindowChatView::userLeft(QStringView user)
+{
+    m_users.remove(user);
+}
+
+void WindowChatView::channelJoined(QStringView channel)
+{
+    m_users.clear();
+    m_logFile.enterChannel(channel.toString());
+}
+
+void WindowChatView::channelLeft()
+{
+    m_users.clear();
+    m_logFile.leaveChannel();
+}
+
+void WindowChatView::messageReceived(Message kind, QStringView user, QStringView text)
+{
+    m_alert.received(kind, user, text, m_hooks.ownName());
+}

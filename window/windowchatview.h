@@ -1,0 +1,49 @@
+#pragma once
+
+#include "chatview.h"
+
+#include <functional>
+
+class ChatLog;
+class LogFile;
+class MessageAlert;
+class UserListModel;
+
+// What the window shows of the chat: the entries go to the log (and with it the log file), who
+// is here to the list of users, a message that may be meant for the user to the alert. The
+// entries of one arrival reach the log in one edit, and in one more before a name box. It keeps
+// nothing of the connection; the name and the channel are the connection's owner's.
+class WindowChatView : public ChatView
+{
+public:
+    struct Hooks
+    {
+        // Shows the assigned name and returns once the box is closed.
+        std::function<void(const QString &)> nameBox;
+        // The user's own assigned name, for the alert.
+        std::function<QString()> ownName;
+    };
+
+    WindowChatView(ChatLog &log, LogFile &logFile, UserListModel &users, MessageAlert &alert,
+                   Hooks hooks);
+
+    void ShowTxt(const QString &strTxt, const EntryInfo &info) override;
+    // Brings the log up to date first, so the box never hides entries that came before it.
+    void ShowNameBox(const QString &name) override;
+    void beginArrival() override;
+    void endArrival() override;
+    void userPresent(QStringView user, QStringView product) override;
+    void userJoined(QStringView user, QStringView product) override;
+    void userLeft(QStringView user) override;
+    void channelJoined(QStringView channel) override;
+    void messageReceived(Message kind, QStringView user, QStringView text) override;
+    void channelLeft() override;
+
+private:
+    ChatLog &m_log;
+    LogFile &m_logFile;
+    UserListModel &m_users;
+    MessageAlert &m_alert;
+    Hooks m_hooks;
+    bool m_inArrival = false;
+};
