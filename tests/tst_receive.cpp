@@ -10,6 +10,8 @@ class TestReceive : public QObject
 private slots:
     void processData_data();
     void processData();
+    void kindOfEachEntry_data();
+    void kindOfEachEntry();
     void eventsBesideTheEntries_data();
     void eventsBesideTheEntries();
     void nameBoxesComeInOrder();
@@ -112,6 +114,60 @@ void TestReceive::processData()
     // The whole text is one arrival of the view.
     QCOMPARE(view.arrivals, 1);
     QCOMPARE(view.maxDepth, 1);
+}
+
+void TestReceive::kindOfEachEntry_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("kind");
+    // What the entry says its name and its message are.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    auto row = [](const char *line, EntryKind kind, const char *name = "",
+                  const char *message = "") {
+        QTest::newRow(line) << QString::fromUtf8(line) << int(kind) << QString::fromUtf8(name)
+                            << QString::fromUtf8(message);
+    };
+    row("1001 USER bob 0010 [CHAT]", EntryKind::Presence, "bob");
+    row("1002 JOIN bob 0010 [CHAT]", EntryKind::Presence, "bob");
+    row("1003 LEAVE bob 0010", EntryKind::Presence, "bob");
+    row("1004 WHISPER bob 0010 \"psst\"", EntryKind::WhisperFrom, "bob", "psst");
+    row("1005 TALK bob 0010 \"hi all\"", EntryKind::Talk, "bob", "hi all");
+    row("1006 BROADCAST \"going down\"", EntryKind::Broadcast, "", "going down");
+    row("1007 CHANNEL \"Lobby\"", EntryKind::ChannelJoined);
+    row("1010 WHISPERTO bob 0010 \"psst\"", EntryKind::WhisperTo, "bob", "psst");
+    row("1013 CHANNELFULL \"Busy\"", EntryKind::ChannelRefused);
+    row("1014 NOCHANNEL \"Gone\"", EntryKind::ChannelRefused);
+    row("1015 RESTRICTED \"Staff\"", EntryKind::ChannelRefused);
+    row("1016 INFO \"some info\"", EntryKind::Info, "", "some info");
+    row("1018 INFO \"more info\"", EntryKind::Info, "", "more info");
+    row("1019 ERROR \"no such user\"", EntryKind::Error, "", "no such user");
+    row("1023 EMOTE bob 0010 \"waves\"", EntryKind::Emote, "bob", "waves");
+    row("2010 NAME plonk", EntryKind::Info);
+    row("3000 X \"top\"", EntryKind::Error, "", "top");
+    row("Welcome to the gateway!", EntryKind::Raw);
+    row("1005 TALK bob", EntryKind::Raw);
+    // A name with the entry's own punctuation in it still ends where the name ends.
+    row("1005 TALK a>b 0010 \"> c\"", EntryKind::Talk, "a>b", "> c");
+}
+
+// Each entry comes with the kind of the event that made it, and where its name and its message
+// stand in its text.
+void TestReceive::kindOfEachEntry()
+{
+    QFETCH(QString, line);
+    QFETCH(int, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+
+    RecordingView view;
+    ProcessLine(line, view);
+    QCOMPARE(view.infos.size(), 1);
+    const EntryInfo info = view.infos.constFirst();
+    QCOMPARE(int(info.kind), kind);
+    QCOMPARE(info.name(view.log).toString(), name);
+    QCOMPARE(info.message(view.log).toString(), message);
 }
 
 void TestReceive::eventsBesideTheEntries_data()

@@ -1,10 +1,12 @@
 #include "connection.h"
+#include "sendrows.h"
 #include "statusline.h"
 #include "testbot.h"
 #include "textrun.h"
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 
@@ -173,34 +175,24 @@ void TestSending::unsentAtTheEnd()
 
 void TestSending::refusedLineStaysInTheEntryLine_data()
 {
-    QTest::addColumn<int>("before");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("refusal");
-
-    QTest::newRow("a command too long")
-        << 0 << u"/w alice "_s + run(200)
-        << u"Not sent: this command is 209 bytes long, and the gateway takes at most 160; a "
-           "command is not cut into pieces."_s;
-    QTest::newRow("the queue full")
-        << 4 + 256 << u"one too many"_s
-        << u"Not sent: 256 lines (256 bytes) already wait to go out, as many as may wait; press "
-           "Send again once fewer wait."_s;
+    addRefusalRows();
 }
 
 void TestSending::refusedLineStaysInTheEntryLine()
 {
-    QFETCH(int, before);
+    QFETCH(QStringList, before);
     QFETCH(QString, typed);
     QFETCH(QString, refusal);
 
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn(u"bob"_s));
     f.bot.holdSendClock();
-    for (int i = 0; i < before; ++i) {
-        f.bot.txtSend->setText(u"x"_s);
+    QSignalSpy out(&f.bot.client().sendQueue(), &SendQueue::lineOut);
+    for (const QString &line : before) {
+        f.bot.txtSend->setText(line);
         f.bot.cmdSend_Click();
     }
-    QTRY_COMPARE(linesAfterLogin(f.server.received(f.client)).size(), std::min(before, 4));
+    QTRY_COMPARE(linesAfterLogin(f.server.received(f.client)).size(), out.size());
     const QString log = f.bot.logText();
 
     f.bot.txtSend->setText(typed);
@@ -210,30 +202,24 @@ void TestSending::refusedLineStaysInTheEntryLine()
     // Up recalls what was sent before it, not the refused line.
     f.bot.txtSend->clear();
     QTest::keyClick(f.bot.txtSend, Qt::Key_Up);
-    QCOMPARE(f.bot.txtSend->text(), before ? u"x"_s : QString());
+    QCOMPARE(f.bot.txtSend->text(), before.isEmpty() ? QString() : before.constLast());
 }
 
 void TestSending::pasteGoesAsOneLine_data()
 {
-    QTest::addColumn<QString>("pasted");
-    QTest::addColumn<QString>("line");
-
-    QTest::newRow("a command behind CR LF") << u"hello\r\n/join Staff"_s << u"hello /join Staff"_s;
-    QTest::newRow("a command behind LF") << u"hello\n/join Staff"_s << u"hello /join Staff"_s;
-    QTest::newRow("lines behind a break first")
-        << u"\n/join Staff\r\nmore"_s << u" /join Staff more"_s;
+    addOneLineRows();
 }
 
 // What goes is what the entry line shows: one line, whatever the clipboard held, with one
 // space for each line break in it.
 void TestSending::pasteGoesAsOneLine()
 {
-    QFETCH(QString, pasted);
+    QFETCH(QString, typed);
     QFETCH(QString, line);
 
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn(u"bob"_s));
-    QApplication::clipboard()->setText(pasted);
+    QApplication::clipboard()->setText(typed);
     f.bot.txtSend->setFocus();
     QTest::keyClick(f.bot.txtSend, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(f.bot.txtSend->displayText(), line);
