@@ -81,6 +81,6 @@ QStringView LineDecoder::decode(QByteArrayView line)
     if (const QChar *end = decodeUtf8(line, m_text.data()))
         return QStringView(m_text.data(), end);
     for (qsizetype i = 0; i < line.size(); ++i)
-        m_text[i] = QChar(uchar(line[i]));
+        m_text[i] = QLatin1Char(line[i]);
     return QStringView(m_text.data(), line.size());
 }

@@ -40,7 +40,7 @@ struct Builder
     void put(QLatin1StringView part)
     {
         for (char c : part)
-            *out++ = QChar(uchar(c));
+            *out++ = QLatin1Char(c);
     }
     void put(NamePart part)
     {
