@@ -135,8 +135,10 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     m_logFile = new LogFile(this);
     m_logFile->setDirectory(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
                             u"/logs"_s);
-    m_logFile->setHost([this] {
-        return Winsock.RemoteHost().isEmpty() ? m_settings->host() : Winsock.RemoteHost();
+    m_logFile->setAddress([this] {
+        return Winsock.RemoteHost().isEmpty()
+                   ? LogFile::Address{m_settings->host(), m_settings->port()}
+                   : LogFile::Address{Winsock.RemoteHost(), Winsock.RemotePort()};
     });
     m_log->setFile(m_logFile);
     connect(m_logFile, &LogFile::problem, lblStatus, &StatusLine::setProblem);
