@@ -305,7 +305,11 @@ void TestCommandLine::connectsAtStartWithoutSaving()
 
     process.terminate();
     QVERIFY(process.waitForFinished(20000));
-    QCOMPARE(filesUnder(config), configBefore);
+    // The profile's lock may stay after the signal, for the next start to take over; it is
+    // no setting.
+    QStringList configAfter = filesUnder(config);
+    configAfter.removeOne(u"Quorrel/Quorrel.lock"_s);
+    QCOMPARE(configAfter, configBefore);
     QCOMPARE(fileBytes(settingsFile), bytesBefore);
 }
 
