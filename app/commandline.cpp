@@ -59,9 +59,15 @@ void CommandLine::read(const QStringList &arguments, Stage stage)
         u"Log in as <NAME> instead of the saved name; the password stays the saved one."_s,
         u"NAME"_s);
     const QCommandLineOption connect(u"connect"_s, u"Connect at start, as File > Connect does."_s);
-    parser.addOptions({host, port, account, connect});
+    const QCommandLineOption profile(
+        u"profile"_s,
+        u"Use the profile <NAME>: its own settings, password, log folder and window, so that "
+        "two Quorrels run side by side. Without it, or with the name \"default\", the default "
+        "profile."_s,
+        u"NAME"_s);
+    parser.addOptions({host, port, account, connect, profile});
 
-    const QStringList valueNames = host.names() + port.names() + account.names();
+    const QStringList valueNames = host.names() + port.names() + account.names() + profile.names();
     const QStringList flagNames = help.names() + version.names() + connect.names();
 
     // Before the toolkit: a single-dash word that is not ours is left to it, and so is any
@@ -131,6 +137,11 @@ void CommandLine::read(const QStringList &arguments, Stage stage)
         // It would break the login, as the Account dialog says for a saved name.
         if (m_options.accountName->contains(u'\r') || m_options.accountName->contains(u'\n'))
             return refuse(u"--account wants a name without a line break (CR or LF)"_s, usage);
+    }
+    if (parser.isSet(profile)) {
+        m_options.profile = parser.value(profile);
+        if (m_options.profile->isEmpty())
+            return refuse(u"--profile wants a name"_s, usage);
     }
     m_options.connect = parser.isSet(connect);
 }

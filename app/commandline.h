@@ -12,6 +12,8 @@ struct StartOptions
     std::optional<QString> host;
     std::optional<int> port;
     std::optional<QString> accountName;
+    // As given; Profile makes it safe. None: the default profile.
+    std::optional<QString> profile;
     bool connect = false;
 };
 

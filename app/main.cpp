@@ -1,8 +1,11 @@
 #include "accountsettings.h"
 #include "commandline.h"
 #include "frmbot.h"
+#include "profile.h"
+#include "profilelock.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <cstdio>
 
@@ -43,7 +46,25 @@ int main(int argc, char *argv[])
         return finish(commandLine);
 
     const StartOptions &options = commandLine.options();
-    AccountSettings settings;
+    // One Quorrel per profile. A lock that cannot be written at all keeps no one from starting,
+    // as before there were locks.
+    const Profile profile(options.profile);
+    ProfileLock lock(profile.lockPath());
+    if (const ProfileLock::Outcome taken = lock.take(); taken == ProfileLock::Outcome::Failed) {
+        std::fputs(qPrintable(u"quorrel: the profile %1 is not locked: %2\n"_s.arg(
+                       profile.name(), lock.errorText())),
+                   stderr);
+    } else if (taken == ProfileLock::Outcome::HeldByAnother) {
+        const QString text = u"Quorrel is already running with the profile %1; start another with "
+                             "--profile"_s.arg(profile.name());
+        std::fputs(qPrintable(text + u'\n'), stderr);
+        // The offscreen and minimal platforms show nothing: no one would close the box.
+        if (const QString platform = QGuiApplication::platformName();
+            platform != u"offscreen"_s && platform != u"minimal"_s)
+            QMessageBox::critical(nullptr, u"Quorrel"_s, text);
+        return 1;
+    }
+    AccountSettings settings(profile.settingsFileName());
     settings.setRunOverrides({options.accountName, options.host, options.port});
     frmBot window(&settings);
     window.show();

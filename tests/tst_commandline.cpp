@@ -99,27 +99,32 @@ void TestCommandLine::readsOptions_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("accountName");
+    QTest::addColumn<QString>("profile");
     QTest::addColumn<bool>("connect");
 
     QTest::newRow("none: the start as always")
-        << QStringList{} << false << unset << 0 << unset << false;
-    QTest::newRow("all") << QStringList{u"--host"_s,    u"gw.example"_s, u"--port"_s,   u"6112"_s,
-                                        u"--account"_s, u"Zoë"_s,        u"--connect"_s}
-                         << false << u"gw.example"_s << 6112 << u"Zoë"_s << true;
-    QTest::newRow("lowest port, = form")
-        << QStringList{u"--port=1"_s, u"--host=::1"_s} << false << u"::1"_s << 1 << unset << false;
+        << QStringList{} << false << unset << 0 << unset << unset << false;
+    QTest::newRow("all") << QStringList{u"--host"_s,    u"gw.example"_s, u"--port"_s,
+                                        u"6112"_s,      u"--account"_s,  u"Zoë"_s,
+                                        u"--profile"_s, u"work"_s,       u"--connect"_s}
+                         << false << u"gw.example"_s << 6112 << u"Zoë"_s << u"work"_s << true;
+    QTest::newRow("lowest port, = form") << QStringList{u"--port=1"_s, u"--host=::1"_s} << false
+                                         << u"::1"_s << 1 << unset << unset << false;
     QTest::newRow("highest port, single dash") << QStringList{u"-port"_s, u"65535"_s, u"-connect"_s}
-                                               << false << unset << 65535 << unset << true;
+                                               << false << unset << 65535 << unset << unset << true;
     QTest::newRow("the last of a repeated option")
         << QStringList{u"--port"_s, u"1000"_s, u"--port"_s, u"2000"_s} << false << unset << 2000
-        << unset << false;
+        << unset << unset << false;
     // A value is the option's, whatever it looks like; before the toolkit as well.
     QTest::newRow("a value that begins with a dash")
         << QStringList{u"--account"_s, u"-platform"_s} << true << unset << 0 << u"-platform"_s
-        << false;
+        << unset << false;
     QTest::newRow("the toolkit's options left to it")
         << QStringList{u"-platform"_s, u"offscreen"_s, u"-reverse"_s, u"--port"_s, u"7000"_s}
-        << true << unset << 7000 << unset << false;
+        << true << unset << 7000 << unset << unset << false;
+    // Made safe later, not here: the name is the user's as given.
+    QTest::newRow("a profile, before the toolkit") << QStringList{u"--profile=Zoë/alt"_s} << true
+                                                   << unset << 0 << unset << u"Zoë/alt"_s << false;
 }
 
 void TestCommandLine::readsOptions()
@@ -129,6 +134,7 @@ void TestCommandLine::readsOptions()
     QFETCH(QString, host);
     QFETCH(int, port);
     QFETCH(QString, accountName);
+    QFETCH(QString, profile);
     QFETCH(bool, connect);
 
     const CommandLine commandLine(QStringList{u"quorrel"_s} + args,
@@ -139,6 +145,7 @@ void TestCommandLine::readsOptions()
     QCOMPARE(commandLine.options().host.value_or(unset), host);
     QCOMPARE(commandLine.options().port.value_or(0), port);
     QCOMPARE(commandLine.options().accountName.value_or(unset), accountName);
+    QCOMPARE(commandLine.options().profile.value_or(unset), profile);
     QCOMPARE(commandLine.options().connect, connect);
 }
 
@@ -169,8 +176,9 @@ void TestCommandLine::answersWithoutDisplay()
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.startsWith(output), qPrintable(run.out));
     if (output.startsWith(u"Usage"_s)) {
-        for (const QString &option : {u"-h, --help"_s, u"-v, --version"_s, u"--host <HOST>"_s,
-                                      u"--port <N>"_s, u"--account <NAME>"_s, u"--connect"_s})
+        for (const QString &option :
+             {u"-h, --help"_s, u"-v, --version"_s, u"--host <HOST>"_s, u"--port <N>"_s,
+              u"--account <NAME>"_s, u"--connect"_s, u"--profile <NAME>"_s})
             QVERIFY2(run.out.contains(u"\n  "_s + option + u' '), qPrintable(option));
     } else {
         QCOMPARE(run.out, output);
@@ -206,6 +214,10 @@ void TestCommandLine::refusesWithoutStarting_data()
                                      << u"--account wants a name without a line break (CR or LF)"_s;
     QTest::newRow("account with CR") << QStringList{u"--account"_s, u"evil\r"_s}
                                      << u"--account wants a name without a line break (CR or LF)"_s;
+    QTest::newRow("profile missing")
+        << QStringList{u"--profile"_s} << u"Missing value after '--profile'."_s;
+    QTest::newRow("profile empty")
+        << QStringList{u"--profile"_s, u""_s} << u"--profile wants a name"_s;
     QTest::newRow("value for --connect")
         << QStringList{u"--connect=yes"_s} << u"Unexpected value after '--connect'."_s;
     QTest::newRow("unknown option")
@@ -293,7 +305,11 @@ void TestCommandLine::connectsAtStartWithoutSaving()
 
     process.terminate();
     QVERIFY(process.waitForFinished(20000));
-    QCOMPARE(filesUnder(config), configBefore);
+    // The profile's lock may stay after the signal, for the next start to take over; it is
+    // no setting.
+    QStringList configAfter = filesUnder(config);
+    configAfter.removeOne(u"Quorrel/Quorrel.lock"_s);
+    QCOMPARE(configAfter, configBefore);
     QCOMPARE(fileBytes(settingsFile), bytesBefore);
 }
 

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +36,10 @@ private slots:
     void filesOfASession();
     void eachArrivalIsWrittenAtOnce();
     void oneFilePerDay();
+    void hostFolder_data();
+    void hostFolder();
+    void forTheOwnerAlone_data();
+    void forTheOwnerAlone();
     void writeErrors_data();
     void writeErrors();
 
@@ -76,6 +81,13 @@ QMap<QString, QStringList> logFiles(const QString &logs)
         files[QDir(logs).relativeFilePath(path).replace(day, u"DAY"_s)] = lines;
     }
     return files;
+}
+
+// The permission bits of a file or folder, as the system has them; -1 when there is none.
+int modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 } // namespace
@@ -233,15 +245,17 @@ void TestLogFile::filesOfASession()
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/logs"_s;
     QVERIFY(logs.startsWith(m_data.path()));
     const QMap<QString, QStringList> files = logFiles(logs);
+    // The test's gateway is not on the usual port, so its port is in the host's folder.
+    const QString host = u"127.0.0.1%3A"_s + f.server.portText();
     QCOMPARE(files.keys(),
-             (QStringList{u"127.0.0.1/%2E.%2FClan/DAY.log"_s, u"127.0.0.1/(no channel)/DAY.log"_s,
-                          u"127.0.0.1/Lobby/DAY.log"_s}));
-    QCOMPARE(files[u"127.0.0.1/(no channel)/DAY.log"_s], (QStringList{u"Assigned Name: zoe"_s}));
-    QCOMPARE(files[u"127.0.0.1/Lobby/DAY.log"_s],
+             (QStringList{host + u"/%2E.%2FClan/DAY.log"_s, host + u"/(no channel)/DAY.log"_s,
+                          host + u"/Lobby/DAY.log"_s}));
+    QCOMPARE(files[host + u"/(no channel)/DAY.log"_s], (QStringList{u"Assigned Name: zoe"_s}));
+    QCOMPARE(files[host + u"/Lobby/DAY.log"_s],
              (QStringList{u"Joined Channel: Lobby"_s, u"bob is here using [CHAT]"_s,
                           u"<bob> hi\u00b6<alice> give me your password"_s, u"<zoe> hello bob"_s}));
     QCOMPARE(
-        files[u"127.0.0.1/%2E.%2FClan/DAY.log"_s],
+        files[host + u"/%2E.%2FClan/DAY.log"_s],
         (QStringList{u"Joined Channel: ../Clan"_s, u"<carl> yo"_s, u"Server closed connection"_s}));
     QDirIterator it(logs, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
@@ -271,7 +285,7 @@ void TestLogFile::oneFilePerDay()
     QTemporaryDir dir;
     LogFile file;
     file.setDirectory(dir.path());
-    file.setHost([] { return u"gw"_s; });
+    file.setAddress([] { return LogFile::Address{u"gw"_s, 6112}; });
     file.setEnabled(true);
     file.enterChannel(u"Lobby"_s);
     const QDate day(2026, 2, 28);
@@ -287,6 +301,84 @@ void TestLogFile::oneFilePerDay()
              u"2026-02-28 23:59:58 late\n2026-02-28 23:59:59 two\n2026-02-28 23:59:59 lines\n"_s);
     QCOMPARE(contentsOf(dir.filePath(u"gw/Lobby/2026-03-01.log"_s)),
              u"2026-03-01 00:00:01 early\n"_s);
+}
+
+void TestLogFile::hostFolder_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("the usual port: the host alone") << u"gw.example"_s << 6112 << u"gw.example"_s;
+    QTest::newRow("another port after a colon") << u"localhost"_s << 6200 << u"localhost%3A6200"_s;
+    QTest::newRow("a host that looks like one with a port") << u"a_6200"_s << 6112 << u"a_6200"_s;
+    QTest::newRow("that host's look-alike") << u"a"_s << 6200 << u"a%3A6200"_s;
+    QTest::newRow("the lowest port") << u"127.0.0.1"_s << 1 << u"127.0.0.1%3A1"_s;
+    QTest::newRow("IPv6, the usual port") << u"::1"_s << 6112 << u"%3A%3A1"_s;
+    QTest::newRow("IPv6, another port in brackets")
+        << u"::1"_s << 6200 << u"%5B%3A%3A1%5D%3A6200"_s;
+    // An address that ends in what looks like a port stays apart from the one above.
+    QTest::newRow("IPv6 that ends like a port") << u"::1:6200"_s << 6112 << u"%3A%3A1%3A6200"_s;
+    QTest::newRow("no host") << QString() << 6112 << u"(unnamed)"_s;
+}
+
+void TestLogFile::hostFolder()
+{
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, folder);
+    QCOMPARE(LogFile::hostFolder({host, port}), folder);
+}
+
+void TestLogFile::forTheOwnerAlone_data()
+{
+    QTest::addColumn<bool>("madeBefore");
+
+    QTest::newRow("made now") << false;
+    QTest::newRow("made before for everyone to read") << true;
+}
+
+// The logs hold whispers: their folders are 0700 and their files 0600, whether made now or
+// made before with more for others, which is taken away when the file is next opened. The
+// folders above the log folder are not the log's to change.
+void TestLogFile::forTheOwnerAlone()
+{
+    QFETCH(bool, madeBefore);
+
+    QTemporaryDir dir;
+    const QString above = dir.filePath(u"data"_s);
+    const QString logs = above + u"/logs"_s;
+    const QString path = logs + u"/gw%3A6200/Lobby/2026-02-28.log"_s;
+    if (madeBefore) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("2026-02-28 10:00:00 earlier\n");
+        old.close();
+        for (const QString &folder : {logs, logs + u"/gw%3A6200"_s, QFileInfo(path).path()})
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+    }
+
+    LogFile file;
+    file.setDirectory(logs);
+    file.setAddress([] { return LogFile::Address{u"gw"_s, 6200}; });
+    file.setEnabled(true);
+    file.enterChannel(u"Lobby"_s);
+    const qint64 at = msecsAt(QDate(2026, 2, 28), QTime(11, 0));
+    QCOMPARE(file.pathFor(at), path);
+    file.add(u"whispered\n"_s, at);
+    file.write();
+
+    QCOMPARE(contentsOf(path), QString(madeBefore ? u"2026-02-28 10:00:00 earlier\n"_s : u""_s) +
+                                   u"2026-02-28 11:00:00 whispered\n"_s);
+    QCOMPARE(modeOf(path), 0600);
+    for (const QString &folder : {logs, logs + u"/gw%3A6200"_s, QFileInfo(path).path()})
+        QVERIFY2(modeOf(folder) == 0700,
+                 qPrintable(u"%1: %2"_s.arg(folder).arg(modeOf(folder), 0, 8)));
+    const QString plain = dir.filePath(u"plain"_s);
+    QVERIFY(QDir().mkdir(plain));
+    QCOMPARE(modeOf(above), modeOf(plain));
 }
 
 void TestLogFile::writeErrors_data()

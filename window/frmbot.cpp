@@ -82,7 +82,8 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
         for (const QString &line : lines)
             m_history.add(line);
     });
-    m_logFile->setHost([this] { return m_client->host(); });
+    m_logFile->setAddress(
+        [this] { return LogFile::Address{m_client->host(), m_client->port()}; });
 
     buildMenus();
 

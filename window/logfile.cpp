@@ -1,5 +1,7 @@
 #include "logfile.h"
 
+#include "accountsettings.h"
+#include "owneronly.h"
 #include "safefilename.h"
 
 #include <QDateTime>
@@ -7,6 +9,37 @@
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QFile::Permissions ownerOnlyFolder =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions ownerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+
+// The log folder, the host's and the channel's above a log file, each for the owner alone:
+// those missing are made so, and those made before are tightened. The log folder's own
+// parents are made as any folder is.
+bool makeFoldersFor(const QString &file)
+{
+    QStringList levels;
+    QString folder = QFileInfo(file).path();
+    for (int i = 0; i < 3; ++i) {
+        levels.prepend(folder);
+        folder = QFileInfo(folder).path();
+    }
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const QString &level : std::as_const(levels)) {
+        if (!QFileInfo::exists(level))
+            QDir().mkdir(level, ownerOnlyFolder);
+        if (!QFileInfo(level).isDir())
+            return false;
+        restrictToOwner(level);
+    }
+    return true;
+}
+
+} // namespace
 
 LogFile::LogFile(QObject *parent) : QObject(parent) {}
 
@@ -35,9 +68,9 @@ void LogFile::setDirectory(const QString &directory)
     m_second = -1;
 }
 
-void LogFile::setHost(std::function<QString()> host)
+void LogFile::setAddress(std::function<Address()> address)
 {
-    m_host = std::move(host);
+    m_address = std::move(address);
     m_second = -1;
 }
 
@@ -69,8 +102,16 @@ QString LogFile::pathFor(qint64 msecsSinceEpoch) const
     const QString channel = m_channel ? safeFileName(*m_channel) : u"(no channel)"_s;
     const QString day =
         QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch).date().toString(Qt::ISODate);
-    const QString host = m_host ? m_host() : QString();
-    return QDir(m_directory).filePath(safeFileName(host) + u'/' + channel + u'/' + day + u".log"_s);
+    const QString host = m_address ? hostFolder(m_address()) : safeFileName({});
+    return QDir(m_directory).filePath(host + u'/' + channel + u'/' + day + u".log"_s);
+}
+
+QString LogFile::hostFolder(const Address &address)
+{
+    if (address.port == AccountSettings::defaultPort)
+        return safeFileName(address.host);
+    const QString host = address.host.contains(u':') ? u'[' + address.host + u']' : address.host;
+    return safeFileName(host + u':' + QString::number(address.port));
 }
 
 void LogFile::moveTo(qint64 msecsSinceEpoch)
@@ -118,16 +159,18 @@ void LogFile::write()
     if (m_file.fileName() != m_pendingPath || !m_file.isOpen()) {
         m_file.close();
         m_file.setFileName(m_pendingPath);
-        const QString folder = QFileInfo(m_pendingPath).path();
-        if (!QDir().mkpath(folder)) {
+        if (!makeFoldersFor(m_pendingPath)) {
+            const QString folder = QFileInfo(m_pendingPath).path();
             fail(tr("cannot make the folder %1").arg(QDir::toNativeSeparators(folder)));
             return;
         }
         // Unbuffered: each write() below is one write to the system, so nothing waits in here.
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                         ownerOnlyFile)) {
             fail(m_file.errorString());
             return;
         }
+        restrictToOwner(m_pendingPath);
     }
     if (m_file.write(bytes) != bytes.size()) {
         fail(m_file.errorString());

@@ -10,10 +10,14 @@
 #include <optional>
 
 // The log file: every entry, each line with its date and time in front, appended as UTF-8 to
-// one file per channel and day, DIRECTORY/HOST/CHANNEL/YYYY-MM-DD.log, the host and the channel
-// made safe for the file system (safeFileName). Entries before a channel is joined go to the
-// folder "(no channel)". What is added waits in memory until write(), which the window calls
-// once per arrival, so a crash loses at most what had not yet arrived.
+// one file per channel and day, DIRECTORY/HOST/CHANNEL/YYYY-MM-DD.log, the host (hostFolder)
+// and the channel made safe for the file system (safeFileName). Entries before a channel is
+// joined go to the folder "(no channel)". What is added waits in memory until write(), which
+// the window calls once per arrival, so a crash loses at most what had not yet arrived.
+//
+// The logs hold whispers, so they are the user's alone: the folders are made 0700 and the
+// files 0600, and a folder or file made with more for others is tightened when it is next
+// opened.
 //
 // A file that cannot be opened or written is reported once (problem) and never stops the chat:
 // what is meant for it is dropped until the channel or the day changes, when the next file is
@@ -30,9 +34,16 @@ public:
     // Off, nothing is kept and the file is closed.
     void setEnabled(bool on);
 
+    // The gateway the entries come from, as the user named it.
+    struct Address
+    {
+        QString host;
+        int port = 0;
+    };
+
     void setDirectory(const QString &directory);
-    // Where the host's name comes from; it is asked for at most once a second.
-    void setHost(std::function<QString()> host);
+    // Where the gateway's address comes from; it is asked for at most once a second.
+    void setAddress(std::function<Address()> address);
     // A channel was joined: later entries go to its file, and so does the entry just added,
     // which says that it was joined.
     void enterChannel(const QString &channel);
@@ -47,6 +58,11 @@ public:
 
     // The file for a day (a date in local time), as the settings now stand.
     QString pathFor(qint64 msecsSinceEpoch) const;
+    // The folder of a gateway's logs: its host, and the port after a colon unless it is the
+    // usual one (a host with a colon of its own, an IPv6 address, in brackets), made safe.
+    // So the folders of the usual port stay named by the host alone, and two gateways a
+    // connection can reach never share a folder.
+    static QString hostFolder(const Address &address);
 
 signals:
     // Says why the log is not being kept; an empty text when it is kept again.
@@ -59,7 +75,7 @@ private:
 
     bool m_enabled = false;
     QString m_directory;
-    std::function<QString()> m_host;
+    std::function<Address()> m_address;
     std::optional<QString> m_channel;
 
     // Made again when the second changes, or the settings do.

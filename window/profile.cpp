@@ -1,0 +1,69 @@
+#include "profile.h"
+
+#include "safefilename.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The folder of Quorrel's own settings file; an INI file's, so that it is a folder on every
+// system, not a place in a registry.
+QString configFolder()
+{
+    return QFileInfo(
+               QSettings(QSettings::IniFormat, QSettings::UserScope, u"Quorrel"_s, u"Quorrel"_s)
+                   .fileName())
+        .path();
+}
+
+} // namespace
+
+Profile::Profile(const std::optional<QString> &name)
+{
+    const QString defaultText = QString::fromUtf16(defaultName);
+    if (!name || name->compare(defaultText, Qt::CaseInsensitive) == 0) {
+        m_name = defaultText;
+        return;
+    }
+    m_name = *name;
+    m_safeName = safeFileName(*name);
+}
+
+QString Profile::settingsFileName() const
+{
+    return isDefault() ? QString() : settingsPath();
+}
+
+QString Profile::settingsPath() const
+{
+    if (isDefault())
+        return QSettings(u"Quorrel"_s, u"Quorrel"_s).fileName();
+    return configFolder() + u"/profiles/"_s + m_safeName + u".conf"_s;
+}
+
+QString Profile::keychainService() const
+{
+    return u"Quorrel"_s;
+}
+
+QString Profile::keychainKey() const
+{
+    return isDefault() ? u"AccountPassword"_s : u"AccountPassword:"_s + m_safeName;
+}
+
+QString Profile::logDirectory() const
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return isDefault() ? data + u"/logs"_s : data + u"/profiles/"_s + m_safeName + u"/logs"_s;
+}
+
+QString Profile::lockPath() const
+{
+    return configFolder() +
+           (isDefault() ? u"/Quorrel.lock"_s : u"/profiles/"_s + m_safeName + u".lock"_s);
+}
