@@ -1,6 +1,7 @@
 #include "accountsettings.h"
 #include "commandline.h"
 #include "frmbot.h"
+#include "logfile.h"
 #include "profile.h"
 #include "profilelock.h"
 
@@ -64,9 +65,10 @@ int main(int argc, char *argv[])
             QMessageBox::critical(nullptr, u"Quorrel"_s, text);
         return 1;
     }
-    AccountSettings settings(profile.settingsFileName());
+    AccountSettings settings(profile.settingsFileName(), profile.keychainKey());
     settings.setRunOverrides({options.accountName, options.host, options.port});
     frmBot window(&settings);
+    window.logFile().setDirectory(profile.logDirectory());
     window.show();
     if (options.connect)
         window.mnuConnect_Click();

@@ -14,8 +14,14 @@ constexpr auto keyKeychainWaitMsec = "KeychainWaitMsec"_L1;
 } // namespace
 
 AccountSettings::AccountSettings(const QString &fileName, QObject *parent)
+    : AccountSettings(fileName, QString::fromUtf16(keychainKey), parent)
+{
+}
+
+AccountSettings::AccountSettings(const QString &fileName, const QString &keychainEntry,
+                                 QObject *parent)
     : QObject(parent), m_store(fileName, u"Account"_s), m_send(fileName), m_reconnect(fileName),
-      m_keychain(QString::fromUtf16(keychainService), QString::fromUtf16(keychainKey))
+      m_keychain(QString::fromUtf16(keychainService), keychainEntry)
 {
 }
 
@@ -52,8 +58,7 @@ int AccountSettings::port() const
 int AccountSettings::keychainWaitMsec() const
 {
     bool ok = false;
-    const int msec =
-        m_store.open()->value(keyKeychainWaitMsec, defaultKeychainWaitMsec).toInt(&ok);
+    const int msec = m_store.open()->value(keyKeychainWaitMsec, defaultKeychainWaitMsec).toInt(&ok);
     return ok && msec >= 0 ? msec : defaultKeychainWaitMsec;
 }
 

@@ -42,6 +42,9 @@ public:
     // With an empty fileName the settings of organization and application "Quorrel" are used;
     // otherwise that INI file. The stored password is fetched from the keychain at once.
     explicit AccountSettings(const QString &fileName = {}, QObject *parent = nullptr);
+    // The same, with the password under a keychain entry of its own (another profile's).
+    AccountSettings(const QString &fileName, const QString &keychainEntry,
+                    QObject *parent = nullptr);
     ~AccountSettings() override;
 
     // Where the settings are kept: the INI file given, or empty for Quorrel's own.

@@ -38,7 +38,7 @@ void ReconnectSettings::setOn(bool on)
 
 ReconnectPolicy::Timing ReconnectSettings::timing() const
 {
-    const std::unique_ptr<QSettings> settings = m_store.open();
+    const auto settings = m_store.open();
     ReconnectPolicy::Timing timing;
     for (const WaitKey &k : waitKeys) {
         bool ok = false;
@@ -55,7 +55,7 @@ ReconnectPolicy::Timing ReconnectSettings::timing() const
 
 void ReconnectSettings::setTiming(const ReconnectPolicy::Timing &timing)
 {
-    const std::unique_ptr<QSettings> settings = m_store.open();
+    const auto settings = m_store.open();
     for (const WaitKey &k : waitKeys)
         settings->setValue(k.key, timing.*k.value);
     settings->setValue(keySpread, timing.spread);

@@ -29,7 +29,7 @@ SendSettings::SendSettings(const QString &fileName) : m_store(fileName, u"Send"_
 
 SendRule SendSettings::rule() const
 {
-    const std::unique_ptr<QSettings> settings = m_store.open();
+    const auto settings = m_store.open();
     SendRule rule;
     for (const SendRuleKey &k : sendRuleKeys) {
         bool ok = false;
@@ -42,7 +42,7 @@ SendRule SendSettings::rule() const
 
 void SendSettings::setRule(const SendRule &rule)
 {
-    const std::unique_ptr<QSettings> settings = m_store.open();
+    const auto settings = m_store.open();
     for (const SendRuleKey &k : sendRuleKeys)
         settings->setValue(k.key, rule.*k.value);
 }

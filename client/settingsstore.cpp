@@ -1,5 +1,7 @@
 #include "settingsstore.h"
 
+#include "owneronly.h"
+
 #include <QSettings>
 
 using namespace Qt::StringLiterals;
@@ -28,16 +30,24 @@ SettingsStore::SettingsStore(const QString &fileName, const QString &group)
     moveUngroupedKeys();
 }
 
-std::unique_ptr<QSettings> SettingsStore::openFile() const
+void SettingsStore::Close::operator()(QSettings *settings) const
 {
-    if (m_fileName.isEmpty())
-        return std::make_unique<QSettings>(u"Quorrel"_s, u"Quorrel"_s);
-    return std::make_unique<QSettings>(m_fileName, QSettings::IniFormat);
+    settings->sync();
+    if (settings->status() == QSettings::NoError)
+        restrictToOwner(settings->fileName());
+    delete settings;
 }
 
-std::unique_ptr<QSettings> SettingsStore::open() const
+SettingsStore::Settings SettingsStore::openFile() const
 {
-    std::unique_ptr<QSettings> settings = openFile();
+    if (m_fileName.isEmpty())
+        return Settings(new QSettings(u"Quorrel"_s, u"Quorrel"_s));
+    return Settings(new QSettings(m_fileName, QSettings::IniFormat));
+}
+
+SettingsStore::Settings SettingsStore::open() const
+{
+    Settings settings = openFile();
     settings->beginGroup(m_group);
     return settings;
 }
@@ -46,7 +56,7 @@ std::unique_ptr<QSettings> SettingsStore::open() const
 // group's value is the newer, since nothing writes to the top any more.
 void SettingsStore::moveUngroupedKeys() const
 {
-    const std::unique_ptr<QSettings> settings = openFile();
+    const Settings settings = openFile();
     for (const UngroupedKey &old : ungroupedKeys) {
         if (!settings->contains(old.key))
             continue;

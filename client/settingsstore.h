@@ -10,6 +10,8 @@ class QSettings;
 // written through open(), each at once, so a change applies to whoever asks next. Each group
 // has a small class of its own over this, with its keys beside their defaults.
 //
+// The file is for the user alone (0600): it is made so when it is written.
+//
 // Settings files written before the keys had groups are brought up to date once, when a store
 // first opens them: each key that stood at the top is moved into its group, so a saved account
 // and a user's choices survive the upgrade.
@@ -24,11 +26,18 @@ public:
     QString fileName() const { return m_fileName; }
     QString group() const { return m_group; }
 
-    // The settings, with the group begun.
-    std::unique_ptr<QSettings> open() const;
+    // Writes what was set and keeps the file for the user alone.
+    struct Close
+    {
+        void operator()(QSettings *settings) const;
+    };
+    using Settings = std::unique_ptr<QSettings, Close>;
+
+    // The settings, with the group begun; what is set is written when it goes.
+    Settings open() const;
 
 private:
-    std::unique_ptr<QSettings> openFile() const;
+    Settings openFile() const;
     void moveUngroupedKeys() const;
 
     QString m_fileName;

@@ -1,5 +1,6 @@
 #include "accountdialog.h"
 #include "probes.h"
+#include "profile.h"
 #include "testbot.h"
 
 #include <QLabel>
@@ -20,6 +21,7 @@ private slots:
     void initTestCase();
     void passwordGoesToTheKeychainOnly();
     void loginUsesTheStoredPassword();
+    void eachProfileHasItsOwnPassword();
 
 private:
     QTemporaryDir m_dir;
@@ -102,6 +104,26 @@ void TestKeychain::loginUsesTheStoredPassword()
     bot.mnuConnect_Click();
     QCOMPARE(server.waitForClient(), 0);
     QTRY_COMPARE(server.received(0), loginBytes("plonk", "from the keychain"));
+}
+
+// Two profiles, two accounts: each keeps its password under an entry of its own.
+void TestKeychain::eachProfileHasItsOwnPassword()
+{
+    const Profile home;
+    const Profile work(u"work"_s);
+    {
+        AccountSettings first(m_dir.filePath(u"home.ini"_s), home.keychainKey());
+        AccountSettings second(m_dir.filePath(u"work.ini"_s), work.keychainKey());
+        QVERIFY(waitForKeychain(first) && waitForKeychain(second));
+        first.setAccountPassword(u"for home"_s);
+        second.setAccountPassword(u"for work"_s);
+        QVERIFY(waitForKeychain(first) && waitForKeychain(second));
+    }
+    AccountSettings homeAgain(m_dir.filePath(u"home.ini"_s), home.keychainKey());
+    AccountSettings workAgain(m_dir.filePath(u"work.ini"_s), work.keychainKey());
+    QVERIFY(waitForKeychain(homeAgain) && waitForKeychain(workAgain));
+    QCOMPARE(homeAgain.accountPassword(), u"for home"_s);
+    QCOMPARE(workAgain.accountPassword(), u"for work"_s);
 }
 
 QTEST_MAIN(TestKeychain)

@@ -133,7 +133,6 @@ void TestProfile::places()
     QCOMPARE(profile.name(), name);
     QCOMPARE(profile.safeName(), safe);
     QCOMPARE(profile.isDefault(), safe.isEmpty());
-    QCOMPARE(profile.keychainService(), u"Quorrel"_s);
     if (profile.isDefault()) {
         QCOMPARE(profile.settingsPath(), m_config + u"/Quorrel/Quorrel.conf"_s);
         QCOMPARE(profile.keychainKey(), u"AccountPassword"_s);
@@ -157,7 +156,6 @@ void TestProfile::defaultKeepsTheOldPlaces()
     QCOMPARE(profile.settingsFileName(), QString());
     QCOMPARE(profile.settingsPath(), QSettings().fileName());
     QCOMPARE(profile.settingsPath(), m_config + u"/Quorrel/Quorrel.conf"_s);
-    QCOMPARE(profile.keychainService(), u"Quorrel"_s);
     QCOMPARE(profile.keychainKey(), u"AccountPassword"_s);
     QCOMPARE(profile.logDirectory(),
              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/logs"_s);

@@ -25,6 +25,7 @@ private slots:
     void roundTrip();
     void defaultSettingsAreQuorrels();
     void earlierFileKeepsItsValues();
+    void fileIsTheUsersAlone();
     void sendRule_data();
     void sendRule();
     void passwordKeptForThisRunOnly();
@@ -169,6 +170,29 @@ void TestSettings::earlierFileKeepsItsValues()
     raw.sync();
     QCOMPARE(AccountSettings(file).host(), u"gateway.example"_s);
     QVERIFY(!QSettings(file, QSettings::IniFormat).contains("Host"));
+}
+
+// The settings name the account and the gateway: no one else may read them, whatever the file
+// was made with.
+void TestSettings::fileIsTheUsersAlone()
+{
+    const auto mode = [](const QString &file) {
+        return QFile::permissions(file) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    };
+    const QFileDevice::Permissions forTheOwner = QFile::ReadOwner | QFile::WriteOwner;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"quorrel.ini"_s);
+    AccountSettings settings(file);
+    settings.setAccountName(u"carol"_s);
+    QCOMPARE(mode(file), forTheOwner);
+
+    QVERIFY(QFile::setPermissions(file,
+                                  QFile::permissions(file) | QFile::ReadGroup | QFile::ReadOther));
+    WindowSettings(file).set(WindowSettings::timestamps, true);
+    QCOMPARE(mode(file), forTheOwner);
+    QCOMPARE(AccountSettings(file).accountName(), u"carol"_s);
 }
 
 void TestSettings::sendRule_data()

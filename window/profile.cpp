@@ -46,11 +46,6 @@ QString Profile::settingsPath() const
     return configFolder() + u"/profiles/"_s + m_safeName + u".conf"_s;
 }
 
-QString Profile::keychainService() const
-{
-    return u"Quorrel"_s;
-}
-
 QString Profile::keychainKey() const
 {
     return isDefault() ? u"AccountPassword"_s : u"AccountPassword:"_s + m_safeName;

@@ -35,7 +35,6 @@ public:
     QString settingsFileName() const;
     // The settings file itself, for the default profile too.
     QString settingsPath() const;
-    QString keychainService() const;
     QString keychainKey() const;
     QString logDirectory() const;
     QString lockPath() const;
