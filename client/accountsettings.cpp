@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -10,8 +12,19 @@ constexpr auto keyAccountName = "AccountName"_L1;
 constexpr auto keyHost = "Host"_L1;
 constexpr auto keyPort = "Port"_L1;
 constexpr auto keyKeychainWaitMsec = "KeychainWaitMsec"_L1;
+constexpr auto keyChannelToJoin = "ChannelToJoin"_L1;
 
 } // namespace
+
+bool isJoinableChannel(QStringView channel)
+{
+    if (channel.trimmed().isEmpty() || channel.startsWith(u'/'))
+        return false;
+    return std::none_of(channel.begin(), channel.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    });
+}
 
 AccountSettings::AccountSettings(const QString &fileName, QObject *parent)
     : AccountSettings(fileName, QString::fromUtf16(keychainKey), parent)
@@ -60,6 +73,16 @@ int AccountSettings::keychainWaitMsec() const
     bool ok = false;
     const int msec = m_store.open()->value(keyKeychainWaitMsec, defaultKeychainWaitMsec).toInt(&ok);
     return ok && msec >= 0 ? msec : defaultKeychainWaitMsec;
+}
+
+QString AccountSettings::channelToJoin() const
+{
+    return m_store.open()->value(keyChannelToJoin).toString();
+}
+
+void AccountSettings::setChannelToJoin(const QString &channel)
+{
+    m_store.open()->setValue(keyChannelToJoin, channel);
 }
 
 void AccountSettings::setAccountName(const QString &name)

@@ -18,6 +18,10 @@
 // The command line may give a name, host or port for one run. Such a value wins over the saved
 // one and is never written to the settings; setting that value again, as the Account dialog
 // does once the user changes it, saves it and ends what the command line gave.
+// Whether a channel's name may be sent in a join: one that holds a control character or a line
+// break, or begins with "/", never is, whoever gave it.
+bool isJoinableChannel(QStringView channel);
+
 class AccountSettings : public QObject
 {
     Q_OBJECT
@@ -57,6 +61,8 @@ public:
     int port() const;
     // How long a login waits for the keychain's answer before the connection is given up.
     int keychainWaitMsec() const;
+    // The channel joined after every connection, or none (empty, the default).
+    QString channelToJoin() const;
 
     const RunOverrides &runOverrides() const { return m_run; }
     void setRunOverrides(const RunOverrides &overrides) { m_run = overrides; }
@@ -65,6 +71,7 @@ public:
     void setHost(const QString &host);
     void setPort(int port);
     void setKeychainWaitMsec(int msec);
+    void setChannelToJoin(const QString &channel);
     // Held at once and stored in the keychain.
     void setAccountPassword(const QString &password) { m_keychain.store(password); }
 

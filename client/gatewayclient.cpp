@@ -11,6 +11,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr auto crlf = "\r\n"_L1;
+constexpr int nameWaitMsec = 10'000;
 
 EntryInfo notice()
 {
@@ -25,11 +26,13 @@ GatewayClient::GatewayClient(AccountSettings &settings, ChatView &view, QObject 
     m_login = new LoginHold(m_settings, m_socket, this);
     m_reconnect = new ReconnectPolicy(this);
     connect(m_login, &LoginHold::held, this, [this] { setState(State::HoldingLogin); });
-    connect(m_login, &LoginHold::loggedIn, this,
-            [this] { setState(m_namedHere ? State::Named : State::LoggedIn); });
+    connect(m_login, &LoginHold::loggedIn, this, &GatewayClient::loggedIn);
     connect(m_login, &LoginHold::gaveUp, this, &GatewayClient::keychainGaveUp);
     connect(m_login, &LoginHold::answeredLate, m_reconnect, &ReconnectPolicy::retryNow);
-    connect(m_reconnect, &ReconnectPolicy::reconnectDue, this, &GatewayClient::open);
+    connect(m_reconnect, &ReconnectPolicy::reconnectDue, this, [this] { open(true); });
+    m_nameTimer.setSingleShot(true);
+    m_nameTimer.setInterval(nameWaitMsec);
+    connect(&m_nameTimer, &QTimer::timeout, this, &GatewayClient::noNameInTime);
     reconnectWhenTheNetworkReturns(*m_reconnect);
     connect(&m_sendQueue, &SendQueue::lineOut, this, &GatewayClient::sendLine);
 }
@@ -76,20 +79,51 @@ void GatewayClient::setState(State state)
 
 void GatewayClient::connectToGateway()
 {
-    open();
+    open(false);
 }
 
-void GatewayClient::open()
+void GatewayClient::open(bool byItself)
 {
     m_host = m_settings.host();
     m_port = m_settings.port();
     m_namedHere = false;
+    m_byItself = byItself;
+    m_joinTried = false;
+    m_nameTimer.stop();
+    if (std::exchange(m_nameOverdue, false))
+        emit nameOverdueChanged(false);
     ConnectSocket(m_socket, m_host, QString::number(m_port));
     setState(State::Connecting);
 }
 
+void GatewayClient::loggedIn()
+{
+    setState(m_namedHere ? State::Named : State::LoggedIn);
+    if (!m_namedHere)
+        m_nameTimer.start();
+}
+
+QString GatewayClient::nameOverdueText() const
+{
+    return tr("No name from the gateway %1 s after the login: the account or password may be "
+              "wrong (File > Account…)")
+        .arg((m_nameTimer.interval() + 999) / 1000);
+}
+
+// Nothing else changes: the connection stays as the gateway keeps it.
+void GatewayClient::noNameInTime()
+{
+    if (m_state != State::LoggedIn)
+        return;
+    m_nameOverdue = true;
+    ShowTxt(nameOverdueText() + crlf, notice());
+    emit nameOverdueChanged(true);
+}
+
 void GatewayClient::disconnectFromGateway()
 {
+    // The next Connect is the user's own: it goes where the account says.
+    m_wantedChannel.clear();
     m_reconnect->cancel();
     CloseSocket(m_socket);
     reportUnsent(m_sendQueue.takeUnsent());
@@ -152,6 +186,7 @@ void GatewayClient::lose(const QString &reason)
 void GatewayClient::ended()
 {
     m_namedHere = false;
+    m_nameTimer.stop();
     if (!m_channel.isEmpty()) {
         m_channel.clear();
         emit channelChanged(m_channel);
@@ -202,8 +237,11 @@ void GatewayClient::ShowTxt(const QString &strTxt, const EntryInfo &info)
 
 void GatewayClient::setName(const QString &name)
 {
-    m_name = name;
+    m_nameBefore = std::exchange(m_name, name);
     m_namedHere = true;
+    m_nameTimer.stop();
+    if (std::exchange(m_nameOverdue, false))
+        emit nameOverdueChanged(false);
     // A name that comes while the login is held waits for it, so nothing is sent before.
     if (m_state == State::LoggedIn)
         setState(State::Named);
@@ -211,9 +249,19 @@ void GatewayClient::setName(const QString &name)
     emit nameChanged(name);
 }
 
+// The user's own Connect asks to be told the name; a connection made again by itself tells
+// only a name that changed, and never stops the chat for it.
 void GatewayClient::ShowNameBox(const QString &name)
 {
-    m_view.ShowNameBox(name);
+    if (!m_byItself)
+        m_view.ShowNameBox(name);
+    else if (name != m_nameBefore)
+        m_view.showChangedName(name);
+}
+
+void GatewayClient::showChangedName(const QString &name)
+{
+    m_view.showChangedName(name);
 }
 
 void GatewayClient::beginArrival()
@@ -246,6 +294,29 @@ void GatewayClient::channelJoined(QStringView channel)
     m_channel = channel.toString();
     emit channelChanged(m_channel);
     m_view.channelJoined(channel);
+    // Only once logged in and named: nothing goes out ahead of the login.
+    if (m_state == State::Named && m_namedHere && !std::exchange(m_joinTried, true))
+        joinAfterConnecting(m_channel);
+    else
+        m_wantedChannel = m_channel;
+}
+
+void GatewayClient::joinAfterConnecting(const QString &landedIn)
+{
+    const bool rejoin =
+        m_byItself && m_settings.reconnectSettings().rejoins() && !m_wantedChannel.isEmpty();
+    const QString target = rejoin ? m_wantedChannel : m_settings.channelToJoin();
+    if (target.isEmpty() || target.compare(landedIn, Qt::CaseInsensitive) == 0 ||
+        !isJoinableChannel(target)) {
+        m_wantedChannel = landedIn;
+        return;
+    }
+    // Until the gateway answers, the user still means to be in the target, even if it refuses.
+    m_wantedChannel = target;
+    ShowTxt((rejoin ? tr("Rejoining %1") : tr("Joining %1")).arg(target) + crlf, notice());
+    const SendQueue::Added added = m_sendQueue.add(u"/join "_s + target);
+    if (!added.queued)
+        ShowTxt(added.refusal + crlf, notice());
 }
 
 void GatewayClient::messageReceived(Message kind, QStringView user, QStringView text)

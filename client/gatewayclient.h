@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 class AccountSettings;
 class LoginHold;
@@ -30,6 +31,16 @@ class ReconnectPolicy;
 //   Waiting       the wait is over                         → Connecting
 //   Waiting       reconnecting turned off                  → Lost
 //   any           Disconnect, Exit                         → Closed
+//
+// Back in the channel: after a connection made again by itself, on the first channel the
+// gateway puts the user in once it has named them, the client joins the channel the user was
+// in before the loss, if that is another one, with the gateway's own "/join NAME" through the
+// send queue like a typed line; after any connection, the account's channel to join the same
+// way, where the user was in none. One join a connection, never retried until the next.
+//
+// A name assigned on a connection made again by itself is shown only when it differs from the
+// one held before, and then without holding the arrival (ChatView::showChangedName). A login
+// that no name follows within a while is said to be likely refused (nameOverdue).
 //
 // It stands between the receive path and the window's view: the receive path reports to it as
 // its ChatView, it keeps the name and the channel, and hands everything on to the view given,
@@ -66,6 +77,12 @@ public:
     int port() const;
     // The channel the gateway last put the user in on this connection; empty outside one.
     QString channel() const { return m_channel; }
+    // No name has come since the login went out, for longer than a gateway takes to give one.
+    bool nameOverdue() const { return m_nameOverdue; }
+    // The text that says so, in the log and the status line.
+    QString nameOverdueText() const;
+    // How long a name may take after the login; 10 s unless a test gives another.
+    void setNameWaitMsec(int msec) { m_nameTimer.setInterval(msec); }
 
     AccountSettings &settings() const { return m_settings; }
     Winsock &socket() { return m_socket; }
@@ -101,6 +118,7 @@ public:
     QString name() const override { return m_name; }
     void setName(const QString &name) override;
     void ShowNameBox(const QString &name) override;
+    void showChangedName(const QString &name) override;
     void beginArrival() override;
     void endArrival() override;
     void userPresent(QStringView user, QStringView product) override;
@@ -112,6 +130,7 @@ public:
 
 signals:
     void stateChanged(GatewayClient::State state);
+    void nameOverdueChanged(bool overdue);
     void nameChanged(const QString &name);
     void channelChanged(const QString &channel);
     // Lines that were typed and never went, oldest first, after they were shown as not sent.
@@ -119,7 +138,12 @@ signals:
 
 private:
     void setState(State state);
-    void open();
+    // Opens a connection; byItself: after a loss, not by the user's Connect.
+    void open(bool byItself);
+    void loggedIn();
+    void noNameInTime();
+    // The channel to go to, if any, now that the gateway put the user in this one.
+    void joinAfterConnecting(const QString &landedIn);
     void sendLine(const QString &line, bool command);
     void reportUnsent(const QStringList &lines);
     void keychainGaveUp(int waitedMsec);
@@ -136,6 +160,14 @@ private:
     QString m_host;
     int m_port = 0;
     QString m_name;
+    QString m_nameBefore;     // the name held before the last one was assigned
     bool m_namedHere = false; // a name was assigned on the connection in hand
     QString m_channel;
+    bool m_byItself = false; // the connection in hand was made again after a loss
+    // The channel the user means to be in: the last one the gateway put them in, but for the
+    // one a connection made again lands in while the join back is on its way.
+    QString m_wantedChannel;
+    bool m_joinTried = false; // on the connection in hand
+    QTimer m_nameTimer;
+    bool m_nameOverdue = false;
 };

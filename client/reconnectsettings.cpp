@@ -8,6 +8,7 @@ namespace {
 
 constexpr auto keyOn = "On"_L1;
 constexpr auto keySpread = "Spread"_L1;
+constexpr auto keyRejoin = "Rejoin"_L1;
 
 // The waits, in milliseconds.
 struct WaitKey
@@ -34,6 +35,16 @@ bool ReconnectSettings::isOn() const
 void ReconnectSettings::setOn(bool on)
 {
     m_store.open()->setValue(keyOn, on);
+}
+
+bool ReconnectSettings::rejoins() const
+{
+    return m_store.open()->value(keyRejoin, defaultRejoin).toBool();
+}
+
+void ReconnectSettings::setRejoins(bool on)
+{
+    m_store.open()->setValue(keyRejoin, on);
 }
 
 ReconnectPolicy::Timing ReconnectSettings::timing() const

@@ -10,11 +10,15 @@ class ReconnectSettings
 {
 public:
     static constexpr bool defaultOn = true;
+    // Whether a connection made again by itself goes back to the channel the user was in.
+    static constexpr bool defaultRejoin = true;
 
     explicit ReconnectSettings(const QString &fileName = {});
 
     bool isOn() const;
     void setOn(bool on);
+    bool rejoins() const;
+    void setRejoins(bool on);
     // A wait out of its range (0 to a day) or a spread outside 0 to 1 reads as its default.
     ReconnectPolicy::Timing timing() const;
     void setTiming(const ReconnectPolicy::Timing &timing);

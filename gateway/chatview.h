@@ -26,6 +26,9 @@ public:
 
     // Shows the assigned name and returns once the user has closed the box.
     virtual void ShowNameBox(const QString &name) = 0;
+    // Shows a name assigned anew without holding the arrival: the chat goes on while it is
+    // shown, and a further one replaces it. A view without such a box shows the usual one.
+    virtual void showChangedName(const QString &name) { ShowNameBox(name); }
 
     // Every entry of one arrival comes between these two calls, so a view may show them
     // together; a name box may come between them too. Arrivals never nest.

@@ -24,6 +24,7 @@ ConnectionStatus::ConnectionStatus(StatusLine &line, const GatewayClient &client
     connect(&client, &GatewayClient::stateChanged, this, &ConnectionStatus::show);
     connect(&client, &GatewayClient::nameChanged, this, &ConnectionStatus::show);
     connect(&client, &GatewayClient::channelChanged, this, &ConnectionStatus::show);
+    connect(&client, &GatewayClient::nameOverdueChanged, this, &ConnectionStatus::show);
     connect(&client.reconnectPolicy(), &ReconnectPolicy::waitStarted, this,
             &ConnectionStatus::show);
     m_line.window()->installEventFilter(this);
@@ -59,6 +60,8 @@ QString ConnectionStatus::text() const
     case State::HoldingLogin:
         return tr("Connected, waiting for the keychain");
     case State::LoggedIn:
+        if (m_client.nameOverdue())
+            return m_client.nameOverdueText();
         return tr("Connected, waiting for the name");
     case State::Named:
         if (m_client.channel().isEmpty())

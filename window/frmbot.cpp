@@ -66,6 +66,7 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     m_view = std::make_unique<WindowChatView>(
         *m_log, *m_logFile, *m_users, *m_alert,
         WindowChatView::Hooks{[this](const QString &name) { execNameBox(name); },
+                              [this](const QString &name) { showChangedName(name); },
                               [this] { return m_client->name(); }});
 
     m_client = new GatewayClient(*m_settings, *m_view, this);
@@ -82,8 +83,7 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
         for (const QString &line : lines)
             m_history.add(line);
     });
-    m_logFile->setAddress(
-        [this] { return LogFile::Address{m_client->host(), m_client->port()}; });
+    m_logFile->setAddress([this] { return LogFile::Address{m_client->host(), m_client->port()}; });
 
     buildMenus();
 
@@ -223,6 +223,21 @@ void frmBot::execNameBox(const QString &name)
     // The name comes from the gateway: show it as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void frmBot::showChangedName(const QString &name)
+{
+    if (!m_changedName) {
+        m_changedName =
+            new QMessageBox(QMessageBox::NoIcon, u"Quorrel"_s, name, QMessageBox::Ok, this);
+        m_changedName->setObjectName(u"changedNameBox"_s);
+        m_changedName->setTextFormat(Qt::PlainText);
+        m_changedName->setAttribute(Qt::WA_DeleteOnClose);
+        m_changedName->setWindowModality(Qt::NonModal);
+        m_changedName->show();
+        return;
+    }
+    m_changedName->setText(name);
 }
 
 void frmBot::endProgram()

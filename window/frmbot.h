@@ -6,6 +6,8 @@
 #include "windowsettings.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -88,6 +90,9 @@ public:
 protected:
     // The modal box that shows an assigned name; returns once it is closed.
     virtual void execNameBox(const QString &name);
+    // The box that shows a name assigned anew without stopping the chat: one at a time, a
+    // further name replacing the text of one that is open.
+    void showChangedName(const QString &name);
     // Ends the program; called by Exit once the socket is closed.
     virtual void endProgram();
     // Asks the desktop to draw the user's attention to the window.
@@ -115,4 +120,5 @@ private:
     std::unique_ptr<WindowChatView> m_view;
     GatewayClient *m_client = nullptr;
     ConnectionStatus *m_status = nullptr;
+    QPointer<QMessageBox> m_changedName;
 };

@@ -25,6 +25,11 @@ void WindowChatView::ShowNameBox(const QString &name)
     m_hooks.nameBox(name);
 }
 
+void WindowChatView::showChangedName(const QString &name)
+{
+    m_hooks.changedName(name);
+}
+
 void WindowChatView::beginArrival()
 {
     m_inArrival = true;

@@ -20,6 +20,8 @@ public:
     {
         // Shows the assigned name and returns once the box is closed.
         std::function<void(const QString &)> nameBox;
+        // Shows a name assigned anew and returns at once.
+        std::function<void(const QString &)> changedName;
         // The user's own assigned name, for the alert.
         std::function<QString()> ownName;
     };
@@ -30,6 +32,7 @@ public:
     void ShowTxt(const QString &strTxt, const EntryInfo &info) override;
     // Brings the log up to date first, so the box never hides entries that came before it.
     void ShowNameBox(const QString &name) override;
+    void showChangedName(const QString &name) override;
     void beginArrival() override;
     void endArrival() override;
     void userPresent(QStringView user, QStringView product) override;
