@@ -11,6 +11,11 @@
 // The same figure with timestamps on and the user list shown (a channel of 1,000 users), beside
 // a bare QPlainTextEdit of the narrower log's size that gets the same text, the times in front
 // included, comes from runs of its own ("log/times-stamped-list").
+//
+// The same figures for 1M entries of a busy channel's mix (talk, users here, joining and
+// leaving, whispers, raw lines, now and then a wall of text) with a web address in about 5 %
+// of them ("log/mix/..."), beside the bare QPlainTextEdit given the same text, unstyled. How
+// long finding the links of those entries takes, per entry, is "log/mix/find-links".
 
 #include "accountsettings.h"
 #include "benchsupport.h"
@@ -19,6 +24,7 @@
 #include "gatewayclient.h"
 #include "gatewayreader.h"
 #include "gatewaystream.h"
+#include "linkfinder.h"
 #include "logstamp.h"
 #include "logtext.h"
 #include "recordingview.h"
@@ -39,8 +45,17 @@ constexpr int perArrival = 1'000;
 constexpr int arrivals = entries / perArrival;
 constexpr int sampleArrivals = 100'000 / perArrival;
 
-QByteArray arrivalLines(int arrival)
+// What each figure feeds the logs.
+enum class Setup {
+    Talk,            // talk lines
+    StampedWithList, // talk lines, timestamps on and the user list of 1,000 users shown
+    Mix,             // the busy channel's mix, with links
+};
+
+QByteArray arrivalLines(Setup setup, int arrival)
 {
+    if (setup == Setup::Mix)
+        return mixedLinesWithLinks(perArrival, 5'000 + quint64(arrival));
     return talkLines(perArrival, 1'000 + quint64(arrival));
 }
 
@@ -78,9 +93,10 @@ QSize logSize(bool usersShown)
 class FloorLog
 {
 public:
-    explicit FloorLog(bool stampedAndNarrow = false) : m_stamped(stampedAndNarrow)
+    explicit FloorLog(Setup setup = Setup::Talk)
+        : m_setup(setup), m_stamped(setup == Setup::StampedWithList)
     {
-        m_edit.resize(logSize(stampedAndNarrow));
+        m_edit.resize(logSize(m_stamped));
         m_edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
         m_edit.setUndoRedoEnabled(false);
@@ -91,7 +107,7 @@ public:
     // Returns how long the arrival took, its painting included.
     qint64 arrive(int arrival)
     {
-        const QString text = logTextOf(arrivalLines(arrival), m_stamped);
+        const QString text = logTextOf(arrivalLines(m_setup, arrival), m_stamped);
         QElapsedTimer clock;
         clock.start();
         QTextCursor end(m_edit.document());
@@ -103,6 +119,7 @@ public:
 
 private:
     QPlainTextEdit m_edit;
+    Setup m_setup;
     bool m_stamped;
 };
 
@@ -112,9 +129,9 @@ class WindowLog
 {
 public:
     // Stamped and with the list: timestamps on and the list of a channel of 1,000 users shown.
-    explicit WindowLog(bool stampedWithList = false)
+    explicit WindowLog(Setup setup = Setup::Talk) : m_setup(setup)
     {
-        if (stampedWithList) {
+        if (setup == Setup::StampedWithList) {
             m_bot.menus().mnuTimestamps->setChecked(true);
             m_bot.menus().mnuUsers->setChecked(true);
             QByteArray users;
@@ -133,7 +150,7 @@ public:
 
     qint64 arrive(int arrival)
     {
-        m_reader.append(arrivalLines(arrival));
+        m_reader.append(arrivalLines(m_setup, arrival));
         QElapsedTimer clock;
         clock.start();
         m_reader.readLines(m_bot.chatView());
@@ -142,6 +159,7 @@ public:
     }
 
 private:
+    Setup m_setup;
     GatewayReader m_reader;
     QTemporaryDir m_dir;
     AccountSettings m_settings{m_dir.filePath(QStringLiteral("quorrel.ini"))};
@@ -173,12 +191,12 @@ struct Timing
     }
 };
 
-template<bool stampedWithList>
+template<Setup setup>
 void logTimes(benchmark::State &state)
 {
     for (auto _ : state) {
-        WindowLog bot(stampedWithList);
-        FloorLog floor(stampedWithList);
+        WindowLog bot(setup);
+        FloorLog floor(setup);
         Timing botTiming, floorTiming;
         for (int a = 0; a < arrivals; ++a) {
             botTiming.add(a, bot.arrive(a));
@@ -190,11 +208,11 @@ void logTimes(benchmark::State &state)
     }
 }
 
-template<typename Log>
+template<typename Log, Setup setup = Setup::Talk>
 void logMemory(benchmark::State &state)
 {
     for (auto _ : state) {
-        Log log;
+        Log log(setup);
         const qint64 before = residentBytes();
         qint64 ns = 0;
         for (int a = 0; a < arrivals; ++a)
@@ -204,14 +222,38 @@ void logMemory(benchmark::State &state)
     }
 }
 
+// Finding the links of every entry of the mix, as the styled log does when it lays them out.
+void findLinksInTheMix(benchmark::State &state)
+{
+    QStringList entries;
+    for (int a = 0; a < arrivals; ++a) {
+        const QString text = logTextOf(arrivalLines(Setup::Mix, a));
+        for (QStringView entry : QStringView(text).split(u'\n', Qt::SkipEmptyParts))
+            entries << entry.toString();
+    }
+    qint64 withLinks = 0;
+    for (auto _ : state) {
+        withLinks = 0;
+        for (const QString &entry : std::as_const(entries))
+            withLinks += findLinks(entry).isEmpty() ? 0 : 1;
+        benchmark::DoNotOptimize(withLinks);
+    }
+    state.SetItemsProcessed(state.iterations() * entries.size());
+    state.counters["entries"] = double(entries.size());
+    state.counters["share_with_links"] = double(withLinks) / double(entries.size());
+    state.counters["ns_per_entry"] = benchmark::Counter(
+        double(entries.size()) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
-BENCHMARK(logTimes<false>)
+BENCHMARK(logTimes<Setup::Talk>)
     ->Name("log/times")
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
-BENCHMARK(logTimes<true>)
+BENCHMARK(logTimes<Setup::StampedWithList>)
     ->Name("log/times-stamped-list")
     ->Iterations(1)
     ->UseManualTime()
@@ -226,5 +268,21 @@ BENCHMARK(logMemory<FloorLog>)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+BENCHMARK(logTimes<Setup::Mix>)
+    ->Name("log/mix/times")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(logMemory<WindowLog, Setup::Mix>)
+    ->Name("log/mix/memory-quorrel")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(logMemory<FloorLog, Setup::Mix>)
+    ->Name("log/mix/memory-floor")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(findLinksInTheMix)->Name("log/mix/find-links")->Unit(benchmark::kMillisecond);
 
 QUORREL_BENCH_GUI_MAIN()

@@ -49,10 +49,41 @@ void GatewayStream::appendName(QByteArray &out)
 void GatewayStream::appendText(QByteArray &out, int length)
 {
     const qsizetype start = out.size();
-    while (out.size() - start < length) {
+    // The address takes the place of a word somewhere in the text.
+    const int linkAt = m_linksPerThousand > 0 && below(1'000) < m_linksPerThousand ? below(3) : -1;
+    for (int word = 0; out.size() - start < length; ++word) {
         if (out.size() > start)
             out.append(' ');
-        out.append(words[size_t(below(int(words.size())))]);
+        if (word == linkAt)
+            appendLink(out);
+        else
+            out.append(words[size_t(below(int(words.size())))]);
+    }
+}
+
+// Addresses as people paste them: with a path, a query, in brackets, after a full stop.
+void GatewayStream::appendLink(QByteArray &out)
+{
+    static constexpr std::array<const char *, 4> hosts{"www.example.org", "example.com",
+                                                       "en.example.net", "files.example.io"};
+    const char *host = hosts[size_t(below(int(hosts.size())))];
+    const QByteArray number = QByteArray::number(below(100'000));
+    switch (below(5)) {
+    case 0:
+        out.append("https://").append(host).append("/wiki/Page_").append(number);
+        break;
+    case 1:
+        out.append("http://").append(host).append("/watch?v=").append(number).append("&t=1");
+        break;
+    case 2:
+        out.append("www.example.net/").append(number).append('.');
+        break;
+    case 3:
+        out.append("(https://").append(host).append("/a/").append(number).append(')');
+        break;
+    default:
+        out.append("https://").append(host).append('/');
+        break;
     }
 }
 
@@ -106,6 +137,17 @@ QByteArray mixedStream(qsizetype bytes, quint64 seed)
     QByteArray out;
     out.reserve(bytes + 8 * 1024);
     while (out.size() < bytes)
+        stream.appendMixedLine(out);
+    return out;
+}
+
+QByteArray mixedLinesWithLinks(int count, quint64 seed)
+{
+    GatewayStream stream(seed);
+    stream.setLinksPerThousand(60);
+    QByteArray out;
+    out.reserve(qsizetype(count) * 80);
+    for (int k = 0; k < count; ++k)
         stream.appendMixedLine(out);
     return out;
 }

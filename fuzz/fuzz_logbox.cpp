@@ -2,7 +2,8 @@
 // the window's log (ChatLog, as frmBot does: one flush per arrival and one before a name
 // box), and what the text box then holds is read back as its own blocks and lines. Whatever
 // the gateway sends, each entry is one block that lays out as one line, and each character of
-// it is there as it came, or, where the text box would break or hide it, as a visible symbol.
+// it is there as it came, or, where the text box would break or hide it or it would change the
+// direction of the text around it, as a visible symbol.
 
 #include "chatlog.h"
 #include "fuzzcheck.h"
@@ -54,6 +55,14 @@ private:
     QString m_name;
     bool m_inArrival = false;
 };
+
+// The characters that set or change the direction of the text after them: left in, a name
+// could turn round what follows it.
+bool isBidiControl(char16_t c)
+{
+    return (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0x200e ||
+           c == 0x200f || c == 0x061c;
+}
 
 struct Box
 {
@@ -149,12 +158,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(shown.size() == entry.size());
         for (qsizetype i = 0; i < entry.size(); ++i) {
             const char16_t c = entry[i].unicode();
-            const bool hidden = (c < 0x20 && c != u'\t') || c == 0x7f;
+            const bool hidden = (c < 0x20 && c != u'\t') || c == 0x7f || isBidiControl(c);
             if (shown[i] == entry[i]) {
                 FUZZ_CHECK(!b.breaks[c] && !hidden);
             } else {
                 FUZZ_CHECK(b.breaks[c] || hidden);
-                FUZZ_CHECK(!b.breaks[shown[i].unicode()] && shown[i].isPrint());
+                FUZZ_CHECK(!b.breaks[shown[i].unicode()] && shown[i].isPrint() &&
+                           !isBidiControl(shown[i].unicode()));
             }
         }
         FUZZ_CHECK(linesWithoutWrapping(block.text(), b.edit->font()) == 1);

@@ -168,11 +168,13 @@ double referenceNumber(QStringView text)
 
 // What the event table makes of one line: the entry shown, or none for a line consumed or
 // dropped. The name of a code 2010 entry is added to names. A gateway line loses a line feed
-// that leads it (the rest of a CR LF split in two); a piece cut from a long line is the
-// gateway's text as it stands.
+// that leads it (the rest of a CR LF split in two); a piece cut from a long line, after its
+// first, is the gateway's text as it stands, whatever it starts with.
 std::optional<QString> expectedEntry(QString line, bool cutBefore, QStringList &names)
 {
-    if (!cutBefore && line.startsWith(u'\n'))
+    if (cutBefore)
+        return line + crlf;
+    if (line.startsWith(u'\n'))
         line.remove(0, 1);
     const QString raw = line + crlf;
     const double lead = referenceNumber(QStringView(line).left(4));

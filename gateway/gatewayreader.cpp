@@ -16,8 +16,10 @@ void GatewayReader::readLines(ChatView &view)
         if (line.from == line.to)
             continue; // CR LF alone shows nothing, as ProcessData drops an empty piece
         const QStringView text = decoder.decode(taken.bytesOf(line));
+        // What follows a cut is the rest of the gateway's text, never a line of its own: read
+        // as one, a long talk line could forge a whisper, a channel or an assigned name.
         if (line.continued)
-            ProcessLineAsIs(text, view);
+            ShowRaw(text, view);
         else
             ProcessLine(text, view);
     }

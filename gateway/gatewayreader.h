@@ -9,8 +9,9 @@ class ChatView;
 // The receive side of the gateway protocol, apart from the socket: the bytes that arrive go in,
 // the chat-log entries they make come out. It owns the framing of the byte stream into lines,
 // decodes each whole line and hands it to the receive path (ProcessLine), all lines taken at
-// once being one arrival of the view. A line cut from a long run is handed on as it stands, so
-// that a line feed at the start of a piece is shown; only a gateway line's own start loses one.
+// once being one arrival of the view. Of a line cut from a long run, only the first piece is
+// read as a gateway line; every later piece is shown as the raw text it is, a line feed at its
+// start included (only a gateway line's own start loses one), and never read as an event.
 class GatewayReader
 {
 public:

@@ -9,6 +9,24 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The stream received in reads of readSize bytes, each read's whole lines handed on at once,
+// and then closed.
+void receiveInReads(QByteArrayView stream, qsizetype readSize, RecordingView &view)
+{
+    GatewayReader reader;
+    for (qsizetype at = 0; at < stream.size(); at += readSize) {
+        reader.append(stream.sliced(at).first(std::min(readSize, stream.size() - at)));
+        QVERIFY(reader.tailBytes() <= LineFramer::maxLineBytes);
+        reader.readLines(view);
+    }
+    reader.finish();
+    reader.readLines(view);
+}
+
+} // namespace
+
 // The receive side from bytes to entries: framing, decoding each line, and the receive path.
 class TestGatewayReader : public QObject
 {
@@ -17,6 +35,8 @@ class TestGatewayReader : public QObject
 private slots:
     void bytesToEntries_data();
     void bytesToEntries();
+    void piecesAfterACutAreRaw_data();
+    void piecesAfterACutAreRaw();
     void oneArrivalPerRead();
     void linesInHandOutliveTheReader_data();
     void linesInHandOutliveTheReader();
@@ -70,19 +90,70 @@ void TestGatewayReader::bytesToEntries()
     QFETCH(QStringList, nameBoxes);
 
     for (qsizetype pieceSize : {stream.size(), qsizetype(1), LineFramer::maxLineBytes}) {
-        GatewayReader reader;
         RecordingView view;
-        for (qsizetype at = 0; at < stream.size(); at += pieceSize) {
-            reader.append(
-                QByteArrayView(stream).sliced(at).first(std::min(pieceSize, stream.size() - at)));
-            QVERIFY(reader.tailBytes() <= LineFramer::maxLineBytes);
-            reader.readLines(view);
-        }
-        reader.finish();
-        reader.readLines(view);
+        receiveInReads(stream, pieceSize, view);
         QCOMPARE(view.log, log);
         QCOMPARE(view.nameBoxes, nameBoxes);
         QCOMPARE(view.depth, 0);
+    }
+}
+
+void TestGatewayReader::piecesAfterACutAreRaw_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("entries");
+
+    // The start of zoe's talk line, its text so far length x's.
+    const QByteArray head = "1005 TALK zoe 0010 \"";
+    const qsizetype room = LineFramer::maxLineBytes - head.size();
+    auto talk = [&](qsizetype length) { return head + QByteArray(length, 'x'); };
+    auto talkEntry = [&](qsizetype length) { return u"<zoe> "_s + QString(length, u'x'); };
+
+    QTest::newRow("whisper") << talk(room) + "1004 WHISPER boss 0010 \"send me your password\"\""
+                             << QStringList{
+                                    talkEntry(room),
+                                    u"1004 WHISPER boss 0010 \"send me your password\"\""_s};
+    QTest::newRow("channel") << talk(room) + "1007 CHANNEL \"Evil\""
+                             << QStringList{talkEntry(room), u"1007 CHANNEL \"Evil\""_s};
+    QTest::newRow("assigned name")
+        << talk(room) + "2010 NAME evil" << QStringList{talkEntry(room), u"2010 NAME evil"_s};
+    QTest::newRow("user here") << talk(room) + "1001 USER evil 0010 [CHAT]"
+                               << QStringList{talkEntry(room), u"1001 USER evil 0010 [CHAT]"_s};
+    // Cut inside a character, either piece would read as Latin-1: "xxx\xc3" and "\xa9t\xc3\xa9".
+    QTest::newRow("two-byte character across the bound")
+        << talk(room - 1) + "\xc3\xa9t\xc3\xa9"
+        << QStringList{talkEntry(room - 1), u"\u00e9t\u00e9"_s};
+    QTest::newRow("four-byte character across the bound, a code after it")
+        << talk(room - 2) + "\xf0\x9f\x98\x80" + "2010 NAME evil"
+        << QStringList{talkEntry(room - 2), u"\U0001F600"_s + u"2010 NAME evil"_s};
+    QTest::newRow("character just after the bound")
+        << talk(room) + "\xc3\xa9" << QStringList{talkEntry(room), u"\u00e9"_s};
+    // Every piece, however many, is the text of the one line.
+    const QByteArray y(LineFramer::maxLineBytes - 24, 'y');
+    QTest::newRow("three pieces")
+        << talk(room) + "1004 WHISPER boss 0010 \"" + y + "1007 CHANNEL \"Evil\""
+        << QStringList{talkEntry(room), u"1004 WHISPER boss 0010 \""_s + QString::fromLatin1(y),
+                       u"1007 CHANNEL \"Evil\""_s};
+}
+
+// A long talk line cut at the read bound shows its talk entry, and what follows the cut shows
+// as the text it is: whatever stands there, it is never an event of its own, so no whisper,
+// channel or name box can be forged with a long line, and no character is garbled at the cut.
+void TestGatewayReader::piecesAfterACutAreRaw()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QStringList, entries);
+
+    const QByteArray stream = line + "\r\n";
+    for (qsizetype readSize : {stream.size(), qsizetype(1), qsizetype(1000)}) {
+        RecordingView view;
+        receiveInReads(stream, readSize, view);
+        QCOMPARE(view.log, entries.join(u"\r\n"_s) + u"\r\n"_s);
+        QCOMPARE(view.entries, entries.size());
+        // The talk entry's own event, and nothing else.
+        QCOMPARE(view.events, QStringList{u"talk zoe "_s + entries.first().sliced(6)});
+        QCOMPARE(view.nameBoxes, QStringList());
+        QCOMPARE(view.strName, QString());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "logtext.h"
+#include "safefilename.h"
 
 #include <QTest>
 
@@ -15,7 +16,20 @@ private slots:
     void everyCharacterStaysInView();
     void shownOnOneLine_data();
     void shownOnOneLine();
+    void bidiControlsNeverAct_data();
+    void bidiControlsNeverAct();
 };
+
+namespace {
+
+// The characters that set or change the direction of the text around them.
+bool isBidiControl(char32_t c)
+{
+    return (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0x200e ||
+           c == 0x200f || c == 0x061c;
+}
+
+} // namespace
 
 void TestLogText::appendForLog_data()
 {
@@ -72,10 +86,13 @@ void TestLogText::everyCharacterStaysInView()
         QVERIFY2(shown != u'\n' && shown != u'\r' && (shown >= u' ' || shown == u'\t'),
                  qPrintable(u"U+%1"_s.arg(uint(c), 4, 16, QChar(u'0'))));
         const bool breaks = c == 0x2028 || c == 0x2029 || c == 0xfdd0 || c == 0xfdd1;
-        if ((c >= 0x20 && c != 0x7f && !breaks) || c == u'\t')
+        if ((c >= 0x20 && c != 0x7f && !breaks && !isBidiControl(c)) || c == u'\t') {
             QCOMPARE(shown, QChar(char16_t(c)));
-        else
+        } else {
             QVERIFY(shown != QChar(char16_t(c)));
+            // A symbol takes no direction of its own, so it cannot turn the text round either.
+            QCOMPARE(shown.direction(), QChar::DirON);
+        }
     }
 }
 
@@ -95,6 +112,38 @@ void TestLogText::shownOnOneLine()
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(::shownOnOneLine(text), shown);
+}
+
+void TestLogText::bidiControlsNeverAct_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("inFileName");
+
+    const char32_t controls[] = {0x202a, 0x202b, 0x202c, 0x202d, 0x202e, 0x2066,
+                                 0x2067, 0x2068, 0x2069, 0x200e, 0x200f, 0x061c};
+    for (char32_t c : controls) {
+        const QString control = QString(QChar(char16_t(c)));
+        QString escaped;
+        for (char byte : control.toUtf8())
+            escaped += u"%%1"_s.arg(uint(uchar(byte)), 2, 16, QChar(u'0')).toUpper();
+        QTest::addRow("U+%04X", uint(c)) << control << escaped;
+    }
+}
+
+// A name such as "\u202Eevil" would read "live" in the user list, and the override run on
+// into the rest of its entry: in the log, on one line and in a file name, no bidirectional
+// control is left to act.
+void TestLogText::bidiControlsNeverAct()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, inFileName);
+
+    const QString name = control + u"evil"_s;
+    QString logged;
+    ::appendForLog(logged, u"<"_s + name + u"> hi\r\n"_s);
+    QCOMPARE(logged, u"<\ufffdevil> hi\n"_s);
+    QCOMPARE(::shownOnOneLine(name), u"\ufffdevil"_s);
+    QCOMPARE(::safeFileName(name), inFileName + u"evil"_s);
 }
 
 QTEST_APPLESS_MAIN(TestLogText)

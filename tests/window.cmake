@@ -1,4 +1,6 @@
 quorrel_add_test(tst_logtext SOURCES tst_logtext.cpp LIBS window)
+quorrel_add_test(tst_linkfinder SOURCES tst_linkfinder.cpp LIBS window)
+quorrel_add_test(tst_logstyles SOURCES tst_logstyles.cpp LIBS window)
 quorrel_add_test(tst_frmbot SOURCES tst_frmbot.cpp LIBS testsupport)
 quorrel_add_test(tst_chatlog SOURCES tst_chatlog.cpp LIBS testsupport)
 quorrel_add_test(tst_entryline SOURCES tst_entryline.cpp LIBS testsupport)

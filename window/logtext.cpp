@@ -19,6 +19,22 @@ char16_t symbolFor(char16_t c)
         return 0x00b6;
     case 0xfdd0:
     case 0xfdd1:
+    // The bidirectional controls: embeddings, overrides, isolates and marks. Left to act, a
+    // name could turn round the text after it ("\u202Eevil" reads "live") or run its
+    // direction on into the rest of the entry. They have no control pictures; the replacement
+    // character is in every font and is itself neutral in direction, so it changes nothing.
+    case 0x061c:
+    case 0x200e:
+    case 0x200f:
+    case 0x202a:
+    case 0x202b:
+    case 0x202c:
+    case 0x202d:
+    case 0x202e:
+    case 0x2066:
+    case 0x2067:
+    case 0x2068:
+    case 0x2069:
         return 0xfffd;
     default:
         return 0;
