@@ -1,5 +1,6 @@
 #include "entrykeys.h"
 
+#include "namecompleter.h"
 #include "sendhistory.h"
 
 #include <QAbstractButton>
@@ -11,11 +12,35 @@ EntryKeys::EntryKeys(QLineEdit &entry, QAbstractButton &send, SendHistory &histo
 {
 }
 
+namespace {
+
+bool isModifier(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+           key == Qt::Key_Meta || key == Qt::Key_AltGr;
+}
+
+} // namespace
+
 bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == &m_entry && m_completer &&
+        (event->type() == QEvent::FocusOut || event->type() == QEvent::MouseButtonPress))
+        m_completer->accept();
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == &m_entry && m_completer) {
+        // Tab reaches a widget's event() as a move of the focus, so it is taken here, before.
+        // With Ctrl or Alt it is not a Tab of the entry line's.
+        const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (tab)
+            return complete(key->key() == Qt::Key_Backtab);
+        // Shift on its way to Shift+Tab leaves the name in the making.
+        if (!isModifier(key->key()))
+            m_completer->accept();
+    }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         m_send.click();
         return true;
@@ -28,4 +53,18 @@ bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+// The name goes in as an edit of the entry line's, so that Undo takes it back.
+bool EntryKeys::complete(bool backward)
+{
+    const int caret = m_entry.cursorPosition();
+    const std::optional<NameCompleter::Completion> completion = m_completer->complete(
+        m_entry.text(), caret,
+        backward ? NameCompleter::Direction::Backward : NameCompleter::Direction::Forward);
+    if (!completion)
+        return false;
+    m_entry.setSelection(completion->from, completion->to - completion->from);
+    m_entry.insert(completion->text.mid(completion->from, completion->caret - completion->from));
+    return true;
 }
