@@ -2,6 +2,7 @@
 #include "namecompleter.h"
 #include "sendhistory.h"
 #include "userlistmodel.h"
+#include "userlistpanel.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -40,7 +41,14 @@ struct EntryFixture
         keys.setCompleter(&completer);
         for (const QString &name : {u"zoe"_s, u"bea"_s, u"Ben"_s, u"Bob"_s})
             users.add(name, u"[CHAT]"_s);
-        QObject::connect(send, &QPushButton::clicked, [this] { sent << entry->text(); });
+        // As the window sends: a command stays, anything else goes from the entry line.
+        QObject::connect(send, &QPushButton::clicked, [this] {
+            sent << entry->text();
+            if (entry->text().startsWith(u'/'))
+                keys.keepCommand();
+            else
+                entry->clear();
+        });
         window.show();
         entry->setFocus();
     }
@@ -154,59 +162,74 @@ void TestEntryKeys::commandKeptSelected_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QList<int>>("keys"); // pressed after what was typed
-    QTest::addColumn<bool>("click");
+    QTest::addColumn<QString>("mouse");   // then: "click" in the entry line, or "leave" it
     QTest::addColumn<QString>("after");
     QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("whisper"); // the entry line after a double click on zoe
 
     const QString command = u"/me waves"_s;
+    const QString replaced = u"/w zoe "_s;
     const auto keys = [](std::initializer_list<int> k) { return QList<int>(k); };
     QTest::newRow("the next line replaces it")
-        << u"/w zoe secret"_s << keys({Qt::Key_Return}) << false << u"/w zoe secret"_s
-        << QStringList{u"/w zoe secret"_s};
-    QTest::newRow("Enter sends it again")
-        << QString() << keys({Qt::Key_Return}) << false << command << QStringList{command};
+        << u"/w zoe secret"_s << keys({Qt::Key_Return}) << QString() << u"/w zoe secret"_s
+        << QStringList{u"/w zoe secret"_s} << replaced;
+    QTest::newRow("Enter sends it again") << QString() << keys({Qt::Key_Return}) << QString()
+                                          << command << QStringList{command} << replaced;
+    QTest::newRow("a chat line after it goes alone")
+        << u"hi all"_s << keys({Qt::Key_Return}) << QString() << QString()
+        << QStringList{u"hi all"_s} << replaced;
+    QTest::newRow("the focus goes elsewhere")
+        << QString() << keys({}) << u"leave"_s << command << QStringList{} << replaced;
     for (const auto &[name, key] : {std::pair{"Left", Qt::Key_Left},
                                     {"Right", Qt::Key_Right},
                                     {"Home", Qt::Key_Home},
                                     {"End", Qt::Key_End}}) {
         QTest::addRow("%s keeps it for editing", name)
-            << QString() << keys({key}) << false << command << QStringList{};
+            << QString() << keys({key}) << QString() << command << QStringList{}
+            << u"/w zoe /me waves"_s;
     }
-    QTest::newRow("Home, then typed in front") << QString() << keys({Qt::Key_Home, Qt::Key_Slash})
-                                               << false << u"//me waves"_s << QStringList{};
+    QTest::newRow("Home, then typed in front")
+        << QString() << keys({Qt::Key_Home, Qt::Key_Slash}) << QString() << u"//me waves"_s
+        << QStringList{} << u"/w zoe //me waves"_s;
     QTest::newRow("a click keeps it for editing")
-        << QString() << keys({}) << true << command << QStringList{};
-    QTest::newRow("Backspace empties it")
-        << QString() << keys({Qt::Key_Backspace}) << false << QString() << QStringList{};
+        << QString() << keys({}) << u"click"_s << command << QStringList{} << u"/w zoe /me waves"_s;
+    QTest::newRow("Backspace empties it") << QString() << keys({Qt::Key_Backspace}) << QString()
+                                          << QString() << QStringList{} << replaced;
     QTest::newRow("Up brings back the line before")
-        << QString() << keys({Qt::Key_Up, Qt::Key_Up}) << false << u"/join Den"_s << QStringList{};
+        << QString() << keys({Qt::Key_Up, Qt::Key_Up}) << QString() << u"/join Den"_s
+        << QStringList{} << u"/w zoe /join Den"_s;
 }
 
-// What the window does after a command went out: the command stays, selected whole.
+// What the window does after a command went out: the command stays, selected whole. A whisper
+// asked for from a name replaces it as long as the user has not touched it.
 void TestEntryKeys::commandKeptSelected()
 {
     QFETCH(QString, typed);
     QFETCH(QList<int>, keys);
-    QFETCH(bool, click);
+    QFETCH(QString, mouse);
     QFETCH(QString, after);
     QFETCH(QStringList, sent);
+    QFETCH(QString, whisper);
 
     EntryFixture f;
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     f.history.add(u"/join Den"_s);
     f.history.add(u"/me waves"_s);
     f.entry->setText(u"/me waves"_s);
-    f.entry->selectAll();
+    f.keys.keepCommand();
+    QVERIFY(f.entry->hasSelectedText());
 
     QTest::keyClicks(f.entry, typed);
     for (const int key : keys)
         QTest::keyClick(f.entry, Qt::Key(key));
-    if (click)
+    if (mouse == u"click"_s)
         QTest::mouseClick(f.entry, Qt::LeftButton, {}, f.entry->rect().center());
+    if (mouse == u"leave"_s)
+        QTest::mouseClick(f.before, Qt::LeftButton);
     QCOMPARE(f.entry->text(), after);
     QCOMPARE(f.sent, sent);
-    if (typed.isEmpty() && after == u"/me waves"_s && sent.isEmpty())
-        QVERIFY(!f.entry->hasSelectedText());
+    QCOMPARE(f.entry->hasSelectedText(), f.keys.commandKept() && mouse.isEmpty());
+    QCOMPARE(whisperLine(u"zoe"_s, f.entry->text(), f.keys.commandKept()), whisper);
 }
 
 QTEST_MAIN(TestEntryKeys)

@@ -6,10 +6,18 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 EntryKeys::EntryKeys(QLineEdit &entry, QAbstractButton &send, SendHistory &history, QObject *parent)
     : QObject(parent), m_entry(entry), m_send(send), m_history(history)
 {
+    connect(&m_entry, &QLineEdit::textChanged, this, [this] { m_commandKept = false; });
+}
+
+void EntryKeys::keepCommand()
+{
+    m_entry.selectAll();
+    m_commandKept = true;
 }
 
 namespace {
@@ -24,22 +32,30 @@ bool isModifier(int key)
 
 bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_entry && m_completer &&
-        (event->type() == QEvent::FocusOut || event->type() == QEvent::MouseButtonPress))
+    if (watched == &m_entry && event->type() == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            m_commandKept = false;
+        if (m_completer)
+            m_completer->accept();
+    }
+    if (watched == &m_entry && event->type() == QEvent::FocusOut && m_completer)
         m_completer->accept();
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
-    if (watched == &m_entry && m_completer) {
+    if (watched == &m_entry) {
         // Tab reaches a widget's event() as a move of the focus, so it is taken here, before.
         // With Ctrl or Alt it is not a Tab of the entry line's.
         const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
                          !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (tab)
-            return complete(key->key() == Qt::Key_Backtab);
+            return m_completer && complete(key->key() == Qt::Key_Backtab);
         // Shift on its way to Shift+Tab leaves the name in the making.
-        if (!isModifier(key->key()))
-            m_completer->accept();
+        if (!isModifier(key->key())) {
+            m_commandKept = false;
+            if (m_completer)
+                m_completer->accept();
+        }
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         m_send.click();

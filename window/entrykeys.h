@@ -25,6 +25,14 @@ public:
     // Names for Tab in the entry line; none: Tab only moves the focus.
     void setCompleter(NameCompleter *completer) { m_completer = completer; }
 
+    // A command that went out stays in the entry line, selected whole: the next key typed
+    // replaces it, Enter sends it again, an arrow key or a click keeps it for editing.
+    void keepCommand();
+    // Whether the entry line still holds that command as it went: the user has not touched it.
+    // A line edit drops its selection when the focus leaves it, so a click on a name elsewhere
+    // must ask here, not the selection.
+    bool commandKept() const { return m_commandKept; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -35,4 +43,5 @@ private:
     QAbstractButton &m_send;
     SendHistory &m_history;
     NameCompleter *m_completer = nullptr;
+    bool m_commandKept = false;
 };
