@@ -5,7 +5,7 @@
 using namespace Qt::StringLiterals;
 
 // What a whisper asked for from a name puts into the entry line, from what the line holds and
-// whether it is a command that went out and stays there selected.
+// whether it is a command that went out and stays there untouched.
 class TestWhisperLine : public QObject
 {
     Q_OBJECT
@@ -18,17 +18,18 @@ private slots:
 void TestWhisperLine::whisperLine_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("selected");
+    QTest::addColumn<bool>("kept");
     QTest::addColumn<QString>("entry");
 
     QTest::newRow("empty") << QString() << false << u"/w Bob "_s;
     QTest::newRow("a draft stays behind it") << u"see you"_s << false << u"/w Bob see you"_s;
-    QTest::newRow("a selected draft stays too") << u"see you"_s << true << u"/w Bob see you"_s;
+    QTest::newRow("a line that is no command stays behind it")
+        << u"see you"_s << true << u"/w Bob see you"_s;
 
     // A command that went out is replaced, whatever it was.
-    QTest::newRow("selected /join") << u"/join Den"_s << true << u"/w Bob "_s;
-    QTest::newRow("selected /me") << u"/me waves"_s << true << u"/w Bob "_s;
-    QTest::newRow("selected whisper sent to another") << u"/w zoe secret"_s << true << u"/w Bob "_s;
+    QTest::newRow("/join kept") << u"/join Den"_s << true << u"/w Bob "_s;
+    QTest::newRow("/me kept") << u"/me waves"_s << true << u"/w Bob "_s;
+    QTest::newRow("whisper to another kept") << u"/w zoe secret"_s << true << u"/w Bob "_s;
     // A command being edited is the user's own text.
     QTest::newRow("/join being edited") << u"/join Den"_s << false << u"/w Bob /join Den"_s;
     QTest::newRow("/me being edited") << u"/me waves"_s << false << u"/w Bob /me waves"_s;
@@ -52,10 +53,10 @@ void TestWhisperLine::whisperLine_data()
 void TestWhisperLine::whisperLine()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, selected);
+    QFETCH(bool, kept);
     QFETCH(QString, entry);
 
-    QCOMPARE(::whisperLine(u"Bob"_s, typed, selected), entry);
+    QCOMPARE(::whisperLine(u"Bob"_s, typed, kept), entry);
 }
 
 QTEST_APPLESS_MAIN(TestWhisperLine)

@@ -58,10 +58,10 @@ bool UserListPanel::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QString whisperLine(const QString &name, const QString &typed, bool wholeTextSelected)
+QString whisperLine(const QString &name, const QString &typed, bool commandKept)
 {
     const QString whisper = u"/w "_s + name + u' ';
-    if (wholeTextSelected && typed.startsWith(u'/'))
+    if (commandKept && typed.startsWith(u'/'))
         return whisper;
     // The command word, then its name if one was typed, then the spaces before the text.
     static const QRegularExpression whisperCommand(u"^/(?:w|whisper|m|msg)(?: +\\S+)?(?: +|$)"_s,

@@ -32,7 +32,8 @@ private:
 };
 
 // What the entry line holds after a whisper to name is asked for, given what it holds now:
-// "/w NAME " alone in place of a command that went out and is still selected whole; in place
-// of a whisper command to another name at the start ("/w", "/whisper", "/m" or "/msg", in any
-// case), with the text after it kept; and otherwise in front of what was typed.
-QString whisperLine(const QString &name, const QString &typed, bool wholeTextSelected = false);
+// "/w NAME " alone in place of a command that went out and is kept there untouched (see
+// EntryKeys::commandKept); in place of a whisper command to another name at the start ("/w",
+// "/whisper", "/m" or "/msg", in any case), with the text after it kept; and otherwise in
+// front of what was typed.
+QString whisperLine(const QString &name, const QString &typed, bool commandKept = false);
