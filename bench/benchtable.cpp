@@ -251,6 +251,25 @@ int main(int argc, char *argv[])
     out << "| 7. Find: longest event-loop stall of both searches | " << num(findStall, 1)
         << " ms | " << num(oneFind, 0) << " ms (one QTextDocument::find) | "
         << ratio(findStall, oneFind) << " | ≤ 50 ms | " << met(findStall, 50) << " |\n";
+    // Figure 8, in µs per Tab: the slowest of the four kinds of Tab is the one that counts.
+    const auto tabRow = [&](const QString &run, const QString &label) {
+        const auto us = [&](const QString &kind) {
+            return r.value(run + u'/' + kind, u"real_time"_s);
+        };
+        // A kind that did not run leaves the figure unknown, not met.
+        double worst = 0;
+        for (const QString &kind :
+             {u"first-tab"_s, u"tab-again"_s, u"shift-tab"_s, u"window-tab"_s})
+            worst = qIsNaN(us(kind)) ? qQNaN() : std::max(worst, us(kind));
+        out << "| 8. Name completion in 10,000 users, " << label << " ("
+            << group(r.value(run + u"/first-tab"_s, u"matches"_s))
+            << " match): first Tab / Tab again / Shift+Tab / Tab in the shown entry line | "
+            << num(us(u"first-tab"_s), 1) << " / " << num(us(u"tab-again"_s), 1) << " / "
+            << num(us(u"shift-tab"_s), 1) << " / " << num(us(u"window-tab"_s), 1)
+            << " µs | — | — | ≤ 1 ms per Tab | " << met(worst, 1000) << " |\n";
+    };
+    tabRow(u"complete"_s, u"the letter most names begin with"_s);
+    tabRow(u"complete-all"_s, u"every name beginning with the word"_s);
     out << "\nRatio: Quorrel's cost ÷ the floor's cost (time per line or entry, bytes per entry, "
            "start time, growth); for figure 5, the time to deliver ÷ the rule's least.\n"
         << "Machine: " << QThread::idealThreadCount() << " cores (nproc), "

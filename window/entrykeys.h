@@ -2,12 +2,16 @@
 
 #include <QObject>
 
+class NameCompleter;
 class QAbstractButton;
 class QLineEdit;
 class SendHistory;
 
 // The keys that send: Enter in any control watched is a click on Send, as a default button
-// gets in a dialog, and Up and Down in the entry line bring back the lines sent.
+// gets in a dialog, and Up and Down in the entry line bring back the lines sent. With a name
+// completer, Tab and Shift+Tab in the entry line complete the name before the caret, and
+// again go to the next name or the one before; with nothing to complete they move the focus
+// as they always did.
 class EntryKeys : public QObject
 {
     Q_OBJECT
@@ -18,12 +22,26 @@ public:
 
     // Enter in this control clicks Send too.
     void watch(QObject *control) { control->installEventFilter(this); }
+    // Names for Tab in the entry line; none: Tab only moves the focus.
+    void setCompleter(NameCompleter *completer) { m_completer = completer; }
+
+    // A command that went out stays in the entry line, selected whole: the next key typed
+    // replaces it, Enter sends it again, an arrow key or a click keeps it for editing.
+    void keepCommand();
+    // Whether the entry line still holds that command as it went: the user has not touched it.
+    // A line edit drops its selection when the focus leaves it, so a click on a name elsewhere
+    // must ask here, not the selection.
+    bool commandKept() const { return m_commandKept; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool complete(bool backward);
+
     QLineEdit &m_entry;
     QAbstractButton &m_send;
     SendHistory &m_history;
+    NameCompleter *m_completer = nullptr;
+    bool m_commandKept = false;
 };

@@ -58,11 +58,14 @@ bool UserListPanel::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QString whisperLine(const QString &name, const QString &typed)
+QString whisperLine(const QString &name, const QString &typed, bool commandKept)
 {
-    static const QRegularExpression whisper(u"^/w +\\S+( +|$)"_s,
-                                            QRegularExpression::CaseInsensitiveOption);
-    QString rest = typed;
-    rest.remove(whisper);
-    return u"/w "_s + name + u' ' + rest;
+    const QString whisper = u"/w "_s + name + u' ';
+    if (commandKept && typed.startsWith(u'/'))
+        return whisper;
+    // The command word, then its name if one was typed, then the spaces before the text.
+    static const QRegularExpression whisperCommand(u"^/(?:w|whisper|m|msg)(?: +\\S+)?(?: +|$)"_s,
+                                                   QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch command = whisperCommand.match(typed);
+    return whisper + (command.hasMatch() ? typed.mid(command.capturedLength()) : typed);
 }

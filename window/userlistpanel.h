@@ -31,6 +31,9 @@ private:
     void request(const QModelIndex &index);
 };
 
-// The entry line's text with a whisper to name in front: "/w NAME " and what was typed, in
-// place of a whisper's own "/w OTHER " if the text begins with one.
-QString whisperLine(const QString &name, const QString &typed);
+// What the entry line holds after a whisper to name is asked for, given what it holds now:
+// "/w NAME " alone in place of a command that went out and is kept there untouched (see
+// EntryKeys::commandKept); in place of a whisper command to another name at the start ("/w",
+// "/whisper", "/m" or "/msg", in any case), with the text after it kept; and otherwise in
+// front of what was typed.
+QString whisperLine(const QString &name, const QString &typed, bool commandKept = false);
