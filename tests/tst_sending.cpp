@@ -154,12 +154,13 @@ void TestSending::unsentAtTheEnd()
     QCOMPARE(f.bot.statusLine()->waiting(), 0);
     QCOMPARE(f.bot.socket().State(), int(Winsock::sckClosed));
 
+    // Each once, in the order typed: the rest of the cut line just before the line after it.
     QStringList recalled;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         QTest::keyClick(f.bot.txtSend, Qt::Key_Up);
         recalled << f.bot.txtSend->text();
     }
-    QCOMPARE(recalled, (QStringList{u"/join Chat"_s, run(100, 'y'), u"/join Chat"_s}));
+    QCOMPARE(recalled, (QStringList{u"/join Chat"_s, run(100, 'y'), cut, u"five"_s}));
 
     // Nothing of the old connection goes on the next one by itself.
     if (end != u"disconnect")

@@ -48,8 +48,10 @@ bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
         // With Ctrl or Alt it is not a Tab of the entry line's.
         const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
                          !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        // With text selected, as a command kept after it went out, no word is being typed.
         if (tab)
-            return m_completer && complete(key->key() == Qt::Key_Backtab);
+            return m_completer && !m_entry.hasSelectedText() &&
+                   complete(key->key() == Qt::Key_Backtab);
         // Shift on its way to Shift+Tab leaves the name in the making.
         if (!isModifier(key->key())) {
             m_commandKept = false;

@@ -10,8 +10,8 @@ class SendHistory;
 // The keys that send: Enter in any control watched is a click on Send, as a default button
 // gets in a dialog, and Up and Down in the entry line bring back the lines sent. With a name
 // completer, Tab and Shift+Tab in the entry line complete the name before the caret, and
-// again go to the next name or the one before; with nothing to complete they move the focus
-// as they always did.
+// again go to the next name or the one before; with nothing to complete, or with text
+// selected, they move the focus as they always did.
 class EntryKeys : public QObject
 {
     Q_OBJECT

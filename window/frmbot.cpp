@@ -8,8 +8,14 @@
 #include "entrykeys.h"
 #include "findbar.h"
 #include "gatewayclient.h"
+#include "ignoredusersdialog.h"
+#include "ignorefilter.h"
+#include "ignorelist.h"
+#include "ignoresettings.h"
 #include "logfile.h"
 #include "messagealert.h"
+#include "namecompleter.h"
+#include "namemenu.h"
 #include "onelinevalidator.h"
 #include "statusline.h"
 #include "userlistmodel.h"
@@ -79,10 +85,8 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
             [this](const QString &name) { strName = name; });
     connect(m_client, &GatewayClient::stateChanged, this, &frmBot::showConnectionState);
     // What waited to be sent and never went can be brought back with Up.
-    connect(m_client, &GatewayClient::unsent, this, [this](const QStringList &lines) {
-        for (const QString &line : lines)
-            m_history.add(line);
-    });
+    connect(m_client, &GatewayClient::unsent, this,
+            [this](const QStringList &lines) { m_history.addUnsent(lines); });
     m_logFile->setAddress([this] { return LogFile::Address{m_client->host(), m_client->port()}; });
 
     buildMenus();
@@ -94,6 +98,7 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     connect(&m_client->sendQueue(), &SendQueue::waitingChanged, m_lblStatus,
             &StatusLine::setWaiting);
     connect(m_logFile, &LogFile::problem, m_lblStatus, &StatusLine::setProblem);
+    wireNames();
 
     int menuHeight = menuBar()->heightForWidth(clientSize.width());
     if (menuHeight < 0)
@@ -147,9 +152,9 @@ void frmBot::buildControls()
     setTabOrder(txtChat, txtSend);
     setTabOrder(txtSend, cmdSend);
     // Enter anywhere in the window is a click on Send.
-    auto *keys = new EntryKeys(*txtSend, *cmdSend, m_history, this);
+    m_keys = new EntryKeys(*txtSend, *cmdSend, m_history, this);
     for (QObject *control : std::initializer_list<QObject *>{txtChat, txtSend, cmdSend})
-        keys->watch(control);
+        m_keys->watch(control);
     connect(cmdSend, &QPushButton::clicked, this, &frmBot::cmdSend_Click);
 }
 
@@ -211,10 +216,47 @@ void frmBot::askForAttention()
     QApplication::alert(this);
 }
 
+// The entry line has lost its selection by now, if the click was elsewhere: whether it holds a
+// command that went out is the keys' to tell.
 void frmBot::whisperTo(const QString &name)
 {
-    txtSend->setText(whisperLine(name, txtSend->text()));
+    txtSend->setText(whisperLine(name, txtSend->text(), m_keys->commandKept()));
     txtSend->setFocus(Qt::OtherFocusReason);
+}
+
+// Names: Tab completes them from the channel and the whispers of this run, a right-click on
+// one opens its menu, and the ignored users, remembered in the settings, are held back from
+// the log, the log file and the alert.
+void frmBot::wireNames()
+{
+    m_completer = std::make_unique<NameCompleter>(m_users);
+    m_keys->setCompleter(m_completer.get());
+    m_view->setCompleter(m_completer.get());
+
+    m_ignored = new IgnoreList(this);
+    IgnoreSettings(m_settings->fileName()).keep(*m_ignored);
+    m_ignoreFilter = new IgnoreFilter(*m_ignored, this);
+    m_view->setIgnoreFilter(m_ignoreFilter);
+    connect(m_ignoreFilter, &IgnoreFilter::hiddenChanged, m_lblStatus, &StatusLine::setHiddenLines);
+    connect(m_menus.mnuIgnored, &QAction::triggered, this, &frmBot::showIgnoredUsers);
+
+    m_nameMenu = new NameMenu(
+        *m_ignored, [this] { return m_client->name(); }, this);
+    connect(m_nameMenu, &NameMenu::whisperRequested, this, &frmBot::whisperTo);
+    connect(m_fraUsers, &UserListPanel::nameMenuRequested, this,
+            [this](const QString &name, const QPoint &at) { m_nameMenu->popup(name, this, at); });
+}
+
+// The list follows the ignored users while it is open, so it need not stop the chat.
+void frmBot::showIgnoredUsers()
+{
+    if (!m_ignoredDialog) {
+        m_ignoredDialog = new IgnoredUsersDialog(*m_ignored, this);
+        m_ignoredDialog->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_ignoredDialog->show();
+    m_ignoredDialog->raise();
+    m_ignoredDialog->activateWindow();
 }
 
 void frmBot::execNameBox(const QString &name)
@@ -279,8 +321,11 @@ void frmBot::cmdSend_Click()
         return;
     }
     m_history.add(added.line);
-    if (added.line.startsWith(u'/'))
+    if (added.line.startsWith(u'/')) {
+        // It stays, selected whole, so the next line typed replaces it instead of joining it.
+        m_keys->keepCommand();
         return;
+    }
     txtSend->clear();
     txtSend->setFocus();
 }

@@ -16,10 +16,16 @@ class AccountSettings;
 class ChatLog;
 class ChatView;
 class ConnectionStatus;
+class EntryKeys;
 class FindBar;
 class GatewayClient;
+class IgnoreFilter;
+class IgnoreList;
+class IgnoredUsersDialog;
 class LogFile;
 class MessageAlert;
+class NameCompleter;
+class NameMenu;
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -37,7 +43,7 @@ class WindowChatView;
 // the user's commands on. Beside them, each in a class of its own wired here: the view that
 // feeds the log, the list of users and the alert (WindowChatView), the layout that grows with
 // the window, the View and Settings menus, the find bar, the timestamps and the log file, and
-// the status line.
+// the status line; and for names, Tab completion, the menu on a name and the ignored users.
 class frmBot : public QMainWindow
 {
     Q_OBJECT
@@ -65,6 +71,8 @@ public:
     UserListPanel *userPanel() const { return m_fraUsers; }
     FindBar *findBar() const { return m_fraFind; }
     StatusLine *statusLine() const { return m_lblStatus; }
+    IgnoreList &ignoreList() const { return *m_ignored; }
+    NameMenu &nameMenu() const { return *m_nameMenu; }
 
     void mnuConnect_Click();
     void mnuAccount_Click();
@@ -102,6 +110,8 @@ private:
     void buildControls();
     void buildMenus();
     void whisperTo(const QString &name);
+    void wireNames();
+    void showIgnoredUsers();
     void showConnectionState();
 
     AccountSettings *m_settings;
@@ -121,4 +131,10 @@ private:
     GatewayClient *m_client = nullptr;
     ConnectionStatus *m_status = nullptr;
     QPointer<QMessageBox> m_changedName;
+    EntryKeys *m_keys = nullptr;
+    std::unique_ptr<NameCompleter> m_completer;
+    IgnoreList *m_ignored = nullptr;
+    IgnoreFilter *m_ignoreFilter = nullptr;
+    NameMenu *m_nameMenu = nullptr;
+    QPointer<IgnoredUsersDialog> m_ignoredDialog;
 };

@@ -1,5 +1,6 @@
 #include "statusline.h"
 
+#include "ignorelist.h"
 #include "logtext.h"
 
 #include <QStringList>
@@ -23,6 +24,12 @@ void StatusLine::setWaiting(int lines)
     compose();
 }
 
+void StatusLine::setHiddenLines(int lines)
+{
+    m_hiddenLines = std::max(lines, 0);
+    compose();
+}
+
 void StatusLine::setProblem(const QString &text)
 {
     m_problem = text;
@@ -37,6 +44,8 @@ void StatusLine::compose()
     if (m_waiting > 0)
         parts << (m_waiting == 1 ? tr("1 line waiting to be sent")
                                  : tr("%1 lines waiting to be sent").arg(m_waiting));
+    if (m_hiddenLines > 0)
+        parts << IgnoreList::hiddenText(m_hiddenLines);
     if (!m_problem.isEmpty())
         parts << m_problem;
     // One line, whatever a gateway put into a name or a channel.

@@ -7,6 +7,8 @@
 // the connection, how many typed lines wait to go out, and a problem worth knowing about
 // (such as a log file that cannot be written). Each part is set by whoever knows it; a part
 // that is empty or zero is left out.
+// Between the lines waiting and a problem: how many lines from ignored users were hidden in the
+// channel since it was joined.
 class StatusLine : public QLabel
 {
     Q_OBJECT
@@ -20,6 +22,9 @@ public:
     int waiting() const { return m_waiting; }
     void setWaiting(int lines);
 
+    int hiddenLines() const { return m_hiddenLines; }
+    void setHiddenLines(int lines);
+
     QString problem() const { return m_problem; }
     void setProblem(const QString &text);
 
@@ -28,5 +33,6 @@ private:
 
     QString m_connection;
     int m_waiting = 0;
+    int m_hiddenLines = 0;
     QString m_problem;
 };

@@ -32,6 +32,13 @@ UserListPanel::UserListPanel(UserListModel *model, QWidget *parent) : QWidget(pa
 
     connect(model, &UserListModel::countChanged, this, &UserListPanel::showCount);
     connect(lstUsers, &QListView::doubleClicked, this, &UserListPanel::request);
+    lstUsers->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lstUsers, &QListView::customContextMenuRequested, this, [this](const QPoint &at) {
+        const QModelIndex index = lstUsers->indexAt(at);
+        if (index.isValid())
+            emit nameMenuRequested(index.data(UserListModel::NameRole).toString(),
+                                   lstUsers->viewport()->mapToGlobal(at));
+    });
     showCount(model->count());
 }
 

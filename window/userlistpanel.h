@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -8,7 +9,8 @@ class QListView;
 class UserListModel;
 
 // The list of users beside the log: how many there are, and their names. A double click on a
-// name, or Enter on it, asks to whisper to that user.
+// name, or Enter on it, asks to whisper to that user; a right-click on it asks for the menu on
+// that name.
 class UserListPanel : public QWidget
 {
     Q_OBJECT
@@ -22,6 +24,8 @@ public:
 signals:
     // The name exactly as the gateway sent it.
     void whisperRequested(const QString &name);
+    // At this point of the screen.
+    void nameMenuRequested(const QString &name, const QPoint &globalPos);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -24,4 +24,5 @@ void ViewMenus::setup(QMenuBar &bar, WindowSettings &settings)
     mnuSettings = bar.addMenu(tr("&Settings"));
     mnuLogFile = choice(mnuSettings, tr("Keep a &log file"), WindowSettings::keepLogFile);
     mnuAlerts = choice(mnuSettings, tr("&Alert on a whisper or my name"), WindowSettings::alerts);
+    mnuIgnored = mnuSettings->addAction(tr("&Ignored Users…"));
 }

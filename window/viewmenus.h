@@ -26,4 +26,5 @@ public:
     QMenu *mnuSettings = nullptr;
     QAction *mnuLogFile = nullptr;
     QAction *mnuAlerts = nullptr;
+    QAction *mnuIgnored = nullptr; // opens the list of ignored users
 };

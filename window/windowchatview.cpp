@@ -1,8 +1,10 @@
 #include "windowchatview.h"
 
 #include "chatlog.h"
+#include "ignorefilter.h"
 #include "logfile.h"
 #include "messagealert.h"
+#include "namecompleter.h"
 #include "userlistmodel.h"
 
 WindowChatView::WindowChatView(ChatLog &log, LogFile &logFile, UserListModel &users,
@@ -13,7 +15,10 @@ WindowChatView::WindowChatView(ChatLog &log, LogFile &logFile, UserListModel &us
 
 void WindowChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
 {
-    Q_UNUSED(info);
+    if (m_ignore && m_ignore->hides(strTxt, info))
+        return;
+    if (m_completer && info.kind == EntryKind::WhisperTo)
+        m_completer->whispered(info.name(strTxt).toString());
     m_log.append(strTxt);
     if (!m_inArrival)
         m_log.flush();
@@ -62,15 +67,28 @@ void WindowChatView::channelJoined(QStringView channel)
 {
     m_users.clear();
     m_logFile.enterChannel(channel.toString());
+    if (m_ignore)
+        m_ignore->restartCount();
 }
 
 void WindowChatView::channelLeft()
 {
     m_users.clear();
     m_logFile.leaveChannel();
+    if (m_ignore)
+        m_ignore->restartCount();
 }
 
 void WindowChatView::messageReceived(Message kind, QStringView user, QStringView text)
 {
-    m_alert.received(kind, user, text, m_hooks.ownName());
+    if (m_ignore && m_ignore->ignores(user))
+        return;
+    const QString ownName = m_hooks.ownName();
+    m_alert.received(kind, user, text, ownName);
+    if (!m_completer || user == ownName)
+        return;
+    if (kind == Message::WhisperFrom)
+        m_completer->whispered(user.toString());
+    else
+        m_completer->spoke(user.toString());
 }

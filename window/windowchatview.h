@@ -5,14 +5,19 @@
 #include <functional>
 
 class ChatLog;
+class IgnoreFilter;
 class LogFile;
 class MessageAlert;
+class NameCompleter;
 class UserListModel;
 
 // What the window shows of the chat: the entries go to the log (and with it the log file), who
 // is here to the list of users, a message that may be meant for the user to the alert. The
 // entries of one arrival reach the log in one edit, and in one more before a name box. It keeps
 // nothing of the connection; the name and the channel are the connection's owner's.
+//
+// With a filter, what an ignored user says is neither shown, nor written to the log file, nor
+// alerted. With a completer, the names that speak and whisper are its most recent ones.
 class WindowChatView : public ChatView
 {
 public:
@@ -28,6 +33,9 @@ public:
 
     WindowChatView(ChatLog &log, LogFile &logFile, UserListModel &users, MessageAlert &alert,
                    Hooks hooks);
+
+    void setIgnoreFilter(IgnoreFilter *filter) { m_ignore = filter; }
+    void setCompleter(NameCompleter *completer) { m_completer = completer; }
 
     void ShowTxt(const QString &strTxt, const EntryInfo &info) override;
     // Brings the log up to date first, so the box never hides entries that came before it.
@@ -48,5 +56,7 @@ private:
     UserListModel &m_users;
     MessageAlert &m_alert;
     Hooks m_hooks;
+    IgnoreFilter *m_ignore = nullptr;
+    NameCompleter *m_completer = nullptr;
     bool m_inArrival = false;
 };
