@@ -1,12 +1,17 @@
 #include "testbot.h"
+#include "userlistmodel.h"
+#include "userlistpanel.h"
 
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
 // The entry line and its Send button: what a click sends and echoes, and when it does nothing;
-// Enter anywhere in the window, and Up and Down through the lines sent.
+// Enter anywhere in the window, and Up and Down through the lines sent; a command that went out
+// and what comes after it.
 class TestEntryLine : public QObject
 {
     Q_OBJECT
@@ -19,6 +24,8 @@ private slots:
     void enterClicksSend_data();
     void enterClicksSend();
     void upAndDownRecallSentLines();
+    void commandNeverSwallowsTheNextLine_data();
+    void commandNeverSwallowsTheNextLine();
 };
 
 void TestEntryLine::sendDoesNothingUnlessConnectedAndNamed_data()
@@ -153,6 +160,115 @@ void TestEntryLine::upAndDownRecallSentLines()
     // The fifth line in a row waits for the gateway's window.
     f.bot.passTime(f.bot.client().sendQueue().rule().window());
     QTRY_VERIFY(f.server.received(f.client).endsWith("/three\r\n/three\r\n"));
+}
+
+void TestEntryLine::commandNeverSwallowsTheNextLine_data()
+{
+    // What the user does, step by step, as "type TEXT", a key's name ("Enter", "End",
+    // "Shift+Tab"), "click" at the end of the entry line, "click Send", or "double-click NAME"
+    // in the user list. Keys go to whatever has the focus.
+    QTest::addColumn<QStringList>("steps");
+    // What the gateway receives, in order.
+    QTest::addColumn<QStringList>("sent");
+
+    // A command that went out, kept selected.
+    QTest::newRow("sent command, selected: typed text replaces it")
+        << QStringList{u"type /me waves"_s, u"Enter"_s, u"type /w zoe secret"_s, u"Enter"_s}
+        << QStringList{u"/me waves"_s, u"/w zoe secret"_s};
+    QTest::newRow("sent command, selected: Enter sends it again")
+        << QStringList{u"type /me waves"_s, u"Enter"_s, u"Enter"_s}
+        << QStringList{u"/me waves"_s, u"/me waves"_s};
+    QTest::newRow("sent command, selected: a double-click replaces it")
+        << QStringList{u"type /join Den"_s, u"Enter"_s, u"double-click zoe"_s, u"type hi"_s,
+                       u"Enter"_s}
+        << QStringList{u"/join Den"_s, u"/w zoe hi"_s};
+    QTest::newRow("sent whisper, selected: a double-click replaces it")
+        << QStringList{u"type /w Bob hi"_s, u"Enter"_s, u"double-click zoe"_s, u"type yo"_s,
+                       u"Enter"_s}
+        << QStringList{u"/w Bob hi"_s, u"/w zoe yo"_s};
+    QTest::newRow("sent by a click on Send, back by Shift+Tab: typed text replaces it")
+        << QStringList{u"type /me waves"_s, u"click Send"_s, u"Shift+Tab"_s,
+                       u"type /w zoe secret"_s, u"Enter"_s}
+        << QStringList{u"/me waves"_s, u"/w zoe secret"_s};
+    // The same command, no longer selected: kept for editing.
+    QTest::newRow("sent command, End: typed text goes after it")
+        << QStringList{u"type /join Den"_s, u"Enter"_s, u"End"_s, u"type 2"_s, u"Enter"_s}
+        << QStringList{u"/join Den"_s, u"/join Den2"_s};
+    QTest::newRow("sent command, clicked: a double-click goes before it")
+        << QStringList{u"type /join Den"_s, u"Enter"_s, u"click"_s, u"double-click zoe"_s,
+                       u"Enter"_s}
+        << QStringList{u"/join Den"_s, u"/w zoe /join Den"_s};
+    // What the user typed and has not sent.
+    QTest::newRow("typed command, not selected: a double-click goes before it")
+        << QStringList{u"type /join Den"_s, u"double-click zoe"_s, u"Enter"_s}
+        << QStringList{u"/w zoe /join Den"_s};
+    QTest::newRow("typed whisper, not selected: a double-click takes its place")
+        << QStringList{u"type /w Bob see you"_s, u"double-click zoe"_s, u"Enter"_s}
+        << QStringList{u"/w zoe see you"_s};
+    QTest::newRow("typed text: a double-click goes before it")
+        << QStringList{u"type see you"_s, u"double-click zoe"_s, u"Enter"_s}
+        << QStringList{u"/w zoe see you"_s};
+    QTest::newRow("empty: a double-click, then text")
+        << QStringList{u"double-click zoe"_s, u"type hi"_s, u"Enter"_s}
+        << QStringList{u"/w zoe hi"_s};
+    QTest::newRow("sent chat line: gone, the next line alone")
+        << QStringList{u"type hello"_s, u"Enter"_s, u"type /w zoe secret"_s, u"Enter"_s}
+        << QStringList{u"hello"_s, u"/w zoe secret"_s};
+}
+
+// What the gateway receives as the user goes on after a command, through the window against a
+// gateway that has zoe and Bob in the channel.
+void TestEntryLine::commandNeverSwallowsTheNextLine()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, sent);
+
+    ConnectedBot f;
+    f.bot.menus().mnuUsers->setChecked(true);
+    QVERIFY(showActive(f.bot));
+    QVERIFY(f.connectAndLogIn(u"me"_s));
+    f.server.write(
+        f.client,
+        "1007 CHANNEL \"Lobby\"\r\n1001 USER zoe 0010 [CHAT]\r\n1001 USER Bob 0010 [CHAT]\r\n");
+    QTRY_COMPARE(f.bot.users().count(), 2);
+    const QByteArray login = f.server.received(f.client);
+    f.bot.holdSendClock();
+    f.bot.txtSend->setFocus();
+
+    QListView *list = f.bot.userPanel()->lstUsers;
+    for (const QString &step : steps) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        if (step.startsWith(u"type "_s)) {
+            QTest::keyClicks(focus, step.sliced(5));
+        } else if (step == u"click"_s) {
+            QTest::mouseClick(f.bot.txtSend, Qt::LeftButton, {},
+                              QPoint(f.bot.txtSend->width() - 4, f.bot.txtSend->height() / 2));
+        } else if (step == u"click Send"_s) {
+            QTest::mouseClick(f.bot.cmdSend, Qt::LeftButton);
+        } else if (step.startsWith(u"double-click "_s)) {
+            const int row = f.bot.users().rowOf(step.sliced(13));
+            const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        } else if (step == u"Shift+Tab"_s) {
+            // As the desktop gives it.
+            QTest::keyClick(focus, Qt::Key_Backtab, Qt::ShiftModifier);
+        } else {
+            const QKeySequence key(step);
+            QVERIFY2(key.count() == 1, qPrintable(step));
+            QTest::keySequence(focus, key);
+        }
+    }
+    // A line sent last shows that nothing else went before it.
+    f.bot.txtSend->setText(u"/probe"_s);
+    f.bot.cmdSend_Click();
+    // Two emotes fill the gateway's window.
+    f.bot.passTime(f.bot.client().sendQueue().rule().window());
+    QByteArray expected = login;
+    for (const QString &line : sent)
+        expected += line.toUtf8() + "\r\n";
+    QTRY_COMPARE(f.server.received(f.client), expected + "/probe\r\n");
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestEntryLine)
