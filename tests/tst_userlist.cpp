@@ -1,8 +1,12 @@
+#include "ignorelist.h"
+#include "namemenu.h"
 #include "receivepath.h"
 #include "testbot.h"
 #include "userlistmodel.h"
 #include "userlistpanel.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -26,6 +30,8 @@ private slots:
     void theLogIsTheSameWithTheList();
     void doubleClickWhispers_data();
     void doubleClickWhispers();
+    void menuOnAName_data();
+    void menuOnAName();
     void shownChoiceIsRemembered();
 };
 
@@ -284,6 +290,89 @@ void TestUserList::doubleClickWhispers()
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(f.bot.txtSend->text(), entry);
     QCOMPARE(f.bot.focusWidget(), f.bot.txtSend);
+}
+
+void TestUserList::menuOnAName_data()
+{
+    QTest::addColumn<QString>("name");        // right-clicked
+    QTest::addColumn<QStringList>("ignored"); // before
+    QTest::addColumn<QStringList>("items");   // as the menu shows them; "(off)": disabled
+    QTest::addColumn<QString>("chosen");      // the item clicked
+    QTest::addColumn<QString>("entry");       // the entry line after, which held "see you"
+    QTest::addColumn<QString>("clipboard");   // after
+    QTest::addColumn<QStringList>("ignoredAfter");
+
+    const QStringList items{u"&Whisper"_s, u"&Copy Name"_s, u"&Ignore"_s};
+    const QStringList ignoredItems{u"&Whisper"_s, u"&Copy Name"_s, u"Stop &Ignoring"_s};
+    const QString draft = u"see you"_s;
+    QTest::newRow("Whisper") << u"Bob"_s << QStringList() << items << u"&Whisper"_s
+                             << u"/w Bob see you"_s << QString() << QStringList();
+    QTest::newRow("Copy Name") << u"Bob"_s << QStringList() << items << u"&Copy Name"_s << draft
+                               << u"Bob"_s << QStringList();
+    QTest::newRow("Ignore") << u"Bob"_s << QStringList{u"zoe"_s} << items << u"&Ignore"_s << draft
+                            << QString() << QStringList{u"Bob"_s, u"zoe"_s};
+    QTest::newRow("Stop Ignoring, ignored in another case")
+        << u"Bob"_s << QStringList{u"BOB"_s, u"zoe"_s} << ignoredItems << u"Stop &Ignoring"_s
+        << draft << QString() << QStringList{u"zoe"_s};
+    QTest::newRow("the user's own name cannot be ignored")
+        << u"me"_s << QStringList()
+        << QStringList{u"&Whisper"_s, u"&Copy Name"_s, u"&Ignore (off)"_s} << QString() << draft
+        << QString() << QStringList();
+}
+
+// A right-click on a name opens the menu on it; each item does what it says to that name.
+void TestUserList::menuOnAName()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, ignored);
+    QFETCH(QStringList, items);
+    QFETCH(QString, chosen);
+    QFETCH(QString, entry);
+    QFETCH(QString, clipboard);
+    QFETCH(QStringList, ignoredAfter);
+
+    BotFixture f;
+    f.bot.menus().mnuUsers->setChecked(true);
+    QVERIFY(showActive(f.bot));
+    f.bot.client().setName(u"me"_s);
+    f.bot.ignoreList().load(ignored);
+    ProcessData(u"1001 USER zoe 0010 [CHAT]\r\n1001 USER Bob 0010 [CHAT]\r\n"
+                u"1001 USER me 0010 [CHAT]\r\n"_s,
+                f.bot.chatView());
+    QGuiApplication::clipboard()->clear();
+    f.bot.txtSend->setText(u"see you"_s);
+
+    QListView *list = f.bot.userPanel()->lstUsers;
+    const auto rightClick = [&](QPoint at) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &click);
+        return f.bot.nameMenu().shown();
+    };
+    // Below the names there is no name to offer.
+    QVERIFY(!rightClick(QPoint(4, list->viewport()->height() - 4)));
+    const QModelIndex index = list->model()->index(f.bot.users().rowOf(name), 0);
+    QMenu *menu = rightClick(list->visualRect(index).center());
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QStringList shown;
+    for (const QAction *item : menu->actions())
+        shown << item->text() + (item->isEnabled() ? QString() : u" (off)"_s);
+    QCOMPARE(shown, items);
+
+    if (chosen.isEmpty()) {
+        menu->close();
+    } else {
+        for (QAction *item : menu->actions()) {
+            if (item->text() == chosen)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        }
+    }
+    QTRY_VERIFY(!f.bot.nameMenu().shown());
+    QCOMPARE(f.bot.txtSend->text(), entry);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    QCOMPARE(f.bot.ignoreList().names(), ignoredAfter);
+    if (chosen == u"&Whisper"_s)
+        QCOMPARE(f.bot.focusWidget(), f.bot.txtSend);
 }
 
 // The list is off at first, so the window starts as designed; the user's choice is kept.
