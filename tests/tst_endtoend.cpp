@@ -16,6 +16,7 @@ class TestEndToEnd : public QObject
 private slots:
     void session();
     void burstUnderTheFloodRule();
+    void whisperAfterACommandStaysPrivate();
 
 private:
     // The window, its settings pointed at the gateway.
@@ -163,6 +164,39 @@ void TestEndToEnd::burstUnderTheFloodRule()
                                   u"übc"_s, u"last"_s}));
     QVERIFY(!gateway.log.contains(u"disconnected (plonk)"_s));
     QCOMPARE(bot.socket().State(), int(Winsock::sckConnected));
+}
+
+// A command that went out stays in the entry line; the whisper typed next, key by key, goes
+// alone: its user gets it, and the other user in the channel sees the emote and nothing more.
+void TestEndToEnd::whisperAfterACommandStaysPrivate()
+{
+    GatewayProcess gateway;
+    gateway.start({u"--no-flood-limit"_s});
+    QVERIFY(gateway.port != 0);
+    auto zoe = Client::logIn(gateway.port, "zoe");
+    QVERIFY(zoe);
+    auto bob = Client::logIn(gateway.port, "bob");
+    QVERIFY(bob);
+
+    TestBot &bot = windowFor(gateway);
+    QVERIFY(showActive(bot));
+    bot.mnuConnect_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(bot.strName, u"plonk"_s, waitMs);
+    QVERIFY(bob->waitForLine(u"1002 JOIN plonk 0010 [CHAT]"_s));
+    bot.txtSend->setFocus();
+
+    QTest::keyClicks(bot.txtSend, u"/me waves"_s);
+    QTest::keyClick(bot.txtSend, Qt::Key_Return);
+    QTest::keyClicks(bot.txtSend, u"/w zoe secret"_s);
+    QTest::keyClick(bot.txtSend, Qt::Key_Return);
+
+    QVERIFY(zoe->waitForLine(u"1004 WHISPER plonk 0010 \"secret\""_s));
+    QTRY_VERIFY_WITH_TIMEOUT(bot.logText().endsWith(u"<plonk waves>\r\n<To: zoe> secret\r\n"_s),
+                             waitMs);
+    const QStringList seen = bob->drain();
+    QVERIFY2(seen.contains(u"1023 EMOTE plonk 0010 \"waves\""_s), qPrintable(seen.join(u'\n')));
+    for (const QString &line : seen)
+        QVERIFY2(!line.contains(u"secret"_s), qPrintable(line));
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestEndToEnd)
