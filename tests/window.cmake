@@ -22,3 +22,4 @@ quorrel_add_slow_keychain_test(tst_keychainrace_channel tst_keychainrace
 quorrel_add_test(tst_userlist SOURCES tst_userlist.cpp LIBS testsupport)
 quorrel_add_test(tst_find SOURCES tst_find.cpp LIBS testsupport)
 quorrel_add_test(tst_logfile SOURCES tst_logfile.cpp LIBS testsupport)
+quorrel_add_test(tst_statusline SOURCES tst_statusline.cpp LIBS window)
