@@ -84,10 +84,10 @@ void NotificationStandIn::CloseNotification(uint id)
 }
 
 QString NotificationStandIn::GetServerInformation(QString &vendor, QString &version,
-                                                  QString &specVersion)
+                                                  QString &protocolVersion)
 {
     vendor = u"Quorrel tests"_s;
     version = u"1"_s;
-    specVersion = u"1.2"_s;
+    protocolVersion = u"1.2"_s;
     return u"notification stand-in"_s;
 }

@@ -59,7 +59,7 @@ public slots:
                              int expireTimeout);
     Q_SCRIPTABLE void CloseNotification(uint id);
     Q_SCRIPTABLE QString GetServerInformation(QString &vendor, QString &version,
-                                              QString &specVersion);
+                                              QString &protocolVersion);
 
 signals:
     Q_SCRIPTABLE void ActionInvoked(uint id, const QString &actionKey);
