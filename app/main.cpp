@@ -1,5 +1,6 @@
 #include "accountsettings.h"
 #include "commandline.h"
+#include "displayguard.h"
 #include "frmbot.h"
 #include "logfile.h"
 #include "profile.h"
@@ -39,7 +40,9 @@ int main(int argc, char *argv[])
         early.outcome() != CommandLine::Outcome::Start)
         return finish(early);
 
+    DisplayGuard displayGuard;
     QApplication app(argc, argv);
+    displayGuard.release();
     // The menu entry and the AppStream data carry this name; a desktop matches the window to them.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORREL_APP_ID));
     const CommandLine commandLine(QCoreApplication::arguments(), CommandLine::Stage::AfterToolkit);

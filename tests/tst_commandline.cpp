@@ -22,6 +22,9 @@ private slots:
     void answersWithoutDisplay();
     void refusesWithoutStarting_data();
     void refusesWithoutStarting();
+    void saysItNeedsADisplay_data();
+    void saysItNeedsADisplay();
+    void passesOnWhatTheToolkitSaysAtStart();
     void connectsAtStartWithoutSaving_data();
     void connectsAtStartWithoutSaving();
 
@@ -32,8 +35,9 @@ private:
         QString out;
         QString err;
     };
-    // The program without a display: no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM.
-    Run runWithoutDisplay(const QStringList &args);
+    // The program without a display: no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM, except
+    // for what extra sets.
+    Run runWithoutDisplay(const QStringList &args, const QStringList &extra = {});
     static QProcessEnvironment environmentWithoutDisplay(const QString &runtimeDir);
 };
 
@@ -73,11 +77,15 @@ QProcessEnvironment TestCommandLine::environmentWithoutDisplay(const QString &ru
     return env;
 }
 
-TestCommandLine::Run TestCommandLine::runWithoutDisplay(const QStringList &args)
+TestCommandLine::Run TestCommandLine::runWithoutDisplay(const QStringList &args,
+                                                        const QStringList &extra)
 {
     QTemporaryDir runtime;
     QProcess process;
-    process.setProcessEnvironment(environmentWithoutDisplay(runtime.path()));
+    QProcessEnvironment env = environmentWithoutDisplay(runtime.path());
+    for (const QString &setting : extra)
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    process.setProcessEnvironment(env);
     process.start(program, args);
     Run run;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
@@ -248,6 +256,53 @@ void TestCommandLine::refusesWithoutStarting()
     QCOMPARE(lines.value(1), QString());
     QCOMPARE(lines.value(2), u"Usage: "_s + program + u" [options]"_s);
     QVERIFY(lines.contains(u"Options:"_s));
+}
+
+void TestCommandLine::saysItNeedsADisplay_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("reason");
+
+    const QString noDisplay = u"could not connect to display"_s;
+    QTest::newRow("the toolkit's choice") << QStringList{} << QStringList{} << noDisplay;
+    QTest::newRow("xcb asked for") << QStringList{u"QT_QPA_PLATFORM=xcb"_s}
+                                   << QStringList{u"--port"_s, u"06112"_s} << noDisplay;
+    QTest::newRow("xcb asked for on the command line")
+        << QStringList{} << QStringList{u"-platform"_s, u"xcb"_s, u"--connect"_s} << noDisplay;
+    QTest::newRow("xcb, the toolkit telling all it does")
+        << QStringList{u"QT_QPA_PLATFORM=xcb"_s, u"QT_LOGGING_RULES=qt.qpa.*=true"_s}
+        << QStringList{} << noDisplay;
+    QTest::newRow("a platform that is not there")
+        << QStringList{u"QT_QPA_PLATFORM=no-such-platform"_s} << QStringList{}
+        << u"\"no-such-platform\""_s;
+}
+
+// Where the toolkit cannot open a display, one line says so and why, and no window is tried.
+void TestCommandLine::saysItNeedsADisplay()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, args);
+    QFETCH(QString, reason);
+
+    const Run run = runWithoutDisplay(args, environment);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    const QString start = u"Quorrel needs a graphical display: "_s;
+    QVERIFY2(run.err.startsWith(start), qPrintable(run.err));
+    QVERIFY2(run.err.indexOf(u'\n') == run.err.size() - 1, qPrintable(run.err));
+    QVERIFY2(run.err.indexOf(reason) >= start.size(), qPrintable(run.err));
+}
+
+// What the toolkit says while it opens a display that it can open still reaches standard
+// error, ahead of what comes after.
+void TestCommandLine::passesOnWhatTheToolkitSaysAtStart()
+{
+    const Run run = runWithoutDisplay(
+        {u"-bogus"_s}, {u"QT_QPA_PLATFORM=offscreen"_s, u"QT_LOGGING_RULES=qt.qpa.plugin=true"_s});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.startsWith(u"qt.qpa.plugin: "_s), qPrintable(run.err));
+    QVERIFY2(run.err.contains(u"\nquorrel: Unknown option 'bogus'.\n"_s), qPrintable(run.err));
 }
 
 void TestCommandLine::connectsAtStartWithoutSaving_data()

@@ -108,7 +108,7 @@ void TestEndToEnd::session()
     // The gateway goes away: reported once, the socket closed, the menu still as the user left it.
     gateway.stop();
     QVERIFY2(logGrew({"Server closed connection"}), qPrintable(bot.logText()));
-    QCOMPARE(bot.socket().State(), int(Winsock::sckClosed));
+    QCOMPARE(bot.socket().State(), Winsock::sckClosed);
     QCOMPARE(bot.mnuConnect->text(), QStringLiteral("&Disconnect"));
     QCOMPARE(bot.nameBoxes, QStringList{"plonk"});
 }
@@ -163,7 +163,7 @@ void TestEndToEnd::burstUnderTheFloodRule()
     QCOMPARE(echoes, (QStringList{u"one"_s, u"two"_s, QString(41, u'f'), QString(159, u'a'),
                                   u"übc"_s, u"last"_s}));
     QVERIFY(!gateway.log.contains(u"disconnected (plonk)"_s));
-    QCOMPARE(bot.socket().State(), int(Winsock::sckConnected));
+    QCOMPARE(bot.socket().State(), Winsock::sckConnected);
 }
 
 // A command that went out stays in the entry line; the whisper typed next, key by key, goes

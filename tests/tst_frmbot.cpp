@@ -2,6 +2,7 @@
 #include "statusline.h"
 #include "testbot.h"
 #include "userlistpanel.h"
+#include "windowplace.h"
 
 #include <QLayout>
 #include <QLineEdit>
@@ -28,6 +29,9 @@ private slots:
     void exitAndFindKeys();
     void statusLine_data();
     void statusLine();
+    void placeIsKept_data();
+    void placeIsKept();
+    void placeOnNoScreenIsDropped();
 };
 
 void TestFrmBot::controls_data()
@@ -276,6 +280,78 @@ void TestFrmBot::statusLine()
     QCOMPARE(f.bot.centralWidget()->size(), QSize(408, 248));
     QVERIFY(f.bot.statusLine()->mapTo(&f.bot, QPoint(0, 0)).y() >=
             f.bot.centralWidget()->geometry().bottom());
+}
+
+void TestFrmBot::placeIsKept_data()
+{
+    QTest::addColumn<bool>("byExit");
+    QTest::addColumn<bool>("maximised");
+
+    QTest::newRow("closed by its frame") << false << false;
+    QTest::newRow("Exit") << true << false;
+    QTest::newRow("maximised") << false << true;
+}
+
+// The window opens as it was left: its size, its place and whether it was maximised. It never
+// opens smaller than designed.
+void TestFrmBot::placeIsKept()
+{
+    QFETCH(bool, byExit);
+    QFETCH(bool, maximised);
+
+    QTemporaryDir dir;
+    AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
+    QRect left;
+    {
+        TestBot bot(&settings);
+        bot.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bot));
+        bot.setGeometry(QRect(QPoint(60, 40), bot.size() + QSize(120, 80)));
+        QTRY_COMPARE(bot.geometry().topLeft(), QPoint(60, 40));
+        left = bot.geometry();
+        if (maximised) {
+            bot.showMaximized();
+            QTRY_VERIFY(bot.isMaximized());
+        }
+        if (byExit)
+            bot.mnuExit_Click();
+        else
+            bot.close();
+    }
+    TestBot again(&settings);
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.isMaximized(), maximised);
+    if (!maximised)
+        QCOMPARE(again.geometry(), left);
+    QCOMPARE(again.normalGeometry(), left);
+
+    // A place kept from a smaller window than designed is not taken smaller.
+    WindowSettings(settings.fileName()).setPlace({QRect(60, 40, 50, 50), false});
+    TestBot small(&settings);
+    small.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&small));
+    QCOMPARE(small.centralWidget()->size(), QSize(408, 248));
+}
+
+// A place on no screen of this session (another monitor, since unplugged) is dropped; the
+// size and the maximised state stay.
+void TestFrmBot::placeOnNoScreenIsDropped()
+{
+    QTemporaryDir dir;
+    AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
+    TestBot designed(&settings);
+    const QSize size = designed.size() + QSize(100, 50);
+    const QRect away(QPoint(20'000, 20'000), size);
+    QVERIFY(!WindowPlace::isOnAScreen(away));
+    QVERIFY(WindowPlace::isOnAScreen(QRect(QPoint(10, 10), size)));
+    WindowSettings(settings.fileName()).setPlace({away, false});
+
+    TestBot bot(&settings);
+    bot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bot));
+    QCOMPARE(bot.size(), size);
+    QVERIFY(WindowPlace::isOnAScreen(bot.geometry()));
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestFrmBot)

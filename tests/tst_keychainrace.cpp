@@ -151,7 +151,7 @@ void TestKeychainRace::loginGivenUpEmptiesTheChannel()
     QCOMPARE(f.server.waitForClient(), 0);
     f.server.write(0, "1007 CHANNEL \"Lobby\"\r\n1001 USER bob 0010 [CHAT]\r\n");
     QTRY_COMPARE(f.bot.users().count(), 1);
-    QVERIFY(f.bot.socket().State() == 7 && f.settings.keychain().isFetching());
+    QVERIFY(f.bot.socket().State() == Winsock::sckConnected && f.settings.keychain().isFetching());
     QTRY_VERIFY_WITH_TIMEOUT(f.server.closedByClient(0), 20000);
     QCOMPARE(f.bot.users().count(), 0);
     QCOMPARE(f.bot.logText(),

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -32,6 +33,9 @@ private slots:
     void reconnectCountdown();
     void countdownWhileTheWindowIsSeen();
     void thousandDropsLeaveNothingBehind();
+    void nameAfterAReconnect_data();
+    void nameAfterAReconnect();
+    void noNameAfterTheLogin();
 };
 
 constexpr int anHour = 3'600'000;
@@ -388,6 +392,81 @@ void TestReconnect::thousandDropsLeaveNothingBehind()
     for (int i = 0; i < server.connections(); ++i)
         QVERIFY(server.received(i) == loginBytes() || server.received(i).isEmpty());
     QCOMPARE(f.bot.logText().count(u"Server closed connection\r\n"_s), closes.size());
+}
+
+void TestReconnect::nameAfterAReconnect_data()
+{
+    // What the gateway says once the window has logged in again, and the box that shows then.
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("the same name") << QByteArray("2010 NAME bob\r\n") << QString();
+    QTest::newRow("another name") << QByteArray("2010 NAME bob#2\r\n") << u"bob#2"_s;
+    QTest::newRow("another, then another")
+        << QByteArray("2010 NAME bob#2\r\n2010 NAME bob#3\r\n") << u"bob#3"_s;
+    // Only a name that differs from the one held shows; the same name once more leaves it.
+    QTest::newRow("back to the same")
+        << QByteArray("2010 NAME bob#2\r\n2010 NAME bob#2\r\n") << u"bob#2"_s;
+}
+
+// After a connection made by itself the chat never waits for a box: a name that did not
+// change shows none, another shows one that stays open while what follows is shown, and a
+// further name replaces its text.
+void TestReconnect::nameAfterAReconnect()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, box);
+
+    ConnectedBot f;
+    f.settings.reconnectSettings().setTiming({1, 1, 0.0, 60'000});
+    QVERIFY(f.connectAndLogIn(u"bob"_s));
+    QCOMPARE(f.bot.nameBoxes, QStringList{u"bob"_s});
+    f.server.closeClient(f.client);
+    const int again = f.server.waitForClient();
+    QCOMPARE(again, 1);
+    QVERIFY(f.server.waitForReceived(again, loginBytes()));
+
+    f.server.write(again, lines + "1005 TALK zoe 0010 \"said while it is open\"\r\n");
+    QTRY_VERIFY(f.bot.logText().endsWith(u"<zoe> said while it is open\r\n"_s));
+    QCOMPARE(f.bot.nameBoxes, QStringList{u"bob"_s});
+    const QList<QMessageBox *> boxes = f.bot.findChildren<QMessageBox *>(u"changedNameBox"_s);
+    if (box.isEmpty()) {
+        QVERIFY(boxes.isEmpty());
+    } else {
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0]->isVisible());
+        QVERIFY(!boxes[0]->isModal());
+        QCOMPARE(boxes[0]->text(), box);
+    }
+    const QString name = box.isEmpty() ? u"bob"_s : box;
+    QCOMPARE(f.bot.strName, name);
+    QCOMPARE(status(f.bot), u"Connected as %1"_s.arg(name));
+}
+
+// A gateway that answers the login with a refusal text only: the connection stays as it
+// keeps it, and once no name has come for a while the user is told what is likely wrong.
+void TestReconnect::noNameAfterTheLogin()
+{
+    ConnectedBot f;
+    QCOMPARE(f.bot.client().nameOverdueText(),
+             u"No name from the gateway 10 s after the login: the account or password may be "
+             "wrong (File > Account…)"_s);
+    f.bot.client().setNameWaitMsec(300);
+    QVERIFY(f.connectAndLogIn());
+    f.server.write(f.client, "Login failed.\r\n");
+    QTRY_COMPARE(f.bot.logText(), u"Login failed.\r\n"_s);
+    QCOMPARE(status(f.bot), u"Connected, waiting for the name"_s);
+
+    const QString overdue = f.bot.client().nameOverdueText();
+    QTRY_COMPARE(status(f.bot), overdue);
+    QCOMPARE(f.bot.logText(), u"Login failed.\r\n"_s + overdue + u"\r\n"_s);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckConnected);
+    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+
+    // A name that comes late still counts.
+    f.server.write(f.client, "2010 NAME bob\r\n");
+    QTRY_COMPARE(status(f.bot), u"Connected as bob"_s);
+    QCOMPARE(f.bot.logText().count(overdue), 1);
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestReconnect)

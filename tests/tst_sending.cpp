@@ -152,7 +152,7 @@ void TestSending::unsentAtTheEnd()
                         u"Not sent (the connection closed): /join Chat\r\n"_s;
     QTRY_COMPARE(f.bot.logText(), log);
     QCOMPARE(f.bot.statusLine()->waiting(), 0);
-    QCOMPARE(f.bot.socket().State(), int(Winsock::sckClosed));
+    QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
 
     // Each once, in the order typed: the rest of the cut line just before the line after it.
     QStringList recalled;

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -133,7 +134,7 @@ void TestWinsock::login()
     QCOMPARE(client.sock.RemotePort(), int(server.port()));
     // Until the Connected event, State does not read connected, so nothing can be sent ahead
     // of the login.
-    int stateOnTcpConnect = -1;
+    std::optional<Winsock::StateValue> stateOnTcpConnect;
     auto *tcp = client.sock.findChild<QTcpSocket *>();
     QVERIFY(tcp);
     QObject::connect(tcp, &QTcpSocket::connected, &client,
@@ -141,9 +142,9 @@ void TestWinsock::login()
     const int peer = server.waitForClient();
     QVERIFY(peer >= 0);
     QTRY_COMPARE(server.received(peer), bytes);
-    QCOMPARE(client.sock.State(), int(Winsock::sckConnected));
+    QCOMPARE(client.sock.State(), Winsock::sckConnected);
     QCOMPARE(client.events, QStringList{"connect"});
-    QCOMPARE(stateOnTcpConnect, int(Winsock::sckConnecting));
+    QCOMPARE(stateOnTcpConnect, std::optional(Winsock::sckConnecting));
 }
 
 void TestWinsock::nothingIsSentOnAClosedSocket()
@@ -152,7 +153,7 @@ void TestWinsock::nothingIsSentOnAClosedSocket()
     Winsock sock;
     SendLogin(sock, QStringLiteral("early"), QStringLiteral("pw"));
     sock.SendData(QStringLiteral("early line\r\n"));
-    QCOMPARE(sock.State(), int(Winsock::sckClosed));
+    QCOMPARE(sock.State(), Winsock::sckClosed);
 
     QSignalSpy connected(&sock, &Winsock::Connected);
     ConnectSocket(sock, QStringLiteral("127.0.0.1"), server.portText());
@@ -161,9 +162,9 @@ void TestWinsock::nothingIsSentOnAClosedSocket()
     QTRY_COMPARE(server.received(0), QByteArray("later\r\n"));
 
     CloseSocket(sock);
-    QCOMPARE(sock.State(), int(Winsock::sckClosed));
+    QCOMPARE(sock.State(), Winsock::sckClosed);
     CloseSocket(sock); // closing twice is harmless
-    QCOMPARE(sock.State(), int(Winsock::sckClosed));
+    QCOMPARE(sock.State(), Winsock::sckClosed);
 }
 
 void TestWinsock::reconnectClosesFirst()
@@ -171,10 +172,10 @@ void TestWinsock::reconnectClosesFirst()
     LoopbackServer server;
     Client client;
     ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
-    QTRY_COMPARE(client.sock.State(), int(Winsock::sckConnected));
+    QTRY_COMPARE(client.sock.State(), Winsock::sckConnected);
     ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), server.portText());
     QTRY_VERIFY(server.connections() == 2 && server.closedByClient(0));
-    QTRY_COMPARE(client.sock.State(), int(Winsock::sckConnected));
+    QTRY_COMPARE(client.sock.State(), Winsock::sckConnected);
     QCOMPARE(client.events, (QStringList{"connect", "connect"})); // and no close of the first
 }
 
@@ -242,7 +243,7 @@ void TestWinsock::failedConnections()
     QCOMPARE(client.view.log, description + QStringLiteral("\r\n"));
     QCOMPARE(later.size(), 1);
     QCOMPARE(later.at(0).at(1).toString(), description);
-    QCOMPARE(client.sock.State(), int(Winsock::sckClosed));
+    QCOMPARE(client.sock.State(), Winsock::sckClosed);
 }
 
 // A gateway whose queue of connections is full never answers the handshake: the attempt ends
@@ -270,7 +271,7 @@ void TestWinsock::connectTimesOut()
     ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), QString::number(port));
     QTRY_COMPARE_WITH_TIMEOUT(client.events, QStringList{"error"}, 10000);
     QCOMPARE(client.view.log, QStringLiteral("Connection timed out\r\n"));
-    QCOMPARE(client.sock.State(), int(Winsock::sckClosed));
+    QCOMPARE(client.sock.State(), Winsock::sckClosed);
     ::close(listener);
 }
 
@@ -288,7 +289,7 @@ void TestWinsock::partialLineThenClose()
     QVERIFY(!client.events.contains("error"));
     QCOMPARE(client.view.log,
              QStringLiteral("<bob> whole\r\n<bob> cut sh\r\nServer closed connection\r\n"));
-    QCOMPARE(client.sock.State(), int(Winsock::sckClosed));
+    QCOMPARE(client.sock.State(), Winsock::sckClosed);
 }
 
 void TestWinsock::ownCloseRaisesNothing_data()
@@ -327,7 +328,7 @@ void TestWinsock::ownCloseRaisesNothing()
         writeThenClose();
     }
     QVERIFY(dataWaited);
-    QCOMPARE(client.sock.State(), int(Winsock::sckClosed));
+    QCOMPARE(client.sock.State(), Winsock::sckClosed);
     QTRY_VERIFY(server.closedByClient(peer));
 
     // Once the closed socket is gone, nothing of it is left to raise an event.

@@ -31,3 +31,16 @@ quorrel_add_test(tst_namecompleter SOURCES tst_namecompleter.cpp LIBS window)
 quorrel_add_test(tst_entrykeys SOURCES tst_entrykeys.cpp LIBS window)
 quorrel_add_test(tst_tabcompletion SOURCES tst_tabcompletion.cpp LIBS testsupport)
 quorrel_add_test(tst_ignoring SOURCES tst_ignoring.cpp LIBS testsupport)
+quorrel_add_test(tst_statusline SOURCES tst_statusline.cpp LIBS window)
+
+# Desktop notifications against a stand-in notification service on a session bus of the test's
+# own, which starts nothing by itself, so no notification daemon of the machine's is reached.
+add_library(notificationstandin STATIC support/notificationstandin.h support/notificationstandin.cpp)
+target_include_directories(notificationstandin PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(notificationstandin PUBLIC Qt6::DBus)
+quorrel_add_test_executable(tst_desktopnotifier SOURCES tst_desktopnotifier.cpp
+    LIBS window notificationstandin)
+add_test(NAME tst_desktopnotifier COMMAND dbus-run-session
+    --config-file=${CMAKE_CURRENT_SOURCE_DIR}/support/privatebus.conf -- $<TARGET_FILE:tst_desktopnotifier>)
+set_tests_properties(tst_desktopnotifier PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TIMEOUT 120)

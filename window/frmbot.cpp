@@ -21,6 +21,7 @@
 #include "userlistmodel.h"
 #include "userlistpanel.h"
 #include "windowchatview.h"
+#include "windowplace.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -104,6 +105,7 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     if (menuHeight < 0)
         menuHeight = menuBar()->sizeHint().height();
     resize(clientSize.width(), clientSize.height() + menuHeight + statusBar()->sizeHint().height());
+    WindowPlace::restore(*this, m_windowSettings);
 
     txtChat->setFocus();
 }
@@ -305,8 +307,15 @@ void frmBot::mnuAccount_Click()
 
 void frmBot::mnuExit_Click()
 {
+    WindowPlace::save(*this, m_windowSettings);
     m_client->close();
     endProgram();
+}
+
+void frmBot::closeEvent(QCloseEvent *event)
+{
+    WindowPlace::save(*this, m_windowSettings);
+    QMainWindow::closeEvent(event);
 }
 
 void frmBot::cmdSend_Click()

@@ -96,6 +96,8 @@ public:
     QAction *mnuExit;
 
 protected:
+    // The window's place is kept when the frame closes it, as by Exit.
+    void closeEvent(QCloseEvent *event) override;
     // The modal box that shows an assigned name; returns once it is closed.
     virtual void execNameBox(const QString &name);
     // The box that shows a name assigned anew without stopping the chat: one at a time, a

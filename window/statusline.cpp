@@ -3,7 +3,12 @@
 #include "ignorelist.h"
 #include "logtext.h"
 
+#include <QEvent>
+#include <QPainter>
 #include <QStringList>
+#include <QStyle>
+
+using namespace Qt::StringLiterals;
 
 StatusLine::StatusLine(QWidget *parent) : QLabel(parent)
 {
@@ -36,6 +41,43 @@ void StatusLine::setProblem(const QString &text)
     compose();
 }
 
+QString StatusLine::shownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, textArea().width());
+}
+
+QSize StatusLine::minimumSizeHint() const
+{
+    const QMargins frame = contentsMargins();
+    const int width =
+        fontMetrics().horizontalAdvance(u"…"_s) + frame.left() + frame.right() + 2 * margin();
+    return {width, QLabel::minimumSizeHint().height()};
+}
+
+void StatusLine::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    drawFrame(&painter);
+    const int flags = QStyle::visualAlignment(layoutDirection(), alignment()) |
+                      (layoutDirection() == Qt::LeftToRight ? Qt::TextForceLeftToRight
+                                                            : Qt::TextForceRightToLeft);
+    style()->drawItemText(&painter, textArea(), flags, palette(), isEnabled(), shownText(),
+                          foregroundRole());
+}
+
+void StatusLine::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    updateToolTip();
+}
+
+void StatusLine::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateToolTip();
+}
+
 void StatusLine::compose()
 {
     QStringList parts;
@@ -50,4 +92,17 @@ void StatusLine::compose()
         parts << m_problem;
     // One line, whatever a gateway put into a name or a channel.
     setText(shownOnOneLine(parts.join(QStringLiteral(" · "))));
+    updateToolTip();
+}
+
+QRect StatusLine::textArea() const
+{
+    const int m = margin();
+    return contentsRect().adjusted(m, m, -m, -m);
+}
+
+void StatusLine::updateToolTip()
+{
+    // Only a shortened text needs one; a tooltip that repeats the line would be noise.
+    setToolTip(shownText() == text() ? QString() : text());
 }

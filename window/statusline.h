@@ -9,6 +9,12 @@
 // that is empty or zero is left out.
 // Between the lines waiting and a problem: how many lines from ignored users were hidden in the
 // channel since it was joined.
+//
+// A text longer than the line is shortened in the middle, where an ellipsis keeps both its
+// start (the connection) and its end (a problem's reason) readable, and the whole of it is
+// then the tooltip. text() is always the whole text, for screen readers as well. However long
+// the text, the line asks for no more width than an ellipsis: a long text never makes the
+// window's smallest size wider.
 class StatusLine : public QLabel
 {
     Q_OBJECT
@@ -28,8 +34,20 @@ public:
     QString problem() const { return m_problem; }
     void setProblem(const QString &text);
 
+    // The text as the line shows it at its present width.
+    QString shownText() const;
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
     void compose();
+    QRect textArea() const;
+    void updateToolTip();
 
     QString m_connection;
     int m_waiting = 0;

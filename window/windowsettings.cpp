@@ -4,6 +4,13 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+constexpr auto keyGeometry = "Geometry"_L1;
+constexpr auto keyMaximised = "Maximised"_L1;
+
+} // namespace
+
 WindowSettings::WindowSettings(const QString &fileName) : m_store(fileName, u"Window"_s) {}
 
 bool WindowSettings::isOn(Choice choice) const
@@ -14,4 +21,20 @@ bool WindowSettings::isOn(Choice choice) const
 void WindowSettings::set(Choice choice, bool on)
 {
     m_store.open()->setValue(QLatin1StringView(choice.key), on);
+}
+
+std::optional<WindowSettings::Place> WindowSettings::place() const
+{
+    const auto settings = m_store.open();
+    const QRect normal = settings->value(keyGeometry).toRect();
+    if (!normal.isValid())
+        return std::nullopt;
+    return Place{normal, settings->value(keyMaximised, false).toBool()};
+}
+
+void WindowSettings::setPlace(const Place &place)
+{
+    const auto settings = m_store.open();
+    settings->setValue(keyGeometry, place.normal);
+    settings->setValue(keyMaximised, place.maximised);
 }

@@ -2,7 +2,10 @@
 
 #include "settingsstore.h"
 
+#include <QRect>
 #include <QString>
+
+#include <optional>
 
 // What the window remembers of how the user set it up: the keys of [Window], beside the
 // account's settings in the same file (AccountSettings::fileName). Each value is read and
@@ -28,6 +31,16 @@ public:
 
     bool isOn(Choice choice) const;
     void set(Choice choice, bool on);
+
+    // The window as it was left: its normal geometry without the frame, and whether it was
+    // maximised; none before it was first closed.
+    struct Place
+    {
+        QRect normal;
+        bool maximised = false;
+    };
+    std::optional<Place> place() const;
+    void setPlace(const Place &place);
 
 private:
     SettingsStore m_store;

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+class QDBusPendingCallWatcher;
+
+// Desktop notifications of messages meant for the user, through the freedesktop notification
+// service (org.freedesktop.Notifications) on the session bus. Every call is asynchronous, so a
+// slow service never holds up the window; with no service on the bus, or no bus, nothing is
+// shown and nothing is said. A service that starts later is found at the next message.
+//
+// One notification per sender: a message from a sender whose notification was updated less
+// than 10 s before replaces it, with the count and the latest text, instead of stacking. The
+// text is escaped only where the service reads markup. Clicking a notification (its "default"
+// action, "Show") asks for the window.
+class DesktopNotifier : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Clock = std::function<std::chrono::milliseconds()>;
+    static constexpr std::chrono::milliseconds coalescing{10000};
+
+    // On the session bus.
+    explicit DesktopNotifier(QObject *parent = nullptr);
+    explicit DesktopNotifier(const QDBusConnection &bus, QObject *parent = nullptr);
+
+    // What the 10 s are measured by; a steady clock unless a test gives another.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool on) { m_enabled = on; }
+    // Off: a notification says who wrote, not what.
+    bool showsMessage() const { return m_showMessage; }
+    void setShowMessage(bool on) { m_showMessage = on; }
+
+    // A message from sender; channel is given for a line in a channel that names the user,
+    // empty for a whisper.
+    void notify(const QString &sender, const QString &channel, const QString &text);
+    // Closes every notification of ours still shown, as when the window has been activated.
+    void closeAll();
+
+signals:
+    // One of our notifications was clicked.
+    void activationRequested();
+
+private slots:
+    void actionInvoked(uint id, const QString &action);
+    void notificationClosed(uint id, uint reason);
+
+private:
+    // The notification of one sender's latest messages, from the first call for it until it is
+    // closed or outlasts the coalescing.
+    struct Shown
+    {
+        uint id = 0; // 0 until the service has answered
+        int count = 0;
+        std::chrono::milliseconds updated{};
+        QString channel;
+        QString text;
+        bool inFlight = false; // a Notify call waits for its answer
+        bool dirty = false;    // what is shown is older than what is here
+        bool closing = false;  // closed while in flight: closed when its id comes
+    };
+    enum class Capabilities { Unknown, Asking, Known };
+
+    void askCapabilities();
+    void capabilitiesAnswered(QDBusPendingCallWatcher *watcher);
+    void send(const QString &sender);
+    void notifyAnswered(const QString &sender, QDBusPendingCallWatcher *watcher);
+    void close(uint id);
+    QString escaped(const QString &text) const;
+
+    QDBusConnection m_bus;
+    Clock m_clock;
+    bool m_enabled = true;
+    bool m_showMessage = true;
+    Capabilities m_capabilities = Capabilities::Unknown;
+    bool m_bodyMarkup = false;
+    QHash<QString, Shown> m_shown;
+    QSet<uint> m_ours; // every notification of ours the service has not said is closed
+};
