@@ -44,3 +44,4 @@ add_test(NAME tst_desktopnotifier COMMAND dbus-run-session
     --config-file=${CMAKE_CURRENT_SOURCE_DIR}/support/privatebus.conf -- $<TARGET_FILE:tst_desktopnotifier>)
 set_tests_properties(tst_desktopnotifier PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 120)
+quorrel_add_test(tst_logmenu SOURCES tst_logmenu.cpp LIBS testsupport)

@@ -13,6 +13,7 @@
 #include "ignorelist.h"
 #include "ignoresettings.h"
 #include "logfile.h"
+#include "lognames.h"
 #include "messagealert.h"
 #include "namecompleter.h"
 #include "namemenu.h"
@@ -227,8 +228,8 @@ void frmBot::whisperTo(const QString &name)
 }
 
 // Names: Tab completes them from the channel and the whispers of this run, a right-click on
-// one opens its menu, and the ignored users, remembered in the settings, are held back from
-// the log, the log file and the alert.
+// one in the list or the log opens its menu, and the ignored users, remembered in the settings, are
+// held back from the log, the log file and the alert.
 void frmBot::wireNames()
 {
     m_completer = std::make_unique<NameCompleter>(m_users);
@@ -245,8 +246,13 @@ void frmBot::wireNames()
     m_nameMenu = new NameMenu(
         *m_ignored, [this] { return m_client->name(); }, this);
     connect(m_nameMenu, &NameMenu::whisperRequested, this, &frmBot::whisperTo);
-    connect(m_fraUsers, &UserListPanel::nameMenuRequested, this,
-            [this](const QString &name, const QPoint &at) { m_nameMenu->popup(name, this, at); });
+    const auto popup = [this](const QString &name, const QPoint &at) {
+        m_nameMenu->popup(name, this, at);
+    };
+    connect(m_fraUsers, &UserListPanel::nameMenuRequested, this, popup);
+    m_logNames = new LogNames(*txtChat);
+    m_view->setLogNames(m_logNames);
+    connect(m_logNames, &LogNames::nameMenuRequested, this, popup);
 }
 
 // The list follows the ignored users while it is open, so it need not stop the chat.

@@ -23,6 +23,7 @@ class IgnoreFilter;
 class IgnoreList;
 class IgnoredUsersDialog;
 class LogFile;
+class LogNames;
 class MessageAlert;
 class NameCompleter;
 class NameMenu;
@@ -138,5 +139,6 @@ private:
     IgnoreList *m_ignored = nullptr;
     IgnoreFilter *m_ignoreFilter = nullptr;
     NameMenu *m_nameMenu = nullptr;
+    LogNames *m_logNames = nullptr;
     QPointer<IgnoredUsersDialog> m_ignoredDialog;
 };
