@@ -29,7 +29,8 @@ bool hasName(EntryKind kind)
 
 } // namespace
 
-LogNames::LogNames(QPlainTextEdit &box) : QObject(&box), m_box(box)
+LogNames::LogNames(QPlainTextEdit &box)
+    : QObject(&box), m_box(box), m_blocks(box.document()->blockCount())
 {
     connect(box.document(), &QTextDocument::contentsChange, this, &LogNames::placePending);
     box.viewport()->installEventFilter(this);
@@ -50,30 +51,32 @@ bool LogNames::eventFilter(QObject *watched, QEvent *event)
 
 void LogNames::appended(QStringView entry, const EntryInfo &info)
 {
-    Pending pending{int(entry.count(u"\r\n")), -1};
-    // The entry's one line, without its CR LF, as the log shows it: character for character.
+    if (entry.isEmpty())
+        return;
+    // The entry's line as the log shows it, character for character, without its CR LF.
     const qsizetype shown = entry.size() - 2;
     const qsizetype fromEnd = shown - info.nameFrom;
-    if (pending.blocks == 1 && entry.endsWith(u"\r\n") && hasName(info.kind) &&
-        info.nameLength > 0 && info.nameLength <= longestName && fromEnd <= farthest &&
-        info.nameFrom + info.nameLength <= shown)
-        pending.state = int(fromEnd << lengthBits | info.nameLength);
-    if (pending.blocks > 0)
-        m_pending.push_back(pending);
+    const bool kept = hasName(info.kind) && info.nameLength > 0 && info.nameLength <= longestName &&
+                      fromEnd <= farthest && info.nameFrom + info.nameLength <= shown;
+    m_pending.push_back(kept ? int(fromEnd << lengthBits | info.nameLength) : -1);
 }
 
 // The entries told of are the last blocks, before the empty one that the last line break
-// begins.
+// begins, as long as each made one.
 void LogNames::placePending()
 {
+    const int blocks = m_box.document()->blockCount();
+    const qsizetype added = blocks - m_blocks;
+    m_blocks = blocks;
     if (m_pending.empty())
         return;
-    QTextBlock block = m_box.document()->lastBlock();
-    for (auto it = m_pending.rbegin(); it != m_pending.rend() && block.isValid(); ++it) {
-        for (int i = 0; i < it->blocks && block.isValid(); ++i)
+    if (added == qsizetype(m_pending.size())) {
+        QTextBlock block = m_box.document()->lastBlock();
+        for (auto it = m_pending.rbegin(); it != m_pending.rend() && block.isValid(); ++it) {
             block = block.previous();
-        if (block.isValid())
-            block.setUserState(it->state);
+            if (block.isValid())
+                block.setUserState(*it);
+        }
     }
     m_pending.clear();
 }

@@ -15,7 +15,8 @@ class QPlainTextEdit;
 // EntryInfo tells. It is kept in the log's own blocks, as each block's user state (the name's
 // distance from the end of the block, which a timestamp in front does not change, and its
 // length), so a log of a whole run costs nothing more for it. The entries told of here are
-// those the next edit of the box puts in, as its last blocks.
+// those the next edit of the box puts in, as its last blocks, one block each; an edit that
+// makes other blocks than that keeps no names.
 //
 // A right-click on such a name asks for the menu on that name; anywhere else the box shows its
 // own menu.
@@ -40,13 +41,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Pending
-    {
-        int blocks; // the line breaks in the entry
-        int state;  // -1: no name, or none that can be kept
-    };
     void placePending();
 
     QPlainTextEdit &m_box;
-    std::vector<Pending> m_pending;
+    // The block state of each entry told of since the last edit; -1: no name, or none that
+    // can be kept.
+    std::vector<int> m_pending;
+    int m_blocks; // the box's blocks after the last edit
 };

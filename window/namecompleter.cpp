@@ -3,6 +3,8 @@
 #include "userlistmodel.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -17,10 +19,32 @@ void NameCompleter::spoke(const QString &name)
 {
     if (name.isEmpty())
         return;
-    m_recent.removeOne(name);
-    m_recent.prepend(name);
-    if (m_recent.size() > recentNames)
-        m_recent.removeLast();
+    m_spokeAt.insert(name, ++m_spoken);
+    if (m_spokeAt.size() >= recentNames) {
+        m_spokeBefore = std::exchange(m_spokeAt, {});
+        m_spokeAt.reserve(recentNames);
+    }
+}
+
+QStringList NameCompleter::recent() const
+{
+    std::vector<std::pair<quint64, QString>> byTime;
+    byTime.reserve(m_spokeAt.size() + m_spokeBefore.size());
+    for (auto it = m_spokeAt.cbegin(); it != m_spokeAt.cend(); ++it)
+        byTime.emplace_back(it.value(), it.key());
+    // A name in both spoke last in the newer.
+    for (auto it = m_spokeBefore.cbegin(); it != m_spokeBefore.cend(); ++it) {
+        if (!m_spokeAt.contains(it.key()))
+            byTime.emplace_back(it.value(), it.key());
+    }
+    const auto latest = byTime.begin() + std::min(qsizetype(byTime.size()), recentNames);
+    std::partial_sort(byTime.begin(), latest, byTime.end(),
+                      [](const auto &a, const auto &b) { return a.first > b.first; });
+    QStringList names;
+    names.reserve(latest - byTime.begin());
+    for (auto it = byTime.begin(); it != latest; ++it)
+        names << it->second;
+    return names;
 }
 
 void NameCompleter::whispered(const QString &name)
@@ -189,7 +213,7 @@ std::optional<NameCompleter::Completion> NameCompleter::complete(const QString &
     m_from = from;
     m_after = caret < text.size() && text.at(caret) == u' ' ? caret + 1 : caret;
     m_recentMatches.clear();
-    for (const QString &name : std::as_const(m_recent)) {
+    for (const QString &name : recent()) {
         if (name.toCaseFolded().startsWith(m_word) && knows(name))
             m_recentMatches << name;
     }

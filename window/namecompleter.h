@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -74,10 +75,18 @@ private:
     std::optional<Name> restBefore(const std::optional<Name> &at) const;
     bool step(Direction direction);
     Completion show(int replacedTo);
+    // The names that spoke last, the most recent first, at most recentNames of them.
+    QStringList recent() const;
 
     const UserListModel *m_channel;
     std::vector<Name> m_whispered; // in order, each once
-    QStringList m_recent;          // most recent first
+    // When each name spoke last, as a count of what was said. A busy channel says something
+    // with every line, so a line costs one insertion however many spoke: the names go into
+    // the newer of two generations, which becomes the older once it holds recentNames names.
+    // Between them they hold the latest recentNames names.
+    QHash<QString, quint64> m_spokeAt;
+    QHash<QString, quint64> m_spokeBefore;
+    quint64 m_spoken = 0;
 
     // The completion under way.
     bool m_cycling = false;
