@@ -192,7 +192,8 @@ void TestFrmBot::windowAndMenu()
              (QStringList{u"&Users [ ]"_s, u"&Timestamps [ ]"_s, u"-"_s, u"&Find…"_s}));
     QCOMPARE(f.bot.menus().mnuSettings->title(), u"&Settings"_s);
     QCOMPARE(items(f.bot.menus().mnuSettings),
-             (QStringList{u"Keep a &log file [ ]"_s, u"&Alert on a whisper or my name [x]"_s}));
+             (QStringList{u"Keep a &log file [ ]"_s, u"&Alert on a whisper or my name [x]"_s,
+                          u"&Notifications [x]"_s, u"Show the &Message in Notifications [x]"_s}));
     QVERIFY(!f.bot.userPanel()->isVisible());
     QVERIFY(!f.bot.findBar()->isVisible());
 

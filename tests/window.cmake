@@ -42,3 +42,12 @@ add_test(NAME tst_desktopnotifier COMMAND dbus-run-session
     --config-file=${CMAKE_CURRENT_SOURCE_DIR}/support/privatebus.conf -- $<TARGET_FILE:tst_desktopnotifier>)
 set_tests_properties(tst_desktopnotifier PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 120)
+
+# The window's notifications, on such a bus of the test's own as well, against a loopback gateway.
+quorrel_add_test_executable(tst_windownotifications SOURCES tst_windownotifications.cpp
+    LIBS testsupport notificationstandin)
+add_test(NAME tst_windownotifications COMMAND dbus-run-session
+    --config-file=${CMAKE_CURRENT_SOURCE_DIR}/support/privatebus.conf
+    -- $<TARGET_FILE:tst_windownotifications>)
+set_tests_properties(tst_windownotifications PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TIMEOUT 120)

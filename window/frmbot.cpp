@@ -5,6 +5,7 @@
 #include "chatlog.h"
 #include "clientlayout.h"
 #include "connectionstatus.h"
+#include "desktopnotifier.h"
 #include "entrykeys.h"
 #include "findbar.h"
 #include "gatewayclient.h"
@@ -87,6 +88,7 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     m_logFile->setAddress([this] { return LogFile::Address{m_client->host(), m_client->port()}; });
 
     buildMenus();
+    wireNotifications();
 
     // Below the client area.
     m_lblStatus = new StatusLine(this);
@@ -179,6 +181,40 @@ void frmBot::buildMenus()
     connect(m_menus.mnuFind, &QAction::triggered, m_fraFind, &FindBar::open);
     connect(m_menus.mnuLogFile, &QAction::toggled, m_logFile, &LogFile::setEnabled);
     connect(m_menus.mnuAlerts, &QAction::toggled, m_alert, &MessageAlert::setEnabled);
+}
+
+// The alert decides which messages are meant for the user; each of them is a notification too,
+// which a click brings the window up from and which go once the window is active.
+void frmBot::wireNotifications()
+{
+    m_notifier = new DesktopNotifier(this);
+    m_notifier->setEnabled(m_menus.mnuNotifications->isChecked());
+    m_notifier->setShowMessage(m_menus.mnuNotificationMessage->isChecked());
+    connect(m_menus.mnuNotifications, &QAction::toggled, m_notifier,
+            [this](bool on) { m_notifier->setEnabled(on); });
+    connect(m_menus.mnuNotificationMessage, &QAction::toggled, m_notifier,
+            [this](bool on) { m_notifier->setShowMessage(on); });
+    connect(m_alert, &MessageAlert::messageForUser, m_notifier,
+            [this](ChatView::Message kind, const QString &user, const QString &text) {
+                if (kind == ChatView::Message::WhisperFrom)
+                    m_notifier->notify(user, {}, text);
+                else
+                    // An emote's text goes on from its sender's name, as the log shows it.
+                    m_notifier->notify(user, m_client->channel(),
+                                       kind == ChatView::Message::Emote ? user + u' ' + text
+                                                                        : text);
+            });
+    connect(m_alert, &MessageAlert::windowActivated, m_notifier, &DesktopNotifier::closeAll);
+    connect(m_notifier, &DesktopNotifier::activationRequested, this, &frmBot::bringToFront);
+}
+
+void frmBot::bringToFront()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 ::Winsock &frmBot::socket() const

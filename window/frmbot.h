@@ -16,6 +16,7 @@ class AccountSettings;
 class ChatLog;
 class ChatView;
 class ConnectionStatus;
+class DesktopNotifier;
 class FindBar;
 class GatewayClient;
 class LogFile;
@@ -36,8 +37,8 @@ class WindowChatView;
 // (GatewayClient); the window builds the controls, shows what the connection does and hands
 // the user's commands on. Beside them, each in a class of its own wired here: the view that
 // feeds the log, the list of users and the alert (WindowChatView), the layout that grows with
-// the window, the View and Settings menus, the find bar, the timestamps and the log file, and
-// the status line.
+// the window, the View and Settings menus, the find bar, the timestamps and the log file, the
+// status line, and the desktop notifications of messages meant for the user.
 class frmBot : public QMainWindow
 {
     Q_OBJECT
@@ -65,6 +66,7 @@ public:
     UserListPanel *userPanel() const { return m_fraUsers; }
     FindBar *findBar() const { return m_fraFind; }
     StatusLine *statusLine() const { return m_lblStatus; }
+    DesktopNotifier *notifier() const { return m_notifier; }
 
     void mnuConnect_Click();
     void mnuAccount_Click();
@@ -99,10 +101,13 @@ protected:
     virtual void endProgram();
     // Asks the desktop to draw the user's attention to the window.
     virtual void askForAttention();
+    // Brings the window up and makes it the active one, as a click on a notification asks.
+    void bringToFront();
 
 private:
     void buildControls();
     void buildMenus();
+    void wireNotifications();
     void whisperTo(const QString &name);
     void showConnectionState();
 
@@ -119,6 +124,7 @@ private:
     LogFile *m_logFile = nullptr;
     UserListModel *m_users = nullptr;
     MessageAlert *m_alert = nullptr;
+    DesktopNotifier *m_notifier = nullptr;
     std::unique_ptr<WindowChatView> m_view;
     GatewayClient *m_client = nullptr;
     ConnectionStatus *m_status = nullptr;

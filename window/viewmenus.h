@@ -26,4 +26,7 @@ public:
     QMenu *mnuSettings = nullptr;
     QAction *mnuLogFile = nullptr;
     QAction *mnuAlerts = nullptr;
+    QAction *mnuNotifications = nullptr;
+    // Only of use while notifications are on, and disabled otherwise.
+    QAction *mnuNotificationMessage = nullptr;
 };
