@@ -30,6 +30,7 @@ quorrel_add_test(tst_ignorelist SOURCES tst_ignorelist.cpp LIBS window)
 quorrel_add_test(tst_namecompleter SOURCES tst_namecompleter.cpp LIBS window)
 quorrel_add_test(tst_entrykeys SOURCES tst_entrykeys.cpp LIBS window)
 quorrel_add_test(tst_statusline SOURCES tst_statusline.cpp LIBS window)
+quorrel_add_test(tst_accessibility SOURCES tst_accessibility.cpp LIBS testsupport)
 
 # Desktop notifications against a stand-in notification service on a session bus of the test's
 # own, which starts nothing by itself, so no notification daemon of the machine's is reached.

@@ -8,6 +8,7 @@
 #include "desktopnotifier.h"
 #include "entrykeys.h"
 #include "findbar.h"
+#include "focuscycle.h"
 #include "gatewayclient.h"
 #include "logfile.h"
 #include "messagealert.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -155,6 +157,7 @@ void frmBot::buildControls()
     for (QObject *control : std::initializer_list<QObject *>{txtChat, txtSend, cmdSend})
         keys->watch(control);
     connect(cmdSend, &QPushButton::clicked, this, &frmBot::cmdSend_Click);
+    wireAccessibility();
 }
 
 void frmBot::buildMenus()
@@ -206,6 +209,25 @@ void frmBot::wireNotifications()
             });
     connect(m_alert, &MessageAlert::windowActivated, m_notifier, &DesktopNotifier::closeAll);
     connect(m_notifier, &DesktopNotifier::activationRequested, this, &frmBot::bringToFront);
+}
+
+// Names a screen reader says for the window's own controls (the list and the find bar name
+// theirs), and F6 between the log, the entry line and the list.
+void frmBot::wireAccessibility()
+{
+    txtChat->setAccessibleName(tr("Chat log"));
+    txtChat->setAccessibleDescription(tr("What was said and what happened, the newest last"));
+    txtSend->setAccessibleName(tr("Message"));
+    txtSend->setAccessibleDescription(
+        tr("A line for the channel, or a command such as /w name to whisper; Enter sends it, "
+           "Up and Down bring back the lines sent before"));
+    cmdSend->setAccessibleName(tr("Send"));
+    cmdSend->setAccessibleDescription(tr("Sends the message line"));
+
+    auto *areas = new FocusCycle(*this);
+    areas->addArea(txtChat, {m_fraFind});
+    areas->addArea(txtSend, {cmdSend});
+    areas->addArea(m_fraUsers->lstUsers, {m_fraUsers});
 }
 
 void frmBot::bringToFront()

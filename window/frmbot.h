@@ -108,6 +108,7 @@ private:
     void buildControls();
     void buildMenus();
     void wireNotifications();
+    void wireAccessibility();
     void whisperTo(const QString &name);
     void showConnectionState();
 
