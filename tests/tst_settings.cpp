@@ -287,6 +287,8 @@ void TestSettings::dialogShowsAndSaves()
     QCOMPARE(dialog.txtHost->text(), u"localhost"_s);
     QCOMPARE(dialog.spnPort->value(), 6112);
     QVERIFY(dialog.chkReconnect->isChecked());
+    QVERIFY(dialog.chkRejoin->isChecked());
+    QCOMPARE(dialog.txtChannel->text(), QString());
     // One line says the password will not outlive this run.
     QVERIFY(!dialog.lblKeychain->isHidden());
     QVERIFY(dialog.lblKeychain->text().contains(u"this run only"_s));
@@ -297,8 +299,13 @@ void TestSettings::dialogShowsAndSaves()
     dialog.txtHost->setText(u"127.0.0.1"_s);
     dialog.spnPort->setValue(7000);
     dialog.chkReconnect->setChecked(false);
+    dialog.chkRejoin->setChecked(false);
+    dialog.txtChannel->setText(u"Den of Thieves"_s);
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!settings.reconnectSettings().rejoins());
+    QCOMPARE(settings.channelToJoin(), u"Den of Thieves"_s);
+    QCOMPARE(AccountDialog(settings).txtChannel->text(), u"Den of Thieves"_s);
     QCOMPARE(settings.accountName(), u"erin"_s);
     QCOMPARE(settings.accountPassword(), u"hunter2"_s);
     QCOMPARE(settings.host(), u"127.0.0.1"_s);
@@ -312,18 +319,29 @@ void TestSettings::dialogRefusesLineBreaks_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("channel");
     QTest::addColumn<QString>("problem");
 
-    QTest::newRow("CR in name") << u"ev\ril"_s << u"pw"_s << u"name"_s;
-    QTest::newRow("LF in name") << u"evil\n"_s << u"pw"_s << u"name"_s;
-    QTest::newRow("CR LF in password") << u"frank"_s << u"p\r\nw"_s << u"password"_s;
-    QTest::newRow("LF in password") << u"frank"_s << u"\npw"_s << u"password"_s;
+    QTest::newRow("CR in name") << u"ev\ril"_s << u"pw"_s << QString()
+                                << u"name must not contain a line break"_s;
+    QTest::newRow("LF in name") << u"evil\n"_s << u"pw"_s << QString()
+                                << u"name must not contain a line break"_s;
+    QTest::newRow("CR LF in password")
+        << u"frank"_s << u"p\r\nw"_s << QString() << u"password must not contain a line break"_s;
+    QTest::newRow("LF in password")
+        << u"frank"_s << u"\npw"_s << QString() << u"password must not contain a line break"_s;
+    QTest::newRow("a command for a channel")
+        << u"frank"_s << u"pw"_s << u"/quit"_s << u"begin with \"/\""_s;
+    QTest::newRow("LF in a channel") << u"frank"_s << u"pw"_s << u"Den\n/quit"_s << u"line break"_s;
+    QTest::newRow("a control in a channel")
+        << u"frank"_s << u"pw"_s << u"Den\u0007"_s << u"control character"_s;
 }
 
 void TestSettings::dialogRefusesLineBreaks()
 {
     QFETCH(QString, name);
     QFETCH(QString, password);
+    QFETCH(QString, channel);
     QFETCH(QString, problem);
 
     QTemporaryDir dir;
@@ -333,6 +351,7 @@ void TestSettings::dialogRefusesLineBreaks()
     dialog.show();
     dialog.txtName->setText(name);
     dialog.txtPassword->setText(password);
+    dialog.txtChannel->setText(channel);
     dialog.txtHost->setText(u"elsewhere"_s);
     dialog.accept();
 
@@ -340,11 +359,11 @@ void TestSettings::dialogRefusesLineBreaks()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(dialog.lblProblem->isVisible());
     QVERIFY(dialog.lblProblem->text().contains(problem));
-    QVERIFY(dialog.lblProblem->text().contains(u"line break"_s));
     // Nothing of a refused dialog is saved.
     QCOMPARE(settings.accountName(), u"plonk"_s);
     QCOMPARE(settings.accountPassword(), u"plonk"_s);
     QCOMPARE(settings.host(), u"localhost"_s);
+    QCOMPARE(settings.channelToJoin(), QString());
 }
 
 void TestSettings::dialogSavesRunOverridesOnlyWhenChanged_data()

@@ -34,8 +34,12 @@ AccountDialog::AccountDialog(AccountSettings &settings, QWidget *parent)
     spnPort = new QSpinBox(this);
     spnPort->setRange(1, 65535);
     spnPort->setValue(settings.port());
+    txtChannel = new QLineEdit(settings.channelToJoin(), this);
+    txtChannel->setPlaceholderText(tr("Optional"));
     chkReconnect = new QCheckBox(tr("&Reconnect when the connection is lost"), this);
     chkReconnect->setChecked(settings.reconnectSettings().isOn());
+    chkRejoin = new QCheckBox(tr("Re&join the channel I was in after reconnecting"), this);
+    chkRejoin->setChecked(settings.reconnectSettings().rejoins());
 
     lblKeychain =
         new QLabel(tr("No keychain is available: the password is kept for this run only."), this);
@@ -72,7 +76,9 @@ AccountDialog::AccountDialog(AccountSettings &settings, QWidget *parent)
     form->addRow(tr("&Host:"), txtHost);
     form->addRow(tr("P&ort:"), spnPort);
     form->addRow(QString(), lblRunOverride);
+    form->addRow(tr("C&hannel to join:"), txtChannel);
     form->addRow(QString(), chkReconnect);
+    form->addRow(QString(), chkRejoin);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &AccountDialog::accept);
@@ -93,6 +99,10 @@ void AccountDialog::accept()
     } else if (hasLineBreak(txtPassword->text())) {
         lblProblem->setText(tr("The password must not contain a line break (CR or LF)."));
         refused = txtPassword;
+    } else if (!txtChannel->text().isEmpty() && !isJoinableChannel(txtChannel->text())) {
+        lblProblem->setText(tr("The channel to join must not begin with \"/\" nor contain a "
+                               "control character or a line break."));
+        refused = txtChannel;
     }
     if (refused) {
         lblProblem->show();
@@ -110,6 +120,10 @@ void AccountDialog::accept()
         m_settings.setPort(spnPort->value());
     if (chkReconnect->isChecked() != m_settings.reconnectSettings().isOn())
         m_settings.reconnectSettings().setOn(chkReconnect->isChecked());
+    if (chkRejoin->isChecked() != m_settings.reconnectSettings().rejoins())
+        m_settings.reconnectSettings().setRejoins(chkRejoin->isChecked());
+    if (txtChannel->text() != m_settings.channelToJoin())
+        m_settings.setChannelToJoin(txtChannel->text());
     // Only a password the user changed goes to the keychain: an unchanged field never
     // overwrites what the keychain holds, nor stores the default.
     if (txtPassword->text() != m_shownPassword)
