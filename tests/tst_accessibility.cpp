@@ -1,3 +1,4 @@
+#include "accountdialog.h"
 #include "findbar.h"
 #include "statusline.h"
 #include "testbot.h"
@@ -24,6 +25,7 @@ class TestAccessibility : public QObject
 
 private slots:
     void everyFocusableControlIsNamed();
+    void accountDialogIsNamed();
     void statusLineSaysItsWholeText();
     void f6MovesBetweenAreas_data();
     void f6MovesBetweenAreas();
@@ -111,6 +113,20 @@ void TestAccessibility::everyFocusableControlIsNamed()
     QVERIFY(list->text(QAccessible::Description).startsWith(u"2 users in the channel"_s));
     f.bot.users().add(u"dave"_s, u"CHAT"_s);
     QVERIFY(list->text(QAccessible::Description).startsWith(u"3 users in the channel"_s));
+}
+
+// The dialog's fields are named by their labels.
+void TestAccessibility::accountDialogIsNamed()
+{
+    BotFixture f;
+    AccountDialog dialog(f.settings, &f.bot);
+    QVERIFY(showActive(dialog));
+    Walked walked;
+    walk(QAccessible::queryAccessibleInterface(&dialog), walked);
+    QVERIFY2(walked.unnamed.isEmpty(), qPrintable(walked.unnamed.join(u", "_s)));
+    QVERIFY(walked.focusable.size() >= 8);
+    QCOMPARE(QAccessible::queryAccessibleInterface(dialog.txtChannel)->text(QAccessible::Name),
+             u"Channel to join:"_s);
 }
 
 // The line may show only part of its text; a screen reader gets all of it, and hears of it
