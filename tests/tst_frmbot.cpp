@@ -193,6 +193,7 @@ void TestFrmBot::windowAndMenu()
     QCOMPARE(f.bot.menus().mnuSettings->title(), u"&Settings"_s);
     QCOMPARE(items(f.bot.menus().mnuSettings),
              (QStringList{u"Keep a &log file [ ]"_s, u"&Alert on a whisper or my name [x]"_s,
+                          u"&Notifications [x]"_s, u"Show the &Message in Notifications [x]"_s,
                           u"&Ignored Users…"_s}));
     QVERIFY(!f.bot.userPanel()->isVisible());
     QVERIFY(!f.bot.findBar()->isVisible());

@@ -2,6 +2,7 @@
 #include "ignorelist.h"
 #include "ignoresettings.h"
 #include "logfile.h"
+#include "messagealert.h"
 #include "namemenu.h"
 #include "receivepath.h"
 #include "statusline.h"
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 
@@ -92,8 +94,8 @@ void TestIgnoring::heldBack_data()
         << all;
 }
 
-// What an ignored user says is not shown, not written to the log file and not alerted; who
-// comes and goes still is, so the list stays true.
+// What an ignored user says is not shown, not written to the log file and not alerted, on the
+// taskbar or in a notification; who comes and goes still is, so the list stays true.
 void TestIgnoring::heldBack()
 {
     QFETCH(QByteArray, line);
@@ -110,12 +112,15 @@ void TestIgnoring::heldBack()
     f.server.write(f.client, lobby);
     QTRY_COMPARE(f.bot.users().count(), 3);
     const QString before = f.bot.logText();
+    // What the desktop notifications are made from.
+    QSignalSpy forUser(f.bot.findChild<MessageAlert *>(), &MessageAlert::messageForUser);
 
     f.server.write(f.client, line + "1016 INFO \"done\"\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"done\r\n"_s));
     const QString entries = shown.isEmpty() ? QString() : shown + u"\r\n"_s;
     QCOMPARE(f.bot.logText(), before + entries + u"done\r\n"_s);
     QCOMPARE(f.bot.attentions, alerted ? 1 : 0);
+    QCOMPARE(forUser.size(), alerted ? 1 : 0);
     QStringList names;
     for (int row = 0; row < f.bot.users().rowCount(); ++row)
         names << f.bot.users().index(row).data(UserListModel::NameRole).toString();

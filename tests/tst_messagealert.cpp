@@ -1,6 +1,7 @@
 #include "testbot.h"
 
 #include <QAction>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +77,8 @@ void TestMessageAlert::alertAgainOnceTheUserHasLooked()
     f.bot.show();
     QWidget other;
     QVERIFY(showActive(other));
+    // There is no session bus here: the desktop notifications are left out without a word.
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
     const auto whisper = [&](const QByteArray &text) {
         f.server.write(f.client, "1004 WHISPER bob 0010 \"" + text + "\"\r\n");
         QTRY_VERIFY(f.bot.logText().endsWith(QString::fromUtf8(text) + u"\r\n"_s));

@@ -32,6 +32,7 @@ quorrel_add_test(tst_entrykeys SOURCES tst_entrykeys.cpp LIBS window)
 quorrel_add_test(tst_tabcompletion SOURCES tst_tabcompletion.cpp LIBS testsupport)
 quorrel_add_test(tst_ignoring SOURCES tst_ignoring.cpp LIBS testsupport)
 quorrel_add_test(tst_statusline SOURCES tst_statusline.cpp LIBS window)
+quorrel_add_test(tst_accessibility SOURCES tst_accessibility.cpp LIBS testsupport)
 
 # Desktop notifications against a stand-in notification service on a session bus of the test's
 # own, which starts nothing by itself, so no notification daemon of the machine's is reached.
@@ -45,3 +46,12 @@ add_test(NAME tst_desktopnotifier COMMAND dbus-run-session
 set_tests_properties(tst_desktopnotifier PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 120)
 quorrel_add_test(tst_logmenu SOURCES tst_logmenu.cpp LIBS testsupport)
+
+# The window's notifications, on such a bus of the test's own as well, against a loopback gateway.
+quorrel_add_test_executable(tst_windownotifications SOURCES tst_windownotifications.cpp
+    LIBS testsupport notificationstandin)
+add_test(NAME tst_windownotifications COMMAND dbus-run-session
+    --config-file=${CMAKE_CURRENT_SOURCE_DIR}/support/privatebus.conf
+    -- $<TARGET_FILE:tst_windownotifications>)
+set_tests_properties(tst_windownotifications PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TIMEOUT 120)

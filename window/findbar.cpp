@@ -21,21 +21,31 @@ FindBar::FindBar(QPlainTextEdit *log, QWidget *parent)
     txtFind->setObjectName(u"txtFind"_s);
     txtFind->setPlaceholderText(tr("Find in the log"));
     txtFind->setClearButtonEnabled(true);
+    txtFind->setAccessibleName(tr("Find in the log"));
+    txtFind->setAccessibleDescription(
+        tr("Finds as you type; Enter or F3 goes to the next hit, Shift+Enter or Shift+F3 to the "
+           "one before, Escape closes the bar"));
     txtFind->installEventFilter(this);
     // Arrows rather than words leave the text room at the window's smallest.
     cmdPrevious = new QToolButton(this);
     cmdPrevious->setArrowType(Qt::UpArrow);
     cmdPrevious->setAccessibleName(tr("Previous"));
     cmdPrevious->setToolTip(tr("The hit before (Shift+F3)"));
+    cmdPrevious->setAccessibleDescription(cmdPrevious->toolTip());
     cmdNext = new QToolButton(this);
     cmdNext->setArrowType(Qt::DownArrow);
     cmdNext->setAccessibleName(tr("Next"));
     cmdNext->setToolTip(tr("The next hit (F3)"));
+    cmdNext->setAccessibleDescription(cmdNext->toolTip());
     lblResult = new QLabel(this);
     lblResult->setObjectName(u"lblFindResult"_s);
+    lblResult->setAccessibleDescription(tr("What the search found"));
     cmdClose = new QToolButton(this);
     cmdClose->setText(u"×"_s);
     cmdClose->setToolTip(tr("Close the find bar (Escape)"));
+    // Said as it is, "×" would be a multiplication sign.
+    cmdClose->setAccessibleName(tr("Close the find bar"));
+    cmdClose->setAccessibleDescription(tr("Escape closes it too"));
     cmdClose->setAutoRaise(true);
 
     auto *row = new QHBoxLayout(this);

@@ -5,8 +5,10 @@
 #include "chatlog.h"
 #include "clientlayout.h"
 #include "connectionstatus.h"
+#include "desktopnotifier.h"
 #include "entrykeys.h"
 #include "findbar.h"
+#include "focuscycle.h"
 #include "gatewayclient.h"
 #include "ignoredusersdialog.h"
 #include "ignorefilter.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -92,6 +95,7 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     m_logFile->setAddress([this] { return LogFile::Address{m_client->host(), m_client->port()}; });
 
     buildMenus();
+    wireNotifications();
 
     // Below the client area.
     m_lblStatus = new StatusLine(this);
@@ -159,6 +163,7 @@ void frmBot::buildControls()
     for (QObject *control : std::initializer_list<QObject *>{txtChat, txtSend, cmdSend})
         m_keys->watch(control);
     connect(cmdSend, &QPushButton::clicked, this, &frmBot::cmdSend_Click);
+    wireAccessibility();
 }
 
 void frmBot::buildMenus()
@@ -185,6 +190,59 @@ void frmBot::buildMenus()
     connect(m_menus.mnuFind, &QAction::triggered, m_fraFind, &FindBar::open);
     connect(m_menus.mnuLogFile, &QAction::toggled, m_logFile, &LogFile::setEnabled);
     connect(m_menus.mnuAlerts, &QAction::toggled, m_alert, &MessageAlert::setEnabled);
+}
+
+// The alert decides which messages are meant for the user; each of them is a notification too,
+// which a click brings the window up from and which go once the window is active.
+void frmBot::wireNotifications()
+{
+    m_notifier = new DesktopNotifier(this);
+    m_notifier->setEnabled(m_menus.mnuNotifications->isChecked());
+    m_notifier->setShowMessage(m_menus.mnuNotificationMessage->isChecked());
+    connect(m_menus.mnuNotifications, &QAction::toggled, m_notifier,
+            [this](bool on) { m_notifier->setEnabled(on); });
+    connect(m_menus.mnuNotificationMessage, &QAction::toggled, m_notifier,
+            [this](bool on) { m_notifier->setShowMessage(on); });
+    connect(m_alert, &MessageAlert::messageForUser, m_notifier,
+            [this](ChatView::Message kind, const QString &user, const QString &text) {
+                if (kind == ChatView::Message::WhisperFrom)
+                    m_notifier->notify(user, {}, text);
+                else
+                    // An emote's text goes on from its sender's name, as the log shows it.
+                    m_notifier->notify(user, m_client->channel(),
+                                       kind == ChatView::Message::Emote ? user + u' ' + text
+                                                                        : text);
+            });
+    connect(m_alert, &MessageAlert::windowActivated, m_notifier, &DesktopNotifier::closeAll);
+    connect(m_notifier, &DesktopNotifier::activationRequested, this, &frmBot::bringToFront);
+}
+
+// Names a screen reader says for the window's own controls (the list and the find bar name
+// theirs), and F6 between the log, the entry line and the list.
+void frmBot::wireAccessibility()
+{
+    txtChat->setAccessibleName(tr("Chat log"));
+    txtChat->setAccessibleDescription(tr("What was said and what happened, the newest last"));
+    txtSend->setAccessibleName(tr("Message"));
+    txtSend->setAccessibleDescription(
+        tr("A line for the channel, or a command such as /w name to whisper; Enter sends it, "
+           "Up and Down bring back the lines sent before"));
+    cmdSend->setAccessibleName(tr("Send"));
+    cmdSend->setAccessibleDescription(tr("Sends the message line"));
+
+    auto *areas = new FocusCycle(*this);
+    areas->addArea(txtChat, {m_fraFind});
+    areas->addArea(txtSend, {cmdSend});
+    areas->addArea(m_fraUsers->lstUsers, {m_fraUsers});
+}
+
+void frmBot::bringToFront()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 ::Winsock &frmBot::socket() const

@@ -16,6 +16,7 @@ class AccountSettings;
 class ChatLog;
 class ChatView;
 class ConnectionStatus;
+class DesktopNotifier;
 class EntryKeys;
 class FindBar;
 class GatewayClient;
@@ -43,8 +44,9 @@ class WindowChatView;
 // (GatewayClient); the window builds the controls, shows what the connection does and hands
 // the user's commands on. Beside them, each in a class of its own wired here: the view that
 // feeds the log, the list of users and the alert (WindowChatView), the layout that grows with
-// the window, the View and Settings menus, the find bar, the timestamps and the log file, and
-// the status line; and for names, Tab completion, the menu on a name and the ignored users.
+// the window, the View and Settings menus, the find bar, the timestamps and the log file, the
+// status line, and the desktop notifications of messages meant for the user; and for names,
+// Tab completion, the menu on a name and the ignored users.
 class frmBot : public QMainWindow
 {
     Q_OBJECT
@@ -72,6 +74,7 @@ public:
     UserListPanel *userPanel() const { return m_fraUsers; }
     FindBar *findBar() const { return m_fraFind; }
     StatusLine *statusLine() const { return m_lblStatus; }
+    DesktopNotifier *notifier() const { return m_notifier; }
     IgnoreList &ignoreList() const { return *m_ignored; }
     NameMenu &nameMenu() const { return *m_nameMenu; }
 
@@ -108,10 +111,14 @@ protected:
     virtual void endProgram();
     // Asks the desktop to draw the user's attention to the window.
     virtual void askForAttention();
+    // Brings the window up and makes it the active one, as a click on a notification asks.
+    void bringToFront();
 
 private:
     void buildControls();
     void buildMenus();
+    void wireNotifications();
+    void wireAccessibility();
     void whisperTo(const QString &name);
     void wireNames();
     void showIgnoredUsers();
@@ -130,6 +137,7 @@ private:
     LogFile *m_logFile = nullptr;
     UserListModel *m_users = nullptr;
     MessageAlert *m_alert = nullptr;
+    DesktopNotifier *m_notifier = nullptr;
     std::unique_ptr<WindowChatView> m_view;
     GatewayClient *m_client = nullptr;
     ConnectionStatus *m_status = nullptr;

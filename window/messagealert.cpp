@@ -14,18 +14,23 @@ MessageAlert::MessageAlert(QWidget &window, std::function<void()> ask)
 void MessageAlert::received(ChatView::Message kind, QStringView user, QStringView text,
                             QStringView name)
 {
-    if (m_alerted || !m_enabled || m_window.isActiveWindow())
+    if (m_window.isActiveWindow())
         return;
-    if (kind == ChatView::Message::WhisperFrom || (user != name && mentions(text, name))) {
+    if (kind != ChatView::Message::WhisperFrom && (user == name || !mentions(text, name)))
+        return;
+    if (m_enabled && !m_alerted) {
         m_alerted = true;
         m_ask();
     }
+    emit messageForUser(kind, user.toString(), text.toString());
 }
 
 bool MessageAlert::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == &m_window && event->type() == QEvent::ActivationChange &&
-        m_window.isActiveWindow())
+        m_window.isActiveWindow()) {
         m_alerted = false;
+        emit windowActivated();
+    }
     return QObject::eventFilter(watched, event);
 }

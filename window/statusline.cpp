@@ -15,6 +15,7 @@ StatusLine::StatusLine(QWidget *parent) : QLabel(parent)
     setObjectName(QStringLiteral("lblStatus"));
     // Whatever a gateway puts into a name or a channel is shown as text, never as markup.
     setTextFormat(Qt::PlainText);
+    setAccessibleName(tr("Status"));
 }
 
 void StatusLine::setConnection(const QString &text)
@@ -92,6 +93,8 @@ void StatusLine::compose()
         parts << m_problem;
     // One line, whatever a gateway put into a name or a channel.
     setText(shownOnOneLine(parts.join(QStringLiteral(" · "))));
+    // What a screen reader says of the line: the whole text, however little of it is shown.
+    setAccessibleDescription(text());
     updateToolTip();
 }
 

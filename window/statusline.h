@@ -12,9 +12,9 @@
 //
 // A text longer than the line is shortened in the middle, where an ellipsis keeps both its
 // start (the connection) and its end (a problem's reason) readable, and the whole of it is
-// then the tooltip. text() is always the whole text, for screen readers as well. However long
-// the text, the line asks for no more width than an ellipsis: a long text never makes the
-// window's smallest size wider.
+// then the tooltip. text() is always the whole text, and so is the accessible description that
+// screen readers say after the line's name, "Status". However long the text, the line asks for
+// no more width than an ellipsis: a long text never makes the window's smallest size wider.
 class StatusLine : public QLabel
 {
     Q_OBJECT

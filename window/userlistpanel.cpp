@@ -23,6 +23,8 @@ UserListPanel::UserListPanel(UserListModel *model, QWidget *parent) : QWidget(pa
     lstUsers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstUsers->setTextElideMode(Qt::ElideRight);
     lstUsers->installEventFilter(this);
+    lstUsers->setAccessibleName(tr("Users"));
+    lblUsers->setAccessibleDescription(tr("How many users are in the channel"));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -45,6 +47,11 @@ UserListPanel::UserListPanel(UserListModel *model, QWidget *parent) : QWidget(pa
 void UserListPanel::showCount(int count)
 {
     lblUsers->setText(count == 1 ? tr("1 user") : tr("%1 users").arg(count));
+    // The count goes with the list for a screen reader too, in the description: a name that
+    // changed with every join would be said again and again in a busy channel.
+    lstUsers->setAccessibleDescription(
+        tr("%1 in the channel; Enter or a double click on a name starts a whisper to them")
+            .arg(lblUsers->text()));
 }
 
 void UserListPanel::request(const QModelIndex &index)

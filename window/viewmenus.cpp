@@ -24,5 +24,11 @@ void ViewMenus::setup(QMenuBar &bar, WindowSettings &settings)
     mnuSettings = bar.addMenu(tr("&Settings"));
     mnuLogFile = choice(mnuSettings, tr("Keep a &log file"), WindowSettings::keepLogFile);
     mnuAlerts = choice(mnuSettings, tr("&Alert on a whisper or my name"), WindowSettings::alerts);
+    mnuNotifications = choice(mnuSettings, tr("&Notifications"), WindowSettings::notifications);
+    mnuNotificationMessage = choice(mnuSettings, tr("Show the &Message in Notifications"),
+                                    WindowSettings::notificationMessage);
+    mnuNotificationMessage->setEnabled(mnuNotifications->isChecked());
+    QObject::connect(mnuNotifications, &QAction::toggled, mnuNotificationMessage,
+                     &QAction::setEnabled);
     mnuIgnored = mnuSettings->addAction(tr("&Ignored Users…"));
 }

@@ -26,5 +26,8 @@ public:
     QMenu *mnuSettings = nullptr;
     QAction *mnuLogFile = nullptr;
     QAction *mnuAlerts = nullptr;
+    QAction *mnuNotifications = nullptr;
+    // Only of use while notifications are on, and disabled otherwise.
+    QAction *mnuNotificationMessage = nullptr;
     QAction *mnuIgnored = nullptr; // opens the list of ignored users
 };

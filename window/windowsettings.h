@@ -24,6 +24,10 @@ public:
     static constexpr Choice keepLogFile{"KeepLogFile", false};
     // Whether the window asks for attention when a message may be meant for the user.
     static constexpr Choice alerts{"Alerts", true};
+    // Whether such a message is also shown as a desktop notification, and whether that shows
+    // the message or only who wrote it.
+    static constexpr Choice notifications{"Notifications", true};
+    static constexpr Choice notificationMessage{"NotificationMessage", true};
 
     // With an empty fileName the settings of organization and application "Quorrel" are used;
     // otherwise that INI file.
