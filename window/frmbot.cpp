@@ -10,20 +10,16 @@
 #include "findbar.h"
 #include "focuscycle.h"
 #include "gatewayclient.h"
-#include "ignoredusersdialog.h"
 #include "ignorefilter.h"
-#include "ignorelist.h"
-#include "ignoresettings.h"
 #include "logfile.h"
-#include "lognames.h"
 #include "messagealert.h"
-#include "namecompleter.h"
 #include "namemenu.h"
 #include "onelinevalidator.h"
 #include "statusline.h"
 #include "userlistmodel.h"
 #include "userlistpanel.h"
 #include "windowchatview.h"
+#include "windownames.h"
 #include "windowplace.h"
 
 #include <QApplication>
@@ -255,6 +251,16 @@ ChatView &frmBot::chatView() const
     return *m_client;
 }
 
+IgnoreList &frmBot::ignoreList() const
+{
+    return m_names->ignored();
+}
+
+NameMenu &frmBot::nameMenu() const
+{
+    return m_names->menu();
+}
+
 void frmBot::ShowTxt(const QString &strTxt, const EntryInfo &info)
 {
     m_client->ShowTxt(strTxt, info);
@@ -285,44 +291,23 @@ void frmBot::whisperTo(const QString &name)
     txtSend->setFocus(Qt::OtherFocusReason);
 }
 
-// Names: Tab completes them from the channel and the whispers of this run, a right-click on
-// one in the list or the log opens its menu, and the ignored users, remembered in the settings, are
-// held back from the log, the log file and the alert.
+// Names: Tab completes them, a right-click on one in the list or the log opens its menu, and
+// an ignored user's lines are held back and counted in the status line.
 void frmBot::wireNames()
 {
-    m_completer = std::make_unique<NameCompleter>(m_users);
-    m_keys->setCompleter(m_completer.get());
-    m_view->setCompleter(m_completer.get());
-
-    m_ignored = new IgnoreList(this);
-    IgnoreSettings(m_settings->fileName()).keep(*m_ignored);
-    m_ignoreFilter = new IgnoreFilter(*m_ignored, this);
-    m_view->setIgnoreFilter(m_ignoreFilter);
-    connect(m_ignoreFilter, &IgnoreFilter::hiddenChanged, m_lblStatus, &StatusLine::setHiddenLines);
-    connect(m_menus.mnuIgnored, &QAction::triggered, this, &frmBot::showIgnoredUsers);
-
-    m_nameMenu = new NameMenu(
-        *m_ignored, [this] { return m_client->name(); }, this);
-    connect(m_nameMenu, &NameMenu::whisperRequested, this, &frmBot::whisperTo);
-    const auto popup = [this](const QString &name, const QPoint &at) {
-        m_nameMenu->popup(name, this, at);
-    };
-    connect(m_fraUsers, &UserListPanel::nameMenuRequested, this, popup);
-    m_logNames = new LogNames(*txtChat);
-    m_view->setLogNames(m_logNames);
-    connect(m_logNames, &LogNames::nameMenuRequested, this, popup);
-}
-
-// The list follows the ignored users while it is open, so it need not stop the chat.
-void frmBot::showIgnoredUsers()
-{
-    if (!m_ignoredDialog) {
-        m_ignoredDialog = new IgnoredUsersDialog(*m_ignored, this);
-        m_ignoredDialog->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    m_ignoredDialog->show();
-    m_ignoredDialog->raise();
-    m_ignoredDialog->activateWindow();
+    m_names = new WindowNames(
+        m_settings->fileName(), *m_users, *txtChat, [this] { return m_client->name(); }, *this);
+    m_keys->setCompleter(&m_names->completer());
+    m_view->setCompleter(&m_names->completer());
+    m_view->setIgnoreFilter(&m_names->filter());
+    m_view->setLogNames(&m_names->logNames());
+    connect(&m_names->filter(), &IgnoreFilter::hiddenChanged, m_lblStatus,
+            &StatusLine::setHiddenLines);
+    connect(m_menus.mnuIgnored, &QAction::triggered, m_names, &WindowNames::showIgnoredUsers);
+    connect(&m_names->menu(), &NameMenu::whisperRequested, this, &frmBot::whisperTo);
+    connect(
+        m_fraUsers, &UserListPanel::nameMenuRequested, this,
+        [this](const QString &name, const QPoint &at) { m_names->menu().popup(name, this, at); });
 }
 
 void frmBot::execNameBox(const QString &name)

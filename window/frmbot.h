@@ -20,13 +20,9 @@ class DesktopNotifier;
 class EntryKeys;
 class FindBar;
 class GatewayClient;
-class IgnoreFilter;
 class IgnoreList;
-class IgnoredUsersDialog;
 class LogFile;
-class LogNames;
 class MessageAlert;
-class NameCompleter;
 class NameMenu;
 class QAction;
 class QLineEdit;
@@ -36,6 +32,7 @@ class QPushButton;
 class StatusLine;
 class UserListModel;
 class UserListPanel;
+class WindowNames;
 class Winsock;
 class WindowChatView;
 
@@ -75,8 +72,8 @@ public:
     FindBar *findBar() const { return m_fraFind; }
     StatusLine *statusLine() const { return m_lblStatus; }
     DesktopNotifier *notifier() const { return m_notifier; }
-    IgnoreList &ignoreList() const { return *m_ignored; }
-    NameMenu &nameMenu() const { return *m_nameMenu; }
+    IgnoreList &ignoreList() const;
+    NameMenu &nameMenu() const;
 
     void mnuConnect_Click();
     void mnuAccount_Click();
@@ -121,7 +118,6 @@ private:
     void wireAccessibility();
     void whisperTo(const QString &name);
     void wireNames();
-    void showIgnoredUsers();
     void showConnectionState();
 
     AccountSettings *m_settings;
@@ -143,10 +139,5 @@ private:
     ConnectionStatus *m_status = nullptr;
     QPointer<QMessageBox> m_changedName;
     EntryKeys *m_keys = nullptr;
-    std::unique_ptr<NameCompleter> m_completer;
-    IgnoreList *m_ignored = nullptr;
-    IgnoreFilter *m_ignoreFilter = nullptr;
-    NameMenu *m_nameMenu = nullptr;
-    LogNames *m_logNames = nullptr;
-    QPointer<IgnoredUsersDialog> m_ignoredDialog;
+    WindowNames *m_names = nullptr;
 };

@@ -1,0 +1,35 @@
+#include "windownames.h"
+
+#include "ignoredusersdialog.h"
+#include "ignorefilter.h"
+#include "ignorelist.h"
+#include "ignoresettings.h"
+#include "lognames.h"
+#include "namecompleter.h"
+#include "namemenu.h"
+
+#include <QPlainTextEdit>
+
+WindowNames::WindowNames(const QString &settingsFile, const UserListModel &users,
+                         QPlainTextEdit &log, std::function<QString()> ownName, QWidget &window)
+    : QObject(&window), m_window(window), m_completer(std::make_unique<NameCompleter>(&users)),
+      m_ignored(new IgnoreList(this)), m_filter(new IgnoreFilter(*m_ignored, this)),
+      m_logNames(new LogNames(log)), m_menu(new NameMenu(*m_ignored, std::move(ownName), this))
+{
+    IgnoreSettings(settingsFile).keep(*m_ignored);
+    connect(m_logNames, &LogNames::nameMenuRequested, m_menu,
+            [this](const QString &name, const QPoint &at) { m_menu->popup(name, &m_window, at); });
+}
+
+WindowNames::~WindowNames() = default;
+
+void WindowNames::showIgnoredUsers()
+{
+    if (!m_dialog) {
+        m_dialog = new IgnoredUsersDialog(*m_ignored, &m_window);
+        m_dialog->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_dialog->show();
+    m_dialog->raise();
+    m_dialog->activateWindow();
+}
