@@ -1,4 +1,5 @@
 quorrel_add_test(tst_logtext SOURCES tst_logtext.cpp LIBS window)
+quorrel_add_test(tst_mention SOURCES tst_mention.cpp LIBS window)
 quorrel_add_test(tst_frmbot SOURCES tst_frmbot.cpp LIBS testsupport)
 quorrel_add_test(tst_chatlog SOURCES tst_chatlog.cpp LIBS testsupport)
 quorrel_add_test(tst_entryline SOURCES tst_entryline.cpp LIBS testsupport)
