@@ -9,7 +9,5 @@ if(TARGET quorrel-localgateway)
         add_dependencies(${name} quorrel-localgateway)
     endforeach()
     # Its flood rule on its own, with a clock the test holds.
-    quorrel_add_test(tst_floodrule SOURCES tst_floodrule.cpp
-        ${PROJECT_SOURCE_DIR}/localgateway/floodrule.h ${PROJECT_SOURCE_DIR}/localgateway/floodrule.cpp)
-    target_include_directories(tst_floodrule PRIVATE ${PROJECT_SOURCE_DIR}/localgateway)
+    quorrel_add_test(tst_floodrule SOURCES tst_floodrule.cpp LIBS localgateway)
 endif()

@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -36,6 +38,12 @@ inline const QStringList helpLines{
 inline QByteArray login(QByteArrayView name)
 {
     return "\x03\x04" + name.toByteArray() + "\r\n" + password.toByteArray() + "\r\n";
+}
+
+// What the others in the Lobby are sent when a user of this name logs in.
+inline QString joined(QByteArrayView name)
+{
+    return u"1002 JOIN %1 0010 [CHAT]"_s.arg(QString::fromUtf8(name));
 }
 
 // A raw client: collects the gateway's lines, without their CR LF, as they arrive.
@@ -199,6 +207,27 @@ protected:
     std::unique_ptr<Client> logIn(QByteArrayView name)
     {
         return Client::logIn(m_gateway.port, name);
+    }
+
+    // Users logged in one after another under these names, as in
+    // `auto [alice, bob] = logInUsers({"alice", "bob"});`. Each has had the arrival of those
+    // after it, so that nothing waits unread, and none has sent a line since its login, so that
+    // the flood rule has counted nothing yet. All null when any of that failed.
+    template<std::size_t N>
+    std::array<std::unique_ptr<Client>, N> logInUsers(const char *const (&names)[N])
+    {
+        std::array<std::unique_ptr<Client>, N> users;
+        for (std::size_t i = 0; i < N; ++i) {
+            users[i] = logIn(names[i]);
+            if (!users[i])
+                return {};
+        }
+        for (std::size_t i = 0; i + 1 < N; ++i) {
+            if (!users[i]->waitForLine(joined(names[N - 1])))
+                return {};
+            users[i]->lines.clear();
+        }
+        return users;
     }
 
     GatewayProcess m_gateway;

@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 using namespace LocalGatewayFixture;
 
 // What the local gateway relays between logged-in users: talk, whispers and emotes, the
-// commands and their errors, channels joined or refused, and lines too long.
+// commands it refuses, channels joined, and lines too long.
 class TestLocalGatewayChat : public GatewayTest
 {
     Q_OBJECT
@@ -18,11 +18,9 @@ private slots:
     void relay();
     void whisper();
     void emote();
-    void commandErrors_data();
-    void commandErrors();
+    void refused_data();
+    void refused();
     void joinOpen();
-    void joinRefused_data();
-    void joinRefused();
     void help();
     void longLine_data();
     void longLine();
@@ -50,11 +48,8 @@ void TestLocalGatewayChat::relay()
     QFETCH(QByteArray, sent);
     QFETCH(QString, relayed);
 
-    auto bob = logIn("bob");
-    QVERIFY(bob);
-    auto carol = logIn("carol");
-    QVERIFY(carol);
-    bob->drain();
+    auto [bob, carol] = logInUsers({"bob", "carol"});
+    QVERIFY(bob && carol);
     // The first line may come in the same write as the login.
     auto alice = connectClient();
     QVERIFY(alice);
@@ -70,14 +65,8 @@ void TestLocalGatewayChat::relay()
 void TestLocalGatewayChat::whisper()
 {
     m_gateway.start({u"--no-flood-limit"_s});
-    auto alice = logIn("alice");
-    QVERIFY(alice);
-    auto bob = logIn("bob");
-    QVERIFY(bob);
-    auto carol = logIn("carol");
-    QVERIFY(carol);
-    alice->drain();
-    bob->drain();
+    auto [alice, bob, carol] = logInUsers({"alice", "bob", "carol"});
+    QVERIFY(alice && bob && carol);
 
     alice->send("/w bob psst, a secret\r\n");
     QCOMPARE(alice->drain(), QStringList{u"1010 WHISPERTO bob 0010 \"psst, a secret\""_s});
@@ -99,11 +88,8 @@ void TestLocalGatewayChat::whisper()
 
 void TestLocalGatewayChat::emote()
 {
-    auto alice = logIn("alice");
-    QVERIFY(alice);
-    auto bob = logIn("bob");
-    QVERIFY(bob);
-    alice->drain();
+    auto [alice, bob] = logInUsers({"alice", "bob"});
+    QVERIFY(alice && bob);
 
     alice->send("/me waves at \"everyone\"\r\n");
     const QStringList emoted{u"1023 EMOTE alice 0010 \"waves at \"everyone\"\""_s};
@@ -111,48 +97,57 @@ void TestLocalGatewayChat::emote()
     QCOMPARE(bob->drain(), emoted);
 }
 
-void TestLocalGatewayChat::commandErrors_data()
+void TestLocalGatewayChat::refused_data()
 {
-    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("sent");
     QTest::addColumn<QString>("answer");
 
-    QTest::newRow("whisper to nobody") << "/w nobody hi"_ba << u"No such user: nobody"_s;
-    QTest::newRow("whisper without text") << "/w bob"_ba << u"Usage: /w name text"_s;
-    QTest::newRow("whisper without name") << "/w"_ba << u"Usage: /w name text"_s;
-    QTest::newRow("emote without text") << "/me"_ba << u"Usage: /me text"_s;
-    QTest::newRow("join without channel") << "/join  "_ba << u"Usage: /join channel"_s;
-    QTest::newRow("unknown command") << "/dance now"_ba << u"Unknown command: /dance"_s;
-    QTest::newRow("slash alone") << "/"_ba << u"Unknown command: /"_s;
-    QTest::newRow("prefix of a command") << "/jo Chat"_ba << u"Unknown command: /jo"_s;
+    const auto error = [](const QString &text) { return u"1019 ERROR \"%1\""_s.arg(text); };
+    QTest::newRow("whisper to nobody") << "/w nobody hi"_ba << error(u"No such user: nobody"_s);
+    QTest::newRow("whisper without text") << "/w bob"_ba << error(u"Usage: /w name text"_s);
+    QTest::newRow("whisper without name") << "/w"_ba << error(u"Usage: /w name text"_s);
+    QTest::newRow("emote without text") << "/me"_ba << error(u"Usage: /me text"_s);
+    QTest::newRow("join without channel") << "/join  "_ba << error(u"Usage: /join channel"_s);
+    QTest::newRow("unknown command") << "/dance now"_ba << error(u"Unknown command: /dance"_s);
+    QTest::newRow("slash alone") << "/"_ba << error(u"Unknown command: /"_s);
+    QTest::newRow("prefix of a command") << "/jo Chat"_ba << error(u"Unknown command: /jo"_s);
+
+    QTest::newRow("join full") << "/join Full"_ba << u"1013 CHANNELFULL \"Full\""_s;
+    QTest::newRow("join full, longer name")
+        << "/join Full House"_ba << u"1013 CHANNELFULL \"Full House\""_s;
+    QTest::newRow("join missing") << "/join Closed"_ba << u"1014 NOCHANNEL \"Closed\""_s;
+    QTest::newRow("join missing, other case")
+        << "/join closedroom"_ba << u"1014 NOCHANNEL \"closedroom\""_s;
+    QTest::newRow("join restricted") << "/join Staff"_ba << u"1015 RESTRICTED \"Staff\""_s;
+    QTest::newRow("join restricted, longer")
+        << "/join StaffRoom"_ba << u"1015 RESTRICTED \"StaffRoom\""_s;
 }
 
-void TestLocalGatewayChat::commandErrors()
+// alice sends a line that the gateway refuses: she gets exactly its answer, bob gets nothing,
+// and she is still in the Lobby with him. The flood rule is off, so that no row runs into it.
+void TestLocalGatewayChat::refused()
 {
-    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, sent);
     QFETCH(QString, answer);
 
-    auto alice = logIn("alice");
-    QVERIFY(alice);
-    auto bob = logIn("bob");
-    QVERIFY(bob);
-    alice->drain();
+    m_gateway.start({u"--no-flood-limit"_s});
+    auto [alice, bob] = logInUsers({"alice", "bob"});
+    QVERIFY(alice && bob);
 
-    alice->send(command + "\r\n");
-    QCOMPARE(alice->drain(), QStringList{u"1019 ERROR \"%1\""_s.arg(answer)});
+    alice->send(sent + "\r\n");
+    QCOMPARE(alice->drain(), QStringList{answer});
     QCOMPARE(bob->drain(), QStringList{});
+
+    alice->send("still here\r\n");
+    QCOMPARE(alice->drain(), QStringList{});
+    QCOMPARE(bob->drain(), QStringList{u"1005 TALK alice 0010 \"still here\""_s});
 }
 
 void TestLocalGatewayChat::joinOpen()
 {
     m_gateway.start({u"--no-flood-limit"_s});
-    auto alice = logIn("alice");
-    QVERIFY(alice);
-    auto bob = logIn("bob");
-    QVERIFY(bob);
-    auto carol = logIn("carol");
-    QVERIFY(carol);
-    alice->drain();
-    bob->drain();
+    auto [alice, bob, carol] = logInUsers({"alice", "bob", "carol"});
+    QVERIFY(alice && bob && carol);
 
     carol->send("/join Chat\r\n");
     QCOMPARE(carol->drain(),
@@ -179,40 +174,6 @@ void TestLocalGatewayChat::joinOpen()
     QCOMPARE(bob->drain(),
              (QStringList{u"1007 CHANNEL \"Lobby\""_s, u"1001 USER bob 0010 [CHAT]"_s}));
     QCOMPARE(alice->drain(), QStringList{});
-}
-
-void TestLocalGatewayChat::joinRefused_data()
-{
-    QTest::addColumn<QByteArray>("channel");
-    QTest::addColumn<QString>("answer");
-
-    QTest::newRow("full") << "Full"_ba << u"1013 CHANNELFULL \"Full\""_s;
-    QTest::newRow("full, longer name") << "Full House"_ba << u"1013 CHANNELFULL \"Full House\""_s;
-    QTest::newRow("missing") << "Closed"_ba << u"1014 NOCHANNEL \"Closed\""_s;
-    QTest::newRow("missing, other case") << "closedroom"_ba << u"1014 NOCHANNEL \"closedroom\""_s;
-    QTest::newRow("restricted") << "Staff"_ba << u"1015 RESTRICTED \"Staff\""_s;
-    QTest::newRow("restricted, longer") << "StaffRoom"_ba << u"1015 RESTRICTED \"StaffRoom\""_s;
-}
-
-void TestLocalGatewayChat::joinRefused()
-{
-    QFETCH(QByteArray, channel);
-    QFETCH(QString, answer);
-
-    m_gateway.start({u"--no-flood-limit"_s});
-
-    auto alice = logIn("alice");
-    QVERIFY(alice);
-    auto bob = logIn("bob");
-    QVERIFY(bob);
-    alice->drain();
-
-    alice->send("/join " + channel + "\r\n");
-    QCOMPARE(alice->drain(), QStringList{answer});
-    // She is still in the Lobby.
-    alice->send("still here\r\n");
-    QCOMPARE(alice->drain(), QStringList{});
-    QCOMPARE(bob->drain(), QStringList{u"1005 TALK alice 0010 \"still here\""_s});
 }
 
 void TestLocalGatewayChat::help()
@@ -258,12 +219,8 @@ void TestLocalGatewayChat::longLine()
     QFETCH(QStringList, relayed);
 
     m_gateway.start({u"--no-flood-limit"_s});
-
-    auto alice = logIn("alice");
-    QVERIFY(alice);
-    auto bob = logIn("bob");
-    QVERIFY(bob);
-    alice->drain();
+    auto [alice, bob] = logInUsers({"alice", "bob"});
+    QVERIFY(alice && bob);
 
     // bob's /help round trip lets the gateway take each piece on its own.
     QStringList bobGot;

@@ -27,11 +27,8 @@ private slots:
 void TestLocalGatewayLimits::clientNotReading()
 {
     m_gateway.start({u"--no-flood-limit"_s});
-    auto alice = logIn("alice");
-    QVERIFY(alice);
-    auto bob = logIn("bob");
-    QVERIFY(bob);
-    alice->drain();
+    auto [alice, bob] = logInUsers({"alice", "bob"});
+    QVERIFY(alice && bob);
     bob->socket.setReadBufferSize(1);
 
     const QString dropped = u"#2 disconnected (bob): not reading\n"_s;
@@ -122,12 +119,8 @@ void TestLocalGatewayLimits::flood()
     QFETCH(bool, disconnected);
 
     m_gateway.start(options);
-    auto alice = logIn("alice");
-    QVERIFY(alice);
-    auto bob = logIn("bob");
-    QVERIFY(bob);
-    QVERIFY(alice->waitForLine(u"1002 JOIN bob 0010 [CHAT]"_s));
-    alice->lines.clear();
+    auto [alice, bob] = logInUsers({"alice", "bob"});
+    QVERIFY(alice && bob);
 
     alice->send(burst.join("\r\n") + "\r\n");
     // Every line has its answer or its relay, the last line's too.

@@ -226,11 +226,8 @@ void TestLocalGatewayLogin::loginTimeout()
 
 void TestLocalGatewayLogin::disconnectLeaves()
 {
-    auto alice = logIn("alice");
-    QVERIFY(alice);
-    auto bob = logIn("bob");
-    QVERIFY(bob);
-    alice->drain();
+    auto [alice, bob] = logInUsers({"alice", "bob"});
+    QVERIFY(alice && bob);
 
     bob->socket.disconnectFromHost();
     QVERIFY(alice->waitForLine(u"1003 LEAVE bob 0010"_s));

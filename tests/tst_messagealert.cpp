@@ -6,7 +6,8 @@
 using namespace Qt::StringLiterals;
 
 // The alert: the window asks for the user's attention for a message that may be meant for them
-// while it is not active, once until they have looked, and only while the setting is on.
+// while it is not active, once until they have looked, and only while the setting is on. Which
+// words name the user is tst_mention's table; these rows are the lines that reach the alert.
 class TestMessageAlert : public QObject
 {
     Q_OBJECT
@@ -33,12 +34,8 @@ void TestMessageAlert::alerts_data()
         << false << true << QByteArray("1005 TALK bob 0010 \"hi zoe!\"\r\n") << 1;
     QTest::newRow("talk naming me, window active")
         << true << true << QByteArray("1005 TALK bob 0010 \"hi zoe!\"\r\n") << 0;
-    QTest::newRow("in another case")
-        << false << true << QByteArray("1005 TALK bob 0010 \"ZOE, look\"\r\n") << 1;
     QTest::newRow("emote naming me")
         << false << true << QByteArray("1023 EMOTE bob 0010 \"waves at @zoe\"\r\n") << 1;
-    QTest::newRow("inside a word")
-        << false << true << QByteArray("1005 TALK bob 0010 \"zoey and zoe_2 and azoe\"\r\n") << 0;
     QTest::newRow("a talk without my name")
         << false << true << QByteArray("1005 TALK bob 0010 \"hello all\"\r\n") << 0;
     QTest::newRow("my own emote") << false << true
