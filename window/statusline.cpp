@@ -59,7 +59,7 @@ void StatusLine::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     drawFrame(&painter);
-    const int flags = QStyle::visualAlignment(layoutDirection(), alignment()) |
+    const int flags = int(QStyle::visualAlignment(layoutDirection(), alignment())) |
                       (layoutDirection() == Qt::LeftToRight ? Qt::TextForceLeftToRight
                                                             : Qt::TextForceRightToLeft);
     style()->drawItemText(&painter, textArea(), flags, palette(), isEnabled(), shownText(),

@@ -74,7 +74,7 @@ bool UserListPanel::eventFilter(QObject *watched, QEvent *event)
 
 QString whisperLine(const QString &name, const QString &typed, bool commandKept)
 {
-    const QString whisper = u"/w "_s + name + u' ';
+    QString whisper = u"/w "_s + name + u' ';
     if (commandKept && typed.startsWith(u'/'))
         return whisper;
     // The command word, then its name if one was typed, then the spaces before the text.
