@@ -32,9 +32,9 @@ class LogView : public ChatView
 public:
     explicit LogView(QPlainTextEdit *box) : m_log(box) {}
 
-    void ShowTxt(const QString &strTxt, const EntryInfo &) override
+    void ShowTxt(const QString &strTxt, const EntryInfo &info) override
     {
-        m_log.append(strTxt);
+        m_log.append(strTxt, info, m_name);
         if (!m_inArrival)
             m_log.flush();
     }

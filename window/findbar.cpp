@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -59,6 +60,21 @@ FindBar::FindBar(QPlainTextEdit *log, QWidget *parent)
     connect(&m_search, &LogSearch::found, this, &FindBar::showHit);
     connect(&m_search, &LogSearch::notFound, this, &FindBar::showNoHit);
 
+    // What is in view changes as the log scrolls, is laid out again or grows: the marks
+    // follow once the event loop comes round, however many changes came.
+    m_remark = new QTimer(this);
+    m_remark->setSingleShot(true);
+    m_remark->setInterval(0);
+    connect(m_remark, &QTimer::timeout, this, &FindBar::markInView);
+    const auto remark = [this] {
+        if (!m_hit.isNull())
+            m_remark->start();
+    };
+    QScrollBar *scroll = m_log->verticalScrollBar();
+    connect(scroll, &QScrollBar::valueChanged, this, remark);
+    connect(scroll, &QScrollBar::rangeChanged, this, remark);
+    connect(m_log->document(), &QTextDocument::blockCountChanged, this, remark);
+
     // F3 and Shift+F3 work anywhere in the window, as in most programs that find.
     QWidget *window = parent ? parent->window() : this;
     auto *next = new QShortcut(QKeySequence(Qt::Key_F3), window);
@@ -71,11 +87,14 @@ FindBar::FindBar(QPlainTextEdit *log, QWidget *parent)
 
 void FindBar::open()
 {
-    if (isHidden()) {
-        QWidget *focus = QApplication::focusWidget();
-        m_focusBefore = focus && focus->window() == window() ? focus : m_log;
+    // Where the focus goes back to: where it is, unless it is in the bar already.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus->window() != window())
+        m_focusBefore = m_log;
+    else if (!isAncestorOf(focus))
+        m_focusBefore = focus;
+    if (isHidden())
         QWidget::show();
-    }
     txtFind->setFocus(Qt::ShortcutFocusReason);
     txtFind->selectAll();
 }
@@ -126,6 +145,7 @@ void FindBar::search(int from, LogSearch::Direction direction)
 
 void FindBar::showHit(const QTextCursor &hit, bool wrapped)
 {
+    emit aboutToShowHit();
     lblResult->setText(wrapped ? tr("Went on from the other end") : QString());
     mark(hit);
     m_log->setTextCursor(hit);
@@ -143,15 +163,56 @@ void FindBar::showNoHit()
 void FindBar::mark(const QTextCursor &hit)
 {
     m_hit = hit;
+    m_remark->stop();
+    markInView();
+}
+
+void FindBar::markInView()
+{
     QList<QTextEdit::ExtraSelection> marks;
-    if (!hit.isNull()) {
-        QTextEdit::ExtraSelection mark;
-        mark.cursor = hit;
-        mark.format.setBackground(QColor(255, 214, 0));
-        mark.format.setForeground(Qt::black);
-        marks << mark;
+    const QString text = txtFind->text();
+    if (!m_hit.isNull() && !text.isEmpty()) {
+        const QTextBlock last =
+            m_log
+                ->cursorForPosition(QPoint(m_log->viewport()->width(), m_log->viewport()->height()))
+                .block();
+        for (QTextBlock block = m_log->cursorForPosition(QPoint(0, 0)).block(); block.isValid();
+             block = block.next()) {
+            const QString shown = block.text();
+            for (qsizetype at = shown.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;
+                 at = shown.indexOf(text, at + 1, Qt::CaseInsensitive)) {
+                QTextEdit::ExtraSelection other;
+                other.cursor = QTextCursor(m_log->document());
+                other.cursor.setPosition(block.position() + int(at));
+                other.cursor.setPosition(block.position() + int(at + text.size()),
+                                         QTextCursor::KeepAnchor);
+                if (other.cursor == m_hit)
+                    continue;
+                other.format.setBackground(QColor(255, 240, 168));
+                other.format.setForeground(Qt::black);
+                marks << other;
+            }
+            if (block == last)
+                break;
+        }
+        // The hit last, so that it lies over any other it touches.
+        QTextEdit::ExtraSelection current;
+        current.cursor = m_hit;
+        current.format.setBackground(QColor(255, 170, 0));
+        current.format.setForeground(Qt::black);
+        current.format.setFontUnderline(true);
+        marks << current;
     }
-    m_log->setExtraSelections(marks);
+    // Setting the same marks again would repaint the view, and come back here.
+    const auto same = [](const QList<QTextEdit::ExtraSelection> &a,
+                         const QList<QTextEdit::ExtraSelection> &b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto &x, const auto &y) {
+            return x.cursor == y.cursor && x.cursor.anchor() == y.cursor.anchor() &&
+                   x.format == y.format;
+        });
+    };
+    if (!same(marks, m_log->extraSelections()))
+        m_log->setExtraSelections(marks);
 }
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)

@@ -64,6 +64,7 @@ public:
     QAction *accountAction() const { return m_mnuAccount; }
     UserListPanel *userPanel() const { return m_fraUsers; }
     FindBar *findBar() const { return m_fraFind; }
+    ChatLog &chatLog() const { return *m_log; }
     StatusLine *statusLine() const { return m_lblStatus; }
 
     void mnuConnect_Click();

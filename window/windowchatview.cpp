@@ -13,8 +13,7 @@ WindowChatView::WindowChatView(ChatLog &log, LogFile &logFile, UserListModel &us
 
 void WindowChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
 {
-    Q_UNUSED(info);
-    m_log.append(strTxt);
+    m_log.append(strTxt, info, m_hooks.ownName());
     if (!m_inArrival)
         m_log.flush();
 }

@@ -21,6 +21,8 @@ public:
     static constexpr Choice keepLogFile{"KeepLogFile", false};
     // Whether the window asks for attention when a message may be meant for the user.
     static constexpr Choice alerts{"Alerts", true};
+    // Whether the log shows kinds, names, mentions and links in colour.
+    static constexpr Choice colours{"Colours", true};
 
     // With an empty fileName the settings of organization and application "Quorrel" are used;
     // otherwise that INI file.

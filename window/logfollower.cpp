@@ -1,0 +1,74 @@
+#include "logfollower.h"
+
+#include "logbox.h"
+#include "newentriesbar.h"
+
+#include <QScrollBar>
+#include <QTextCursor>
+
+LogFollower::LogFollower(LogBox *box) : QObject(box), m_box(box)
+{
+    QScrollBar *bar = box->verticalScrollBar();
+    connect(box, &LogBox::userMoved, this, &LogFollower::userMoved);
+    connect(box, &LogBox::endRequested, this, &LogFollower::follow);
+    connect(box->newEntriesBar(), &NewEntriesBar::clicked, this, &LogFollower::follow);
+    connect(box, &LogBox::mouseHeld, this, [this] {
+        m_held = true;
+        stopFollowing();
+    });
+    connect(box, &LogBox::mouseReleased, this, [this] {
+        m_held = false;
+        userMoved();
+    });
+    connect(box, &LogBox::resized, this, &LogFollower::keepAtEnd);
+    connect(bar, &QScrollBar::rangeChanged, this, &LogFollower::keepAtEnd);
+}
+
+void LogFollower::follow()
+{
+    QTextCursor end = m_box->textCursor();
+    end.movePosition(QTextCursor::End);
+    m_box->setTextCursor(end);
+    setFollowing(true);
+    m_box->ensureCursorVisible();
+    keepAtEnd();
+}
+
+void LogFollower::stopFollowing()
+{
+    setFollowing(false);
+}
+
+void LogFollower::arrived(int entries)
+{
+    if (m_following || entries <= 0)
+        return;
+    m_unread += entries;
+    m_box->newEntriesBar()->setCount(m_unread);
+}
+
+void LogFollower::keepAtEnd()
+{
+    if (!m_following)
+        return;
+    QScrollBar *bar = m_box->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void LogFollower::userMoved()
+{
+    // A log that is not shown has no view to be away from the end.
+    const QScrollBar *bar = m_box->verticalScrollBar();
+    const bool atEnd = !m_box->isVisible() || bar->sliderPosition() >= bar->maximum();
+    setFollowing(!m_held && atEnd && !m_box->textCursor().hasSelection());
+}
+
+void LogFollower::setFollowing(bool following)
+{
+    if (following == m_following)
+        return;
+    m_following = following;
+    m_unread = 0;
+    m_box->newEntriesBar()->setCount(0);
+    emit followingChanged(following);
+}
