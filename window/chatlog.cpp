@@ -102,6 +102,7 @@ void ChatLog::flush()
         const QTextCursor caret = m_box->textCursor();
         const int anchor = caret.anchor();
         const int position = caret.position();
+        const int top = m_box->verticalScrollBar()->value();
         QTextBlock block = document->lastBlock();
         const int before = block.length() - 1;
         // The blocks have their states before the layout hears of them: it styles those it
@@ -128,6 +129,8 @@ void ChatLog::flush()
             kept.setPosition(anchor);
             kept.setPosition(position, QTextCursor::KeepAnchor);
             m_box->setTextCursor(kept);
+            // Setting the caret brings it into view: the view goes back to where it was.
+            m_box->verticalScrollBar()->setValue(top);
         }
     }
     if (following) {

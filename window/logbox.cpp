@@ -30,6 +30,10 @@ LogBox::LogBox(QWidget *parent)
     QTextOption option = document->defaultTextOption();
     option.setTextDirection(Qt::LeftToRight);
     document->setDefaultTextOption(option);
+    // Until the box is shown its document is laid out without a width, as a new text box's
+    // is: a log filled while hidden would otherwise be laid out at the width of a widget that
+    // was never placed, a few characters a line.
+    viewport()->resize(0, viewport()->height());
     setDocument(document);
     m_layout->setPaintDevice(viewport());
 

@@ -3,6 +3,7 @@
 #include "logbox.h"
 #include "newentriesbar.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -20,8 +21,8 @@ LogFollower::LogFollower(LogBox *box) : QObject(box), m_box(box)
         m_held = false;
         userMoved();
     });
-    connect(box, &LogBox::resized, this, &LogFollower::keepAtEnd);
-    connect(bar, &QScrollBar::rangeChanged, this, &LogFollower::keepAtEnd);
+    connect(box, &LogBox::resized, this, &LogFollower::keepAtEndLater);
+    connect(bar, &QScrollBar::rangeChanged, this, &LogFollower::keepAtEndLater);
 }
 
 void LogFollower::follow()
@@ -53,6 +54,30 @@ void LogFollower::keepAtEnd()
         return;
     QScrollBar *bar = m_box->verticalScrollBar();
     bar->setValue(bar->maximum());
+    // The text box works out the range from what it has laid out so far, and may have laid
+    // out more since: asked again, it counts the lines the end needs as they are now.
+    QTextCursor end(m_box->document());
+    end.movePosition(QTextCursor::End);
+    if (m_box->isVisible() && m_box->cursorRect(end).bottom() >= m_box->viewport()->height()) {
+        QAbstractTextDocumentLayout *layout = m_box->document()->documentLayout();
+        emit layout->documentSizeChanged(layout->documentSize());
+        bar->setValue(bar->maximum());
+    }
+}
+
+// The range changes while the text box works out its layout, over several steps as it lays
+// out the blocks it shows; a value set in between would be taken back or go stale.
+void LogFollower::keepAtEndLater()
+{
+    if (!m_following || std::exchange(m_keepQueued, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_keepQueued = false;
+            keepAtEnd();
+        },
+        Qt::QueuedConnection);
 }
 
 void LogFollower::userMoved()

@@ -38,9 +38,11 @@ private:
     // After a move of the user's: at the end with nothing selected it follows, elsewhere not.
     void userMoved();
     void setFollowing(bool following);
+    void keepAtEndLater();
 
     LogBox *m_box;
     bool m_following = true;
     bool m_held = false;
+    bool m_keepQueued = false;
     int m_unread = 0;
 };
