@@ -39,9 +39,13 @@ FindBar::FindBar(QPlainTextEdit *log, QWidget *parent)
     cmdClose->setToolTip(tr("Close the find bar (Escape)"));
     cmdClose->setAutoRaise(true);
 
+    // The buttons as narrow as their marks, so that beside the list of users, at the window's
+    // smallest, the field and what the bar says each have room.
+    for (QToolButton *button : {cmdPrevious, cmdNext, cmdClose})
+        button->setFixedWidth(20);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    row->setSpacing(2);
     row->addWidget(txtFind, 1);
     row->addWidget(cmdPrevious);
     row->addWidget(cmdNext);
@@ -73,6 +77,10 @@ FindBar::FindBar(QPlainTextEdit *log, QWidget *parent)
     QScrollBar *scroll = m_log->verticalScrollBar();
     connect(scroll, &QScrollBar::valueChanged, this, remark);
     connect(scroll, &QScrollBar::rangeChanged, this, remark);
+    connect(m_log, &QPlainTextEdit::updateRequest, this, [remark](const QRect &, int dy) {
+        if (dy != 0)
+            remark();
+    });
     connect(m_log->document(), &QTextDocument::blockCountChanged, this, remark);
 
     // F3 and Shift+F3 work anywhere in the window, as in most programs that find.
@@ -136,26 +144,68 @@ void FindBar::search(int from, LogSearch::Direction direction)
 {
     if (txtFind->text().isEmpty()) {
         m_search.cancel();
-        lblResult->clear();
+        say({});
         mark({});
         return;
     }
     m_search.start(txtFind->text(), from, direction);
 }
 
+void FindBar::say(const QString &text)
+{
+    lblResult->setText(text);
+    fitResult();
+}
+
+// What the bar says goes on one line where it fits beside a field of a dozen characters, and
+// on two in a smaller type where it does not: the bar is one line of the window high.
+void FindBar::fitResult()
+{
+    const QFontMetrics metrics(font());
+    const int field = metrics.averageCharWidth() * 12 + txtFind->height() + 8;
+    txtFind->setMinimumWidth(field);
+    int buttons = 0;
+    for (const QToolButton *button : {cmdPrevious, cmdNext, cmdClose})
+        buttons += button->width();
+    const int room = std::max(0, width() - field - buttons - 4 * layout()->spacing());
+    const QString text = lblResult->text();
+    QFont type = font();
+    int needed = metrics.horizontalAdvance(text);
+    const bool twoLines = needed > room;
+    if (twoLines) {
+        // Broken at the space that makes the longer line the shortest.
+        type.setPointSizeF(type.pointSizeF() * 0.85);
+        const QFontMetrics small(type);
+        for (qsizetype at = text.indexOf(u' '); at >= 0; at = text.indexOf(u' ', at + 1)) {
+            needed = std::min(needed, std::max(small.horizontalAdvance(text.left(at)),
+                                               small.horizontalAdvance(text.sliced(at + 1))));
+        }
+    }
+    lblResult->setFont(type);
+    lblResult->setWordWrap(twoLines);
+    lblResult->setFixedWidth(std::min(needed + 2, room));
+}
+
+void FindBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitResult();
+}
+
 void FindBar::showHit(const QTextCursor &hit, bool wrapped)
 {
     emit aboutToShowHit();
-    lblResult->setText(wrapped ? tr("Went on from the other end") : QString());
-    mark(hit);
+    say(wrapped ? tr("Went on from the other end") : QString());
     m_log->setTextCursor(hit);
     m_log->ensureCursorVisible();
+    // Marked where the view has gone.
+    mark(hit);
     emit searched();
 }
 
 void FindBar::showNoHit()
 {
-    lblResult->setText(tr("Not found"));
+    say(tr("Not found"));
     mark({});
     emit searched();
 }

@@ -51,11 +51,14 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void search(int from, LogSearch::Direction direction);
     void showHit(const QTextCursor &hit, bool wrapped);
     void showNoHit();
+    void say(const QString &text);
+    void fitResult();
     void mark(const QTextCursor &hit);
     // Marks the hits in view, the current one more strongly, or none.
     void markInView();
