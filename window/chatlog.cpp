@@ -134,9 +134,11 @@ void ChatLog::flush()
         }
     }
     if (following) {
-        m_box->setTextCursor(end);
-        m_box->ensureCursorVisible();
         m_follower->keepAtEnd();
+        // A caret at the end went on with the entries; one elsewhere is brought to the end.
+        const QTextCursor caret = m_box->textCursor();
+        if (caret.hasSelection() || caret.position() != end.position())
+            m_box->setTextCursor(end);
     } else {
         m_follower->arrived(m_pendingEntries);
     }

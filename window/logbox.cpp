@@ -72,6 +72,19 @@ std::optional<Link> LogBox::linkAt(QPoint point) const
     return position < 0 ? std::nullopt : ::linkAt(*document(), position);
 }
 
+void LogBox::jumpTo(int line)
+{
+    QScrollBar *bar = verticalScrollBar();
+    if (std::abs(line - bar->value()) <= bar->pageStep()) {
+        bar->setValue(line);
+        return;
+    }
+    // Painted anew as a whole once updates are on again.
+    viewport()->setUpdatesEnabled(false);
+    bar->setValue(line);
+    viewport()->setUpdatesEnabled(true);
+}
+
 void LogBox::setReadMarker(const QTextCursor &at)
 {
     m_marker = at;

@@ -39,6 +39,11 @@ public:
     // What opens a link: by default the desktop's browser (QDesktopServices::openUrl).
     void setLinkOpener(std::function<void(const QUrl &)> open) { m_open = std::move(open); }
 
+    // Puts the view's first line at line (the scroll bar's value). A jump of more than a page
+    // is made without scrolling the view's picture: to scroll it the text box would lay out
+    // every block between where the view is and where it goes, a whole arrival's of them.
+    void jumpTo(int line);
+
     // The line under the last entry read is drawn under the block the cursor is in; a null
     // cursor draws none.
     void setReadMarker(const QTextCursor &at);

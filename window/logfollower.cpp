@@ -53,7 +53,7 @@ void LogFollower::keepAtEnd()
     if (!m_following)
         return;
     QScrollBar *bar = m_box->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    m_box->jumpTo(bar->maximum());
     // The text box works out the range from what it has laid out so far, and may have laid
     // out more since: asked again, it counts the lines the end needs as they are now.
     QTextCursor end(m_box->document());
@@ -61,7 +61,7 @@ void LogFollower::keepAtEnd()
     if (m_box->isVisible() && m_box->cursorRect(end).bottom() >= m_box->viewport()->height()) {
         QAbstractTextDocumentLayout *layout = m_box->document()->documentLayout();
         emit layout->documentSizeChanged(layout->documentSize());
-        bar->setValue(bar->maximum());
+        m_box->jumpTo(bar->maximum());
     }
 }
 
