@@ -32,3 +32,9 @@ quorrel_add_test(tst_entrykeys SOURCES tst_entrykeys.cpp LIBS window)
 quorrel_add_test(tst_logfollow SOURCES tst_logfollow.cpp LIBS testsupport)
 quorrel_add_test(tst_logstyling SOURCES tst_logstyling.cpp LIBS testsupport)
 quorrel_add_test(tst_loglinks SOURCES tst_loglinks.cpp LIBS testsupport)
+
+# Not a test: the plugin that shows any Qt program in a dark palette, for looking at the window.
+add_library(quorreldarkpalette MODULE darkpalette.cpp darkpalette.json)
+target_link_libraries(quorreldarkpalette PRIVATE window)
+set_target_properties(quorreldarkpalette PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/plugins/generic)

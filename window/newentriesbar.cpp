@@ -1,5 +1,7 @@
 #include "newentriesbar.h"
 
+#include <QEvent>
+
 using namespace Qt::StringLiterals;
 
 NewEntriesBar::NewEntriesBar(QWidget *parent) : QToolButton(parent)
@@ -8,12 +10,34 @@ NewEntriesBar::NewEntriesBar(QWidget *parent) : QToolButton(parent)
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setCursor(Qt::PointingHandCursor);
     setToolTip(tr("Go to the newest entry (Ctrl+End)"));
-    // Drawn in the highlight, so it stands out from the entries it lies over.
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Highlight);
-    setForegroundRole(QPalette::HighlightedText);
     setFocusPolicy(Qt::NoFocus);
+    takeHighlight();
     hide();
+}
+
+// Drawn in the highlight, so it stands out from the entries it lies over, in whatever palette
+// the log has.
+void NewEntriesBar::takeHighlight()
+{
+    QPalette colours = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Button, colours.color(group, QPalette::Highlight));
+        colours.setColor(group, QPalette::ButtonText,
+                         colours.color(group, QPalette::HighlightedText));
+    }
+    setPalette(colours);
+}
+
+void NewEntriesBar::changeEvent(QEvent *event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !m_taking) {
+        m_taking = true;
+        // What the log's palette now has, with this bar's own two colours made again.
+        setPalette(QPalette());
+        takeHighlight();
+        m_taking = false;
+    }
 }
 
 void NewEntriesBar::setCount(int count)

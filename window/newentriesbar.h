@@ -18,7 +18,13 @@ public:
     // Puts the bar at the bottom of this rectangle of its parent.
     void placeIn(const QRect &area);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void takeHighlight();
+
     int m_count = 0;
+    bool m_taking = false;
     QRect m_area;
 };
