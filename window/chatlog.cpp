@@ -43,7 +43,8 @@ ChatLog::ChatLog(LogBox *box)
 
 ChatLog::~ChatLog()
 {
-    m_box->logLayout()->setStyles(nullptr);
+    delete m_follower;
+    m_box->logLayout()->forgetStyles();
 }
 
 void ChatLog::append(QStringView entry, const EntryInfo &info, QStringView ownName)
@@ -124,13 +125,16 @@ void ChatLog::flush()
         m_lines.clear();
         m_lineStart = 0;
         if (!following && (caret.anchor() != anchor || caret.position() != position)) {
-            // The caret stood at the end, where the entries went in.
+            // The caret stood at the end, where the entries went in. Setting it brings it into
+            // view, and the view goes back to where it was: with the view's updates off, so
+            // that neither move lays out the blocks it would pass to scroll the picture.
             QTextCursor kept(document);
             kept.setPosition(anchor);
             kept.setPosition(position, QTextCursor::KeepAnchor);
+            m_box->viewport()->setUpdatesEnabled(false);
             m_box->setTextCursor(kept);
-            // Setting the caret brings it into view: the view goes back to where it was.
             m_box->verticalScrollBar()->setValue(top);
+            m_box->viewport()->setUpdatesEnabled(true);
         }
     }
     if (following) {

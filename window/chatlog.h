@@ -36,6 +36,8 @@ class LogStyles;
 class ChatLog
 {
 public:
+    // The log takes the box for its own for as long as it lives, which must not be longer
+    // than the box.
     explicit ChatLog(LogBox *box);
     ~ChatLog();
 

@@ -21,6 +21,9 @@ public:
     // The styles the blocks are shown in, or none for the plain log; the layout keeps the
     // pointer. Every block is laid out again in them.
     void setStyles(const LogStyles *styles);
+    // Lets go of the styles before they go, without laying anything out again: the box shows
+    // nothing in them any more, or is given others by the next log.
+    void forgetStyles() { m_styles = nullptr; }
     const LogStyles *styles() const { return m_styles; }
 
     QRectF blockBoundingRect(const QTextBlock &block) const override;
