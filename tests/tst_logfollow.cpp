@@ -43,8 +43,6 @@ struct Place
     int top = 0; // the scroll bar's value: the view's first line
     int anchor = 0;
     int position = 0;
-
-    friend bool operator==(const Place &, const Place &) = default;
 };
 
 Place placeOf(const QPlainTextEdit *log)
