@@ -23,6 +23,7 @@ quorrel_add_slow_keychain_test(tst_keychainrace_channel tst_keychainrace
     ARGS loginGivenUpEmptiesTheChannel)
 quorrel_add_test(tst_userlist SOURCES tst_userlist.cpp LIBS testsupport)
 quorrel_add_test(tst_find SOURCES tst_find.cpp LIBS testsupport)
+quorrel_add_test(tst_findbar SOURCES tst_findbar.cpp LIBS testsupport)
 quorrel_add_test(tst_logfile SOURCES tst_logfile.cpp LIBS testsupport)
 quorrel_add_test(tst_sendhistory SOURCES tst_sendhistory.cpp LIBS window)
 quorrel_add_test(tst_whisperline SOURCES tst_whisperline.cpp LIBS window)
