@@ -27,12 +27,12 @@ LogFollower::LogFollower(LogBox *box) : QObject(box), m_box(box)
 
 void LogFollower::follow()
 {
+    setFollowing(true);
+    // The end in view first, in one jump: the caret set there then needs no scrolling.
+    keepAtEnd();
     QTextCursor end = m_box->textCursor();
     end.movePosition(QTextCursor::End);
     m_box->setTextCursor(end);
-    setFollowing(true);
-    m_box->ensureCursorVisible();
-    keepAtEnd();
 }
 
 void LogFollower::stopFollowing()
