@@ -1,9 +1,15 @@
 // Figure 3: a gateway on loopback sends 1M chat lines as fast as it can to the real window:
 // lines per second until the last entry is in the log, and the longest stall of the window's
 // event loop, read as the lateness of a 1 ms timer. The floor is figure 2's.
+//
+// The same flood while the user reads back ("flood/reading-back"): once 100,000 entries are
+// in the log the user scrolls a page up, as a click above the scroll bar's slider does; from
+// then on every arrival must leave the view where the user put it, the bar must count what
+// came, and the longest stall is read over that part alone.
 
 #include "accountsettings.h"
 #include "benchsupport.h"
+#include "chatlog.h"
 #include "frmbot.h"
 #include "gatewayclient.h"
 #include "gatewaystream.h"
@@ -12,6 +18,7 @@
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -105,10 +112,80 @@ void flood(benchmark::State &state)
     }
 }
 
+void floodReadingBack(benchmark::State &state)
+{
+    const QByteArray bytes = talkLines(lines, 7);
+    constexpr int readFrom = 100'000;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        AccountSettings settings(dir.filePath(QStringLiteral("quorrel.ini")));
+        FloodServer server(bytes);
+        settings.setHost(QStringLiteral("127.0.0.1"));
+        settings.setPort(server.port());
+        frmBot bot(&settings);
+        bot.show();
+        QCoreApplication::processEvents();
+
+        QTextDocument *log = bot.txtChat->document();
+        QScrollBar *view = bot.txtChat->verticalScrollBar();
+        bool reading = false;
+        int top = -1;
+        int entriesWhenRead = 0;
+        int moves = 0;
+        int arrivalsRead = 0;
+        StallProbe probe([&] { return reading; });
+        qint64 doneAt = -1;
+        QEventLoop loop;
+        QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
+        // After the window has handled each arrival.
+        QObject::connect(&bot.socket(), &Winsock::DataArrival, &loop, [&] {
+            const int entries = log->blockCount() - 1;
+            if (!reading && entries >= readFrom) {
+                view->triggerAction(QAbstractSlider::SliderPageStepSub);
+                reading = true;
+                top = view->value();
+                entriesWhenRead = entries;
+            } else if (reading) {
+                ++arrivalsRead;
+                if (view->value() != top)
+                    ++moves;
+            }
+            if (entries >= lines) {
+                doneAt = probe.elapsed();
+                loop.quit();
+            }
+        });
+
+        probe.start();
+        bot.mnuConnect_Click();
+        loop.exec();
+        probe.stop();
+        bot.mnuConnect_Click();
+
+        if (doneAt < 0 || !reading) {
+            state.SkipWithError("not every line reached the log within two minutes");
+            return;
+        }
+        state.SetIterationTime(double(doneAt) / 1e9);
+        state.counters["lines_per_s"] = double(lines) / (double(doneAt) / 1e9);
+        state.counters["longest_stall_ms"] = probe.longestStallMs();
+        state.counters["arrivals_read_back"] = arrivalsRead;
+        state.counters["view_moves"] = moves;
+        state.counters["following"] = bot.chatLog().isFollowing() ? 1 : 0;
+        state.counters["counted_over_came"] =
+            double(bot.chatLog().unread()) / double(lines - entriesWhenRead);
+    }
+}
+
 } // namespace
 
 // bench/run floods three times, in fresh processes; the table shows the median rate and the
 // longest stall of the three.
 BENCHMARK(flood)->Name("flood/quorrel")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(floodReadingBack)
+    ->Name("flood/reading-back")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 QUORREL_BENCH_GUI_MAIN()

@@ -14,8 +14,11 @@
 //
 // The same figures for 1M entries of a busy channel's mix (talk, users here, joining and
 // leaving, whispers, raw lines, now and then a wall of text) with a web address in about 5 %
-// of them ("log/mix/..."), beside the bare QPlainTextEdit given the same text, unstyled. How
-// long finding the links of those entries takes, per entry, is "log/mix/find-links".
+// of them ("log/mix/..."), beside the bare QPlainTextEdit given the same text, unstyled. The
+// window shows them as it does by default, in colour: kinds, names, the lines that name the
+// user (logged in as "lobby", a word of about one talk line in eight) and links; the
+// "-plain" figures have View > Colours off. How long finding the links of those entries
+// takes, per entry, is "log/mix/find-links".
 
 #include "accountsettings.h"
 #include "benchsupport.h"
@@ -49,12 +52,18 @@ constexpr int sampleArrivals = 100'000 / perArrival;
 enum class Setup {
     Talk,            // talk lines
     StampedWithList, // talk lines, timestamps on and the user list of 1,000 users shown
-    Mix,             // the busy channel's mix, with links
+    Mix,             // the busy channel's mix, with links, in colour
+    MixPlain,        // the same with View > Colours off
 };
+
+bool isMix(Setup setup)
+{
+    return setup == Setup::Mix || setup == Setup::MixPlain;
+}
 
 QByteArray arrivalLines(Setup setup, int arrival)
 {
-    if (setup == Setup::Mix)
+    if (isMix(setup))
         return mixedLinesWithLinks(perArrival, 5'000 + quint64(arrival));
     return talkLines(perArrival, 1'000 + quint64(arrival));
 }
@@ -144,6 +153,10 @@ public:
             m_reader.readLines(m_bot.chatView());
             m_bot.txtChat->clear();
         }
+        if (isMix(setup))
+            m_bot.chatView().setName(QStringLiteral("lobby"));
+        if (setup == Setup::MixPlain)
+            m_bot.menus().mnuColours->setChecked(false);
         m_bot.show();
         QCoreApplication::processEvents();
     }
@@ -273,8 +286,18 @@ BENCHMARK(logTimes<Setup::Mix>)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+BENCHMARK(logTimes<Setup::MixPlain>)
+    ->Name("log/mix/times-plain")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(logMemory<WindowLog, Setup::Mix>)
     ->Name("log/mix/memory-quorrel")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(logMemory<WindowLog, Setup::MixPlain>)
+    ->Name("log/mix/memory-plain")
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -30,6 +31,19 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The name of a run without what Google Benchmark adds to it: "log/mix/times/iterations:1/
+// manual_time" is "log/mix/times".
+QString runName(const QString &name)
+{
+    QStringList parts;
+    for (const QString &part : name.split(u'/')) {
+        if (part.contains(u':') || part == u"manual_time"_s || part == u"real_time"_s)
+            break;
+        parts << part;
+    }
+    return parts.join(u'/');
+}
+
 // The runs of every file, by name: "log/times/iterations:1/manual_time" is "log/times". A
 // figure that bench/run measures in several processes has one run per process.
 class Results
@@ -44,7 +58,7 @@ public:
         for (const QJsonValue &run : root.value("benchmarks"_L1).toArray()) {
             const QJsonObject o = run.toObject();
             if (!o.value("error_occurred"_L1).toBool())
-                m_runs[o.value("name"_L1).toString().section(u'/', 0, 1)].append(o);
+                m_runs[runName(o.value("name"_L1).toString())].append(o);
         }
         return true;
     }
@@ -196,6 +210,37 @@ int main(int argc, char *argv[])
     out << "| 2. Memory per entry at 1M (resident growth) | " << num(botMem, 0) << " B | "
         << num(floorMem, 0) << " B | " << ratio(botMem, floorMem) << " | ≤ 1.2× | "
         << met(botMem, floorMem * 1.2) << " |\n";
+    {
+        const QString styled = u"log/mix/times"_s;
+        const QString plain = u"log/mix/times-plain"_s;
+        const double bot = r.value(styled, u"quorrel_us_per_entry"_s);
+        const double floor = r.value(styled, u"floor_us_per_entry"_s);
+        const double botOverFloor =
+            r.ratio(styled, u"quorrel_us_per_entry"_s, u"floor_us_per_entry"_s);
+        out << "| 2. Log append, a busy channel's mix (a link in 5 % of the entries) in colour: "
+               "kinds, names, mentions and links, all 1M, per entry (median of 3) | "
+            << num(bot, 2) << " µs | " << num(floor, 2) << " µs (the same text, unstyled) | "
+            << times(botOverFloor) << " | ≤ 1.25× | " << met(botOverFloor, 1.25) << " |\n";
+        const double plainOverFloor =
+            r.ratio(plain, u"quorrel_us_per_entry"_s, u"floor_us_per_entry"_s);
+        out << "| 2. Log append, the same mix with View > Colours off (median of 3) | "
+            << num(r.value(plain, u"quorrel_us_per_entry"_s), 2) << " µs | "
+            << num(r.value(plain, u"floor_us_per_entry"_s), 2) << " µs | " << times(plainOverFloor)
+            << " | — | — |\n";
+        const double mixFloorMem = r.value(u"log/mix/memory-floor"_s, u"bytes_per_entry"_s);
+        const double mixMem = r.value(u"log/mix/memory-quorrel"_s, u"bytes_per_entry"_s);
+        const double mixPlainMem = r.value(u"log/mix/memory-plain"_s, u"bytes_per_entry"_s);
+        out << "| 2. Memory per entry at 1M, the mix in colour (resident growth) | "
+            << num(mixMem, 0) << " B | " << num(mixFloorMem, 0) << " B | "
+            << ratio(mixMem, mixFloorMem) << " | ≤ 1.25× | " << met(mixMem, mixFloorMem * 1.25)
+            << " |\n";
+        out << "| 2. Memory per entry at 1M, the mix with colours off | " << num(mixPlainMem, 0)
+            << " B | " << num(mixFloorMem, 0) << " B | " << ratio(mixPlainMem, mixFloorMem)
+            << " | — | — |\n";
+        out << "| 2. Finding the links of one entry of the mix | "
+            << num(r.value(u"log/mix/find-links"_s, u"ns_per_entry"_s), 0)
+            << " ns | — | — | — | — |\n";
+    }
     out << "| 3. Flood of 1M lines on loopback, into the log (median of 3) | " << group(floodRate)
         << " lines/s, " << num(r.value(u"flood/quorrel"_s, u"lines_per_arrival"_s), 0)
         << " lines per arrival | " << group(floorRate) << " lines/s (figure 2's floor) | "
@@ -203,6 +248,21 @@ int main(int argc, char *argv[])
         << met(floodRate, 150'000, false) << " |\n";
     out << "| 3. Flood: longest event-loop stall of 3 floods (1 ms timer's lateness) | "
         << num(stall, 1) << " ms | — | — | ≤ 50 ms | " << met(stall, 50) << " |\n";
+    {
+        const QString reading = u"flood/reading-back"_s;
+        const double moves = r.largest(reading, u"view_moves"_s);
+        const double readStall = r.largest(reading, u"longest_stall_ms"_s);
+        out << "| 3. Flood read back from the 100,000th entry: arrivals that moved the view, of "
+            << group(r.value(reading, u"arrivals_read_back"_s)) << " (3 floods) | " << num(moves, 0)
+            << " | — | — | 0 | " << met(moves, 0) << " |\n";
+        out << "| 3. Flood read back: entries the bar counted ÷ entries that came (3 floods) | "
+            << num(r.value(reading, u"counted_over_came"_s), 3) << " | — | — | 1 | "
+            << met(std::abs(r.value(reading, u"counted_over_came"_s) - 1), 0) << " |\n";
+        out << "| 3. Flood read back: longest event-loop stall while reading (3 floods) | "
+            << num(readStall, 1) << " ms | — | — | ≤ 50 ms | " << met(readStall, 50) << " |\n";
+        out << "| 3. Flood read back: lines per second (median of 3) | "
+            << group(r.value(reading, u"lines_per_s"_s)) << " lines/s | — | — | — | — |\n";
+    }
     out << "| 4. Start to window shown (median of 30) | " << num(startMs, 1) << " ms | "
         << num(bareMs, 1) << " ms (bare QMainWindow) | " << ratio(startMs, bareMs) << " | ≤ 1.5× | "
         << met(startMs, bareMs * 1.5) << " |\n";

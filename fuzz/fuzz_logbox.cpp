@@ -3,17 +3,23 @@
 // box), and what the text box then holds is read back as its own blocks and lines. Whatever
 // the gateway sends, each entry is one block that lays out as one line, and each character of
 // it is there as it came, or, where the text box would break or hide it or it would change the
-// direction of the text around it, as a visible symbol.
+// direction of the text around it, as a visible symbol. The log is styled as the window's is:
+// each block keeps its entry's kind and name, is laid out as one line in the formats of its
+// entry, every format lies within its text, and every link it shows is an http or https
+// address whose target is exactly its text.
 
 #include "chatlog.h"
 #include "fuzzcheck.h"
 #include "fuzzinput.h"
 #include "gatewayreader.h"
+#include "linkfinder.h"
+#include "logbox.h"
+#include "logstyles.h"
 #include "recordingview.h"
 #include "textlines.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -30,11 +36,11 @@ namespace {
 class LogView : public ChatView
 {
 public:
-    explicit LogView(QPlainTextEdit *box) : m_log(box) {}
+    explicit LogView(LogBox *box) : m_log(box) {}
 
-    void ShowTxt(const QString &strTxt, const EntryInfo &) override
+    void ShowTxt(const QString &strTxt, const EntryInfo &info) override
     {
-        m_log.append(strTxt);
+        m_log.append(strTxt, info, m_name);
         if (!m_inArrival)
             m_log.flush();
     }
@@ -67,7 +73,7 @@ bool isBidiControl(char16_t c)
 struct Box
 {
     QApplication *app = nullptr;
-    QPlainTextEdit *edit = nullptr;
+    LogBox *edit = nullptr;
     // The UTF-16 units that the text box itself breaks a block or a line at, or drops, asked
     // of the text box one by one: what appendForLog has to show otherwise.
     std::bitset<0x10000> breaks;
@@ -83,7 +89,7 @@ Box &box()
         qputenv("QT_QPA_PLATFORM", "offscreen");
         made.app = new QApplication(argc, argv);
         QLocale::setDefault(QLocale::c());
-        made.edit = new QPlainTextEdit;
+        made.edit = new LogBox;
         made.edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         made.edit->setUndoRedoEnabled(false);
         QTextDocument *doc = made.edit->document();
@@ -100,6 +106,43 @@ Box &box()
         return made;
     }();
     return b;
+}
+
+// The properties of a styled block: laid out, it is one line; its formats lie within its text;
+// it keeps the kind its entry was made with and where the name stands; each link it shows is
+// an http or https address whose target is its text, in the link format.
+void checkStyled(const QTextBlock &block, const EntryInfo &info, qsizetype stampLength,
+                 const LogStyles &styles)
+{
+    const std::optional<EntryState> state = EntryState::unpacked(block.userState());
+    FUZZ_CHECK(state && state->kind == info.kind);
+    if (info.nameLength > 0 && stampLength + info.nameFrom <= EntryState::maxNameFrom) {
+        FUZZ_CHECK(state->nameFrom == stampLength + info.nameFrom &&
+                   state->nameLength == info.nameLength);
+    }
+
+    const QString text = block.text();
+    block.document()->documentLayout()->blockBoundingRect(block);
+    const QTextLayout *layout = block.layout();
+    FUZZ_CHECK(layout->lineCount() == 1);
+    const QList<QTextLayout::FormatRange> formats = layout->formats();
+    FUZZ_CHECK(!formats.isEmpty());
+    for (const QTextLayout::FormatRange &range : formats)
+        FUZZ_CHECK(range.start >= 0 && range.length >= 0 &&
+                   range.start + range.length <= text.size());
+
+    for (const Link &link : findLinks(text)) {
+        const QString shown = text.mid(link.from, link.length);
+        const bool www = shown.startsWith(u"www."_s, Qt::CaseInsensitive);
+        FUZZ_CHECK(link.target == QUrl(www ? u"https://"_s + shown : shown));
+        const QString scheme = link.target.scheme();
+        FUZZ_CHECK(scheme == u"http"_s || scheme == u"https"_s);
+        FUZZ_CHECK(!link.target.host().isEmpty());
+        FUZZ_CHECK(std::any_of(formats.begin(), formats.end(), [&](const auto &range) {
+            return range.start == link.from && range.length == link.length &&
+                   range.format == styles.linkFormat();
+        }));
+    }
 }
 
 } // namespace
@@ -145,8 +188,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QTextDocument *doc = b.edit->document();
     FUZZ_CHECK(doc->blockCount() == entries.size() + 1);
 
+    FUZZ_CHECK(recorded.infos.size() == entries.size());
     QTextBlock block = doc->begin();
-    for (const QString &entry : std::as_const(entries)) {
+    for (qsizetype k = 0; k < entries.size(); ++k) {
+        const QString &entry = entries[k];
         QString shown = block.text();
         if (stamped) {
             // "[HH:MM] " in the C locale the target runs in, in front of every entry: even an
@@ -168,6 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
         }
         FUZZ_CHECK(linesWithoutWrapping(block.text(), b.edit->font()) == 1);
+        checkStyled(block, recorded.infos[k], stamped ? 8 : 0, view.log().styles());
         block = block.next();
     }
     FUZZ_CHECK(block.isValid() && block.text().isEmpty() && !block.next().isValid());

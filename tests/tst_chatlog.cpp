@@ -1,6 +1,9 @@
+#include "chatlog.h"
 #include "testbot.h"
 #include "textlines.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -43,6 +46,8 @@ private slots:
     void everyCharacterStaysOnItsLine();
     void typedTextStaysAndEntriesFollow();
     void caretAndViewFollowTheEnd();
+    void whatStandsWhere_data();
+    void whatStandsWhere();
 };
 
 void TestChatLog::showTxt_data()
@@ -182,6 +187,95 @@ void TestChatLog::caretAndViewFollowTheEnd()
     f.bot.ShowTxt(QString());
     QCOMPARE(log->textCursor().position(), log->document()->characterCount() - 1);
     QVERIFY(log->viewport()->rect().contains(log->cursorRect()));
+}
+
+void TestChatLog::whatStandsWhere_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("stamped");
+    QTest::addColumn<QString>("name");  // as the gateway sent it, or none
+    QTest::addColumn<QString>("shown"); // where the log shows it
+    QTest::addColumn<QString>("link");  // the text of the link in the entry, or none
+
+    QTest::newRow("talk") << QByteArray("1005 TALK zoe 0010 \"hi\"") << false << u"zoe"_s
+                          << u"zoe"_s << QString();
+    QTest::newRow("talk, stamped")
+        << QByteArray("1005 TALK zoe 0010 \"hi\"") << true << u"zoe"_s << u"zoe"_s << QString();
+    QTest::newRow("emote with a link")
+        << QByteArray("1023 EMOTE bob 0010 \"reads www.example.org\"") << false << u"bob"_s
+        << u"bob"_s << u"www.example.org"_s;
+    QTest::newRow("whisper received") << QByteArray("1004 WHISPER Ann 0010 \"psst\"") << false
+                                      << u"Ann"_s << u"Ann"_s << QString();
+    QTest::newRow("whisper sent, stamped") << QByteArray("1010 WHISPERTO Ann 0010 \"ok\"") << true
+                                           << u"Ann"_s << u"Ann"_s << QString();
+    QTest::newRow("presence") << QByteArray("1002 JOIN zoe 0010 [CHAT]") << false << u"zoe"_s
+                              << u"zoe"_s << QString();
+    // The log shows the override as a symbol; the name is the one the gateway sent.
+    QTest::newRow("a name that turns text round")
+        << QByteArray("1001 USER \xe2\x80\xae"
+                      "evil 0010 [CHAT]")
+        << false << u"\u202Eevil"_s << u"\uFFFDevil"_s << QString();
+    QTest::newRow("a line typed") << QByteArray("typed see https://example.org") << true << u"me"_s
+                                  << u"me"_s << u"https://example.org"_s;
+    QTest::newRow("broadcast") << QByteArray("1006 BROADCAST \"from zoe http://a.example\"")
+                               << false << QString() << QString() << u"http://a.example"_s;
+    QTest::newRow("raw") << QByteArray("zoe says hi") << false << QString() << QString()
+                         << QString();
+}
+
+// The log tells the name of an entry and its links from a position or a point, as the
+// gateway sent the name, wherever the log shows it.
+void TestChatLog::whatStandsWhere()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, stamped);
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(QString, link);
+
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn(u"me"_s));
+    QVERIFY(showActive(f.bot));
+    f.bot.menus().mnuTimestamps->setChecked(stamped);
+    f.bot.ShowTxt(u"an entry before\r\n"_s);
+    const int blocks = f.bot.txtChat->document()->blockCount();
+    if (line.startsWith("typed ")) {
+        f.bot.txtSend->setText(QString::fromUtf8(line.sliced(6)));
+        f.bot.cmdSend_Click();
+    } else {
+        f.server.write(f.client, line + "\r\n");
+    }
+    QTRY_COMPARE(f.bot.txtChat->document()->blockCount(), blocks + 1);
+    const QTextBlock block = f.bot.txtChat->document()->lastBlock().previous();
+    const ChatLog &log = f.bot.chatLog();
+    QCOMPARE(log.nameAt(block.previous().position()), std::nullopt);
+
+    // Anywhere in the entry: its first and its last character.
+    for (int position : {block.position(), block.position() + block.length() - 2}) {
+        const std::optional<EntryName> found = log.nameAt(position);
+        QCOMPARE(found.has_value(), !name.isEmpty());
+        if (found) {
+            QCOMPARE(found->name, name);
+            QCOMPARE(block.text().mid(found->position - block.position(), found->length), shown);
+        }
+    }
+    QTextCursor inEntry(block);
+    inEntry.movePosition(QTextCursor::EndOfBlock);
+    const QPoint point = f.bot.txtChat->cursorRect(inEntry).center();
+    QCOMPARE(log.nameAt(point).has_value(), !name.isEmpty());
+    if (!name.isEmpty())
+        QCOMPARE(log.nameAt(point)->name, name);
+
+    const qsizetype linkFrom = link.isEmpty() ? -1 : block.text().indexOf(link);
+    for (qsizetype column = 0; column + 1 < block.length(); ++column) {
+        const std::optional<Link> found = log.linkAt(block.position() + int(column));
+        const bool onLink = linkFrom >= 0 && column >= linkFrom && column < linkFrom + link.size();
+        QCOMPARE(found.has_value(), onLink);
+        if (found) {
+            QCOMPARE(found->from, block.position() + linkFrom);
+            QCOMPARE(found->length, link.size());
+        }
+    }
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestChatLog)

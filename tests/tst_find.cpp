@@ -1,3 +1,4 @@
+#include "chatlog.h"
 #include "findbar.h"
 #include "logsearch.h"
 #include "testbot.h"
@@ -41,6 +42,13 @@ QString where(const QTextCursor &hit)
         return u"none"_s;
     const QTextBlock block = hit.document()->findBlock(hit.selectionStart());
     return u"%1:%2"_s.arg(block.blockNumber()).arg(hit.selectionStart() - block.position());
+}
+
+// The hit the log marks most strongly: the last of its marks.
+QString strongMark(const QPlainTextEdit *log)
+{
+    const QList<QTextEdit::ExtraSelection> marks = log->extraSelections();
+    return marks.isEmpty() ? u"none"_s : where(marks.constLast().cursor);
 }
 
 int positionOf(const QTextDocument &doc, int block, int column)
@@ -229,7 +237,7 @@ void TestFind::keys()
         seen << where(bar->hit());
         // The hit is selected in the log and marked there.
         QCOMPARE(where(f.bot.txtChat->textCursor()), seen.back());
-        QCOMPARE(f.bot.txtChat->extraSelections().size(), 1);
+        QCOMPARE(strongMark(f.bot.txtChat), seen.back());
     }
     QCOMPARE(seen, hits);
     QCOMPARE(bar->lblResult->text(), said);
@@ -285,7 +293,7 @@ void TestFind::escapeGivesTheFocusBack()
     QVERIFY(bar->isVisible());
     QCOMPARE(f.bot.focusWidget(), bar->txtFind);
     QTest::keyClicks(bar->txtFind, u"apple"_s);
-    QTRY_COMPARE(f.bot.txtChat->extraSelections().size(), 1);
+    QTRY_COMPARE(strongMark(f.bot.txtChat), u"0:4"_s);
 
     if (byButton)
         bar->cmdClose->click();
@@ -304,8 +312,8 @@ void TestFind::escapeGivesTheFocusBack()
     QCOMPARE(bar->txtFind->selectedText(), u"apple"_s);
 }
 
-// New entries move the caret to the end, as every entry does; the hit stays marked, and the
-// next search goes on from it.
+// A hit stops the log following its end: new entries leave the caret at the hit, which stays
+// selected and marked, the bar counts them, and the next search goes on from the hit.
 void TestFind::newEntriesKeepTheHit()
 {
     BotFixture f;
@@ -315,11 +323,12 @@ void TestFind::newEntriesKeepTheHit()
     FindBar *bar = f.bot.findBar();
     QTest::keyClicks(bar->txtFind, u"apple"_s);
     QTRY_COMPARE(where(bar->hit()), u"0:4"_s);
+    QVERIFY(!f.bot.chatLog().isFollowing());
 
     fill(f.bot, {u"six apple"_s});
-    QCOMPARE(f.bot.txtChat->textCursor().position(),
-             f.bot.txtChat->document()->characterCount() - 1);
-    QCOMPARE(f.bot.txtChat->extraSelections().size(), 1);
+    QCOMPARE(where(f.bot.txtChat->textCursor()), u"0:4"_s);
+    QCOMPARE(strongMark(f.bot.txtChat), u"0:4"_s);
+    QCOMPARE(f.bot.chatLog().unread(), 1);
     bar->findNext();
     QTRY_COMPARE(where(bar->hit()), u"2:6"_s);
 }

@@ -188,8 +188,8 @@ void TestFrmBot::windowAndMenu()
                                                          f.bot.mnuSep1, f.bot.mnuExit}));
     // The list, the timestamps and the log file are off, so the window starts as designed.
     QCOMPARE(f.bot.menus().mnuView->title(), u"&View"_s);
-    QCOMPARE(items(f.bot.menus().mnuView),
-             (QStringList{u"&Users [ ]"_s, u"&Timestamps [ ]"_s, u"-"_s, u"&Find…"_s}));
+    QCOMPARE(items(f.bot.menus().mnuView), (QStringList{u"&Users [ ]"_s, u"&Timestamps [ ]"_s,
+                                                        u"&Colours [x]"_s, u"-"_s, u"&Find…"_s}));
     QCOMPARE(f.bot.menus().mnuSettings->title(), u"&Settings"_s);
     QCOMPARE(items(f.bot.menus().mnuSettings),
              (QStringList{u"Keep a &log file [ ]"_s, u"&Alert on a whisper or my name [x]"_s,

@@ -111,6 +111,7 @@ void TestLogStyles::everyColourIsReadable()
         colours.append({u"name colour %1"_s.arg(k), styles.nameColour(k)});
     colours.append({u"own name"_s, foreground(styles.ownNameFormat())});
     colours.append({u"link"_s, foreground(styles.linkFormat())});
+    colours.append({u"read marker"_s, styles.readMarker()});
 
     for (const auto &[what, colour] : std::as_const(colours)) {
         for (const QColor &back : {styles.background(), styles.mentionBackground()}) {
@@ -190,6 +191,7 @@ void TestLogStyles::nameHashIsFixed()
     QCOMPARE(LogStyles::nameColourIndex(name), int(hash % LogStyles::nameColourCount));
     const LogStyles styles(fusionPalette());
     QCOMPARE(styles.nameColour(name), styles.nameColour(LogStyles::nameColourIndex(sameName)));
+    QCOMPARE(foreground(styles.nameFormat(sameName)), styles.nameColour(name));
 }
 
 // The names of a channel use every colour, none of them for more than twice its share.

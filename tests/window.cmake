@@ -24,6 +24,7 @@ quorrel_add_slow_keychain_test(tst_keychainrace_channel tst_keychainrace
     ARGS loginGivenUpEmptiesTheChannel)
 quorrel_add_test(tst_userlist SOURCES tst_userlist.cpp LIBS testsupport)
 quorrel_add_test(tst_find SOURCES tst_find.cpp LIBS testsupport)
+quorrel_add_test(tst_findbar SOURCES tst_findbar.cpp LIBS testsupport)
 quorrel_add_test(tst_logfile SOURCES tst_logfile.cpp LIBS testsupport)
 quorrel_add_test(tst_sendhistory SOURCES tst_sendhistory.cpp LIBS window)
 quorrel_add_test(tst_whisperline SOURCES tst_whisperline.cpp LIBS window)
@@ -56,3 +57,12 @@ add_test(NAME tst_windownotifications COMMAND dbus-run-session
     -- $<TARGET_FILE:tst_windownotifications>)
 set_tests_properties(tst_windownotifications PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 120)
+quorrel_add_test(tst_logfollow SOURCES tst_logfollow.cpp LIBS testsupport)
+quorrel_add_test(tst_logstyling SOURCES tst_logstyling.cpp LIBS testsupport)
+quorrel_add_test(tst_loglinks SOURCES tst_loglinks.cpp LIBS testsupport)
+
+# Not a test: the plugin that shows any Qt program in a dark palette, for looking at the window.
+add_library(quorreldarkpalette MODULE darkpalette.cpp darkpalette.json)
+target_link_libraries(quorreldarkpalette PRIVATE window)
+set_target_properties(quorreldarkpalette PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/plugins/generic)

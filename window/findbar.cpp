@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -48,9 +49,13 @@ FindBar::FindBar(QPlainTextEdit *log, QWidget *parent)
     cmdClose->setAccessibleDescription(tr("Escape closes it too"));
     cmdClose->setAutoRaise(true);
 
+    // The buttons as narrow as their marks, so that beside the list of users, at the window's
+    // smallest, the field and what the bar says each have room.
+    for (QToolButton *button : {cmdPrevious, cmdNext, cmdClose})
+        button->setFixedWidth(20);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    row->setSpacing(2);
     row->addWidget(txtFind, 1);
     row->addWidget(cmdPrevious);
     row->addWidget(cmdNext);
@@ -69,6 +74,25 @@ FindBar::FindBar(QPlainTextEdit *log, QWidget *parent)
     connect(&m_search, &LogSearch::found, this, &FindBar::showHit);
     connect(&m_search, &LogSearch::notFound, this, &FindBar::showNoHit);
 
+    // What is in view changes as the log scrolls, is laid out again or grows: the marks
+    // follow once the event loop comes round, however many changes came.
+    m_remark = new QTimer(this);
+    m_remark->setSingleShot(true);
+    m_remark->setInterval(0);
+    connect(m_remark, &QTimer::timeout, this, &FindBar::markInView);
+    const auto remark = [this] {
+        if (!m_hit.isNull())
+            m_remark->start();
+    };
+    QScrollBar *scroll = m_log->verticalScrollBar();
+    connect(scroll, &QScrollBar::valueChanged, this, remark);
+    connect(scroll, &QScrollBar::rangeChanged, this, remark);
+    connect(m_log, &QPlainTextEdit::updateRequest, this, [remark](const QRect &, int dy) {
+        if (dy != 0)
+            remark();
+    });
+    connect(m_log->document(), &QTextDocument::blockCountChanged, this, remark);
+
     // F3 and Shift+F3 work anywhere in the window, as in most programs that find.
     QWidget *window = parent ? parent->window() : this;
     auto *next = new QShortcut(QKeySequence(Qt::Key_F3), window);
@@ -81,11 +105,14 @@ FindBar::FindBar(QPlainTextEdit *log, QWidget *parent)
 
 void FindBar::open()
 {
-    if (isHidden()) {
-        QWidget *focus = QApplication::focusWidget();
-        m_focusBefore = focus && focus->window() == window() ? focus : m_log;
+    // Where the focus goes back to: where it is, unless it is in the bar already.
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus->window() != window())
+        m_focusBefore = m_log;
+    else if (!isAncestorOf(focus))
+        m_focusBefore = focus;
+    if (isHidden())
         QWidget::show();
-    }
     txtFind->setFocus(Qt::ShortcutFocusReason);
     txtFind->selectAll();
 }
@@ -127,25 +154,68 @@ void FindBar::search(int from, LogSearch::Direction direction)
 {
     if (txtFind->text().isEmpty()) {
         m_search.cancel();
-        lblResult->clear();
+        say({});
         mark({});
         return;
     }
     m_search.start(txtFind->text(), from, direction);
 }
 
+void FindBar::say(const QString &text)
+{
+    lblResult->setText(text);
+    fitResult();
+}
+
+// What the bar says goes on one line where it fits beside a field of a dozen characters, and
+// on two in a smaller type where it does not: the bar is one line of the window high.
+void FindBar::fitResult()
+{
+    const QFontMetrics metrics(font());
+    const int field = metrics.averageCharWidth() * 12 + txtFind->height() + 8;
+    txtFind->setMinimumWidth(field);
+    int buttons = 0;
+    for (const QToolButton *button : {cmdPrevious, cmdNext, cmdClose})
+        buttons += button->width();
+    const int room = std::max(0, width() - field - buttons - 4 * layout()->spacing());
+    const QString text = lblResult->text();
+    QFont type = font();
+    int needed = metrics.horizontalAdvance(text);
+    const bool twoLines = needed > room;
+    if (twoLines) {
+        // Broken at the space that makes the longer line the shortest.
+        type.setPointSizeF(type.pointSizeF() * 0.85);
+        const QFontMetrics small(type);
+        for (qsizetype at = text.indexOf(u' '); at >= 0; at = text.indexOf(u' ', at + 1)) {
+            needed = std::min(needed, std::max(small.horizontalAdvance(text.left(at)),
+                                               small.horizontalAdvance(text.sliced(at + 1))));
+        }
+    }
+    lblResult->setFont(type);
+    lblResult->setWordWrap(twoLines);
+    lblResult->setFixedWidth(std::min(needed + 2, room));
+}
+
+void FindBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitResult();
+}
+
 void FindBar::showHit(const QTextCursor &hit, bool wrapped)
 {
-    lblResult->setText(wrapped ? tr("Went on from the other end") : QString());
-    mark(hit);
+    emit aboutToShowHit();
+    say(wrapped ? tr("Went on from the other end") : QString());
     m_log->setTextCursor(hit);
     m_log->ensureCursorVisible();
+    // Marked where the view has gone.
+    mark(hit);
     emit searched();
 }
 
 void FindBar::showNoHit()
 {
-    lblResult->setText(tr("Not found"));
+    say(tr("Not found"));
     mark({});
     emit searched();
 }
@@ -153,15 +223,56 @@ void FindBar::showNoHit()
 void FindBar::mark(const QTextCursor &hit)
 {
     m_hit = hit;
+    m_remark->stop();
+    markInView();
+}
+
+void FindBar::markInView()
+{
     QList<QTextEdit::ExtraSelection> marks;
-    if (!hit.isNull()) {
-        QTextEdit::ExtraSelection mark;
-        mark.cursor = hit;
-        mark.format.setBackground(QColor(255, 214, 0));
-        mark.format.setForeground(Qt::black);
-        marks << mark;
+    const QString text = txtFind->text();
+    if (!m_hit.isNull() && !text.isEmpty()) {
+        const QTextBlock last =
+            m_log
+                ->cursorForPosition(QPoint(m_log->viewport()->width(), m_log->viewport()->height()))
+                .block();
+        for (QTextBlock block = m_log->cursorForPosition(QPoint(0, 0)).block(); block.isValid();
+             block = block.next()) {
+            const QString shown = block.text();
+            for (qsizetype at = shown.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;
+                 at = shown.indexOf(text, at + 1, Qt::CaseInsensitive)) {
+                QTextEdit::ExtraSelection other;
+                other.cursor = QTextCursor(m_log->document());
+                other.cursor.setPosition(block.position() + int(at));
+                other.cursor.setPosition(block.position() + int(at + text.size()),
+                                         QTextCursor::KeepAnchor);
+                if (other.cursor == m_hit)
+                    continue;
+                other.format.setBackground(QColor(255, 240, 168));
+                other.format.setForeground(Qt::black);
+                marks << other;
+            }
+            if (block == last)
+                break;
+        }
+        // The hit last, so that it lies over any other it touches.
+        QTextEdit::ExtraSelection current;
+        current.cursor = m_hit;
+        current.format.setBackground(QColor(255, 170, 0));
+        current.format.setForeground(Qt::black);
+        current.format.setFontUnderline(true);
+        marks << current;
     }
-    m_log->setExtraSelections(marks);
+    // Setting the same marks again would repaint the view, and come back here.
+    const auto same = [](const QList<QTextEdit::ExtraSelection> &a,
+                         const QList<QTextEdit::ExtraSelection> &b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto &x, const auto &y) {
+            return x.cursor == y.cursor && x.cursor.anchor() == y.cursor.anchor() &&
+                   x.format == y.format;
+        });
+    };
+    if (!same(marks, m_log->extraSelections()))
+        m_log->setExtraSelections(marks);
 }
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)

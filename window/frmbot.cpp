@@ -11,6 +11,7 @@
 #include "focuscycle.h"
 #include "gatewayclient.h"
 #include "ignorefilter.h"
+#include "logbox.h"
 #include "logfile.h"
 #include "messagealert.h"
 #include "namemenu.h"
@@ -123,7 +124,8 @@ void frmBot::buildControls()
     setCentralWidget(client);
     auto *layout = new ClientLayout(client);
 
-    txtChat = new QPlainTextEdit(client);
+    auto *box = new LogBox(client);
+    txtChat = box;
     txtChat->setObjectName(u"txtChat"_s);
     txtChat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtChat->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -132,7 +134,7 @@ void frmBot::buildControls()
     // The log grows for the whole run; an undo history would keep a second copy of it.
     txtChat->setUndoRedoEnabled(false);
 
-    m_log = std::make_unique<ChatLog>(txtChat);
+    m_log = std::make_unique<ChatLog>(box);
 
     txtSend = new QLineEdit(client);
     txtSend->setObjectName(u"txtSend"_s);
@@ -178,12 +180,16 @@ void frmBot::buildMenus()
     m_menus.setup(*menuBar(), m_windowSettings);
     m_fraUsers->setVisible(m_menus.mnuUsers->isChecked());
     m_log->setTimestamps(m_menus.mnuTimestamps->isChecked());
+    m_log->setColours(m_menus.mnuColours->isChecked());
     m_logFile->setEnabled(m_menus.mnuLogFile->isChecked());
     m_alert->setEnabled(m_menus.mnuAlerts->isChecked());
     connect(m_menus.mnuUsers, &QAction::toggled, m_fraUsers, &QWidget::setVisible);
     connect(m_menus.mnuTimestamps, &QAction::toggled, this,
             [this](bool on) { m_log->setTimestamps(on); });
+    connect(m_menus.mnuColours, &QAction::toggled, this,
+            [this](bool on) { m_log->setColours(on); });
     connect(m_menus.mnuFind, &QAction::triggered, m_fraFind, &FindBar::open);
+    connect(m_fraFind, &FindBar::aboutToShowHit, this, [this] { m_log->stopFollowing(); });
     connect(m_menus.mnuLogFile, &QAction::toggled, m_logFile, &LogFile::setEnabled);
     connect(m_menus.mnuAlerts, &QAction::toggled, m_alert, &MessageAlert::setEnabled);
 }
@@ -296,11 +302,11 @@ void frmBot::whisperTo(const QString &name)
 void frmBot::wireNames()
 {
     m_names = new WindowNames(
-        m_settings->fileName(), *m_users, *txtChat, [this] { return m_client->name(); }, *this);
+        m_settings->fileName(), *m_users, *txtChat, *m_log, [this] { return m_client->name(); },
+        *this);
     m_keys->setCompleter(&m_names->completer());
     m_view->setCompleter(&m_names->completer());
     m_view->setIgnoreFilter(&m_names->filter());
-    m_view->setLogNames(&m_names->logNames());
     connect(&m_names->filter(), &IgnoreFilter::hiddenChanged, m_lblStatus,
             &StatusLine::setHiddenLines);
     connect(m_menus.mnuIgnored, &QAction::triggered, m_names, &WindowNames::showIgnoredUsers);
@@ -379,6 +385,7 @@ void frmBot::cmdSend_Click()
         return;
     }
     m_history.add(added.line);
+    m_log->follow();
     if (added.line.startsWith(u'/')) {
         // It stays, selected whole, so the next line typed replaces it instead of joining it.
         m_keys->keepCommand();

@@ -70,6 +70,7 @@ public:
     QAction *accountAction() const { return m_mnuAccount; }
     UserListPanel *userPanel() const { return m_fraUsers; }
     FindBar *findBar() const { return m_fraFind; }
+    ChatLog &chatLog() const { return *m_log; }
     StatusLine *statusLine() const { return m_lblStatus; }
     DesktopNotifier *notifier() const { return m_notifier; }
     IgnoreList &ignoreList() const;

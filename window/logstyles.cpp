@@ -114,8 +114,11 @@ LogStyles::LogStyles(const QPalette &palette)
             format.setFontItalic(true);
     }
 
-    for (int k = 0; k < nameColourCount; ++k)
+    for (int k = 0; k < nameColourCount; ++k) {
         m_names[size_t(k)] = fitted(ofHue(15 + k * 360 / nameColourCount, nameSaturation));
+        m_nameFormats[size_t(k)].setForeground(m_names[size_t(k)]);
+    }
+    m_readMarker = fitted(highlight);
 
     m_ownName.setForeground(fitted(text));
     m_ownName.setFontWeight(QFont::Bold);

@@ -30,12 +30,20 @@ public:
     // Other users' names, each with one of nameColourCount colours picked by nameColourIndex.
     QColor nameColour(QStringView name) const { return m_names[size_t(nameColourIndex(name))]; }
     QColor nameColour(int index) const { return m_names[size_t(index)]; }
+    // The same colour as a format, for a name's characters in its entry.
+    const QTextCharFormat &nameFormat(QStringView name) const
+    {
+        return m_nameFormats[size_t(nameColourIndex(name))];
+    }
     // The user's own name: the palette's text colour, bold, unlike every other name.
     const QTextCharFormat &ownNameFormat() const { return m_ownName; }
     // Laid over the entry's own format where a line names the user: a background only.
     const QTextCharFormat &mentionFormat() const { return m_mention; }
     // A link's colour, underlined; the anchor is the link's own.
     const QTextCharFormat &linkFormat() const { return m_link; }
+
+    // The line under the last entry read: the palette's highlight, fitted as text is.
+    QColor readMarker() const { return m_readMarker; }
 
     QColor background() const { return m_base; }
     QColor mentionBackground() const { return m_mentionBackground; }
@@ -65,6 +73,8 @@ private:
     QColor m_mentionBackground;
     std::array<QTextCharFormat, size_t(EntryKind::Notice) + 1> m_entries;
     std::array<QColor, nameColourCount> m_names;
+    std::array<QTextCharFormat, nameColourCount> m_nameFormats;
+    QColor m_readMarker;
     QTextCharFormat m_ownName;
     QTextCharFormat m_mention;
     QTextCharFormat m_link;

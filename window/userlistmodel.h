@@ -14,9 +14,12 @@
 // Names and products are kept as the gateway sent them; the list shows a name as one line of
 // the log would (shownOnOneLine) and the product as its tool tip.
 //
-// Between beginUpdate() and endUpdate() (one arrival of lines) users who are here or join
-// wait, and are put in place together when it ends: a channel of 10,000 that was just joined
-// costs one sort of what arrived and one merge, not 10,000 insertions into the middle.
+// Between beginUpdate() and endUpdate() (one arrival of lines) who is here, joins and leaves
+// waits, and is put in place when it ends: the last line of each name decides whether it is
+// in the list and with which product. A few such changes are rows inserted and removed one by
+// one; more are merged in with one pass over the list and one reset, so a channel of 10,000
+// that was just joined costs one sort of what arrived and one merge, and a busy channel's
+// arrival of joins and leaves costs no more than one pass.
 class UserListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -41,7 +44,7 @@ public:
     void beginUpdate() { m_updating = true; }
     void endUpdate();
 
-    int count() const { return int(m_users.size()); }
+    int count() const { return int(m_rows.size()); }
     // The row of a name, or -1.
     int rowOf(QStringView name) const;
 
@@ -55,18 +58,47 @@ private:
         QString name;
         QString product;
     };
-    using Users = std::vector<std::unique_ptr<User>>;
+    // The first eight UTF-16 units of a key, in two integers that sort as the key does as far
+    // as they go (a unit that is not there counts as 0): the binary search mostly reads
+    // these, side by side in memory, rather than each user's strings.
+    struct Prefix
+    {
+        quint64 high = 0;
+        quint64 low = 0;
+        friend auto operator<=>(const Prefix &, const Prefix &) = default;
+    };
+    // A row: the user it shows, whom the list owns, and the user's prefix. Rows are plain
+    // values, so a run of them moves as one block of memory.
+    struct Row
+    {
+        Prefix prefix;
+        User *user;
+    };
+    // A line that waits for the update to end: the user is here (or joined), or left.
+    struct Change
+    {
+        std::unique_ptr<User> user;
+        bool here;
+        int row = 0; // where the user stands, or would stand, before the changes
+    };
 
+    static std::unique_ptr<User> made(QStringView name, QStringView product);
     static bool before(const User &a, const User &b);
-    // The row where a user of that key and name stands, or would stand.
-    int place(const User &user) const;
+    static Prefix prefixOf(const QString &key);
+    // The row at or after from where a user of that key and name stands, or would stand.
+    int place(const User &user, int from = 0) const;
     bool isAt(int row, const User &user) const;
+    void insertAt(int row, std::unique_ptr<User> user);
+    void eraseAt(int row);
     // Puts one user in place, or gives the one there the new product.
     void insert(std::unique_ptr<User> user);
-    // Puts the waiting users in place.
-    void addWaiting();
+    // Puts what waits in place.
+    void applyWaiting();
+    void mergeIn(std::vector<Change> &changes);
+    void deleteUsers();
 
-    Users m_users;
-    Users m_waiting;
+    std::vector<Row> m_rows;
+    std::vector<Row> m_spare; // the rows before a merge, kept for the room they hold
+    std::vector<Change> m_waiting;
     bool m_updating = false;
 };

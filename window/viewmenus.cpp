@@ -18,6 +18,7 @@ void ViewMenus::setup(QMenuBar &bar, WindowSettings &settings)
     mnuView = bar.addMenu(tr("&View"));
     mnuUsers = choice(mnuView, tr("&Users"), WindowSettings::showUsers);
     mnuTimestamps = choice(mnuView, tr("&Timestamps"), WindowSettings::timestamps);
+    mnuColours = choice(mnuView, tr("&Colours"), WindowSettings::colours);
     mnuSep2 = mnuView->addSeparator();
     mnuFind = mnuView->addAction(tr("&Find…"));
     mnuFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));

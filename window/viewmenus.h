@@ -21,6 +21,7 @@ public:
     QMenu *mnuView = nullptr;
     QAction *mnuUsers = nullptr;
     QAction *mnuTimestamps = nullptr;
+    QAction *mnuColours = nullptr;
     QAction *mnuSep2 = nullptr;
     QAction *mnuFind = nullptr;
     QMenu *mnuSettings = nullptr;

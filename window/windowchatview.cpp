@@ -3,7 +3,6 @@
 #include "chatlog.h"
 #include "ignorefilter.h"
 #include "logfile.h"
-#include "lognames.h"
 #include "messagealert.h"
 #include "namecompleter.h"
 #include "userlistmodel.h"
@@ -20,9 +19,7 @@ void WindowChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
         return;
     if (m_completer && info.kind == EntryKind::WhisperTo)
         m_completer->whispered(info.name(strTxt).toString());
-    if (m_names)
-        m_names->appended(strTxt, info);
-    m_log.append(strTxt);
+    m_log.append(strTxt, info, m_hooks.ownName());
     if (!m_inArrival)
         m_log.flush();
 }

@@ -7,7 +7,6 @@
 class ChatLog;
 class IgnoreFilter;
 class LogFile;
-class LogNames;
 class MessageAlert;
 class NameCompleter;
 class UserListModel;
@@ -38,7 +37,6 @@ public:
     void setIgnoreFilter(IgnoreFilter *filter) { m_ignore = filter; }
     void setCompleter(NameCompleter *completer) { m_completer = completer; }
     // Told where each entry shown has a user's name.
-    void setLogNames(LogNames *names) { m_names = names; }
 
     void ShowTxt(const QString &strTxt, const EntryInfo &info) override;
     // Brings the log up to date first, so the box never hides entries that came before it.
@@ -61,6 +59,5 @@ private:
     Hooks m_hooks;
     IgnoreFilter *m_ignore = nullptr;
     NameCompleter *m_completer = nullptr;
-    LogNames *m_names = nullptr;
     bool m_inArrival = false;
 };

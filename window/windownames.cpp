@@ -11,10 +11,11 @@
 #include <QPlainTextEdit>
 
 WindowNames::WindowNames(const QString &settingsFile, const UserListModel &users,
-                         QPlainTextEdit &log, std::function<QString()> ownName, QWidget &window)
+                         QPlainTextEdit &box, const ChatLog &log, std::function<QString()> ownName,
+                         QWidget &window)
     : QObject(&window), m_window(window), m_completer(std::make_unique<NameCompleter>(&users)),
       m_ignored(new IgnoreList(this)), m_filter(new IgnoreFilter(*m_ignored, this)),
-      m_logNames(new LogNames(log)), m_menu(new NameMenu(*m_ignored, std::move(ownName), this))
+      m_logNames(new LogNames(box, log)), m_menu(new NameMenu(*m_ignored, std::move(ownName), this))
 {
     IgnoreSettings(settingsFile).keep(*m_ignored);
     connect(m_logNames, &LogNames::nameMenuRequested, m_menu,

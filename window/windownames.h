@@ -10,6 +10,7 @@
 class IgnoreFilter;
 class IgnoreList;
 class IgnoredUsersDialog;
+class ChatLog;
 class LogNames;
 class NameCompleter;
 class NameMenu;
@@ -28,8 +29,8 @@ class WindowNames : public QObject
 
 public:
     // The ignored users are those of the settings file given; ownName gives the user's own.
-    WindowNames(const QString &settingsFile, const UserListModel &users, QPlainTextEdit &log,
-                std::function<QString()> ownName, QWidget &window);
+    WindowNames(const QString &settingsFile, const UserListModel &users, QPlainTextEdit &box,
+                const ChatLog &log, std::function<QString()> ownName, QWidget &window);
     ~WindowNames() override;
 
     NameCompleter &completer() const { return *m_completer; }

@@ -28,6 +28,8 @@ public:
     // the message or only who wrote it.
     static constexpr Choice notifications{"Notifications", true};
     static constexpr Choice notificationMessage{"NotificationMessage", true};
+    // Whether the log shows kinds, names, mentions and links in colour.
+    static constexpr Choice colours{"Colours", true};
 
     // With an empty fileName the settings of organization and application "Quorrel" are used;
     // otherwise that INI file.

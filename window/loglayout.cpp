@@ -1,0 +1,57 @@
+#include "loglayout.h"
+
+#include "entryformats.h"
+#include "logstyles.h"
+
+#include <QScopedValueRollback>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+LogLayout::LogLayout(QTextDocument *document) : QPlainTextDocumentLayout(document) {}
+
+void LogLayout::setStyles(const LogStyles *styles)
+{
+    m_styles = styles;
+    // A block without lines is given its formats again when it is next laid out.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        block.clearLayout();
+    requestUpdate();
+}
+
+QRectF LogLayout::blockBoundingRect(const QTextBlock &block) const
+{
+    if (!m_applying && block.isValid() && block.layout()->lineCount() == 0)
+        applyFormats(block);
+    return QPlainTextDocumentLayout::blockBoundingRect(block);
+}
+
+void LogLayout::applyFormats(const QTextBlock &block) const
+{
+    QList<QTextLayout::FormatRange> formats;
+    if (m_styles) {
+        if (const std::optional<EntryState> state = EntryState::unpacked(block.userState()))
+            formats = entryFormats(block.text(), *state, *m_styles);
+    }
+    QTextLayout *layout = block.layout();
+    if (formats.isEmpty() && layout->formats().isEmpty())
+        return;
+    const QScopedValueRollback applying(m_applying, true);
+    m_applyingFrom = block.position();
+    m_applyingLength = block.length();
+    layout->setFormats(formats);
+    // Setting them notes the block as changed in the document, to be reported with the next
+    // edit, which would then lay it out again; reported now, the change comes back here.
+    document()->markContentsDirty(m_applyingFrom, m_applyingLength);
+}
+
+void LogLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    // The formats just given, within a change this layout is handling already, or alone:
+    // nothing else changed, and the block is laid out next.
+    if (m_applying && (m_changing || (from == m_applyingFrom && charsRemoved == m_applyingLength &&
+                                      charsAdded == m_applyingLength)))
+        return;
+    const QScopedValueRollback changing(m_changing, true);
+    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+}
