@@ -1,5 +1,10 @@
 #include "accountdialog.h"
+#include "chatlog.h"
 #include "findbar.h"
+#include "menukey.h"
+#include "namemenu.h"
+#include "newentriesbar.h"
+#include "receivepath.h"
 #include "statusline.h"
 #include "testbot.h"
 #include "userlistmodel.h"
@@ -7,11 +12,14 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +37,9 @@ private slots:
     void statusLineSaysItsWholeText();
     void f6MovesBetweenAreas_data();
     void f6MovesBetweenAreas();
+    void menuKeyOpensTheMenuOfWhatIsAtTheCaret_data();
+    void menuKeyOpensTheMenuOfWhatIsAtTheCaret();
+    void newEntriesBarIsNamed();
 };
 
 namespace {
@@ -198,6 +209,108 @@ void TestAccessibility::f6MovesBetweenAreas()
         went << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(went, path);
+}
+
+void TestAccessibility::menuKeyOpensTheMenuOfWhatIsAtTheCaret_data()
+{
+    QTest::addColumn<bool>("inTheList");
+    // In the log: the text the caret stands in, in the last entry; in the list: the current row.
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<bool>("shiftF10");
+    // The name menu's name, or none: the log's own menu, with "Copy Link Address" or without.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("linkItem");
+
+    QTest::newRow("a name in the log, Shift+F10") << false << u"zoe"_s << true << u"zoe"_s << false;
+    QTest::newRow("a name in the log, the menu key")
+        << false << u"zoe"_s << false << u"zoe"_s << false;
+    QTest::newRow("a link in the log") << false << u"example"_s << true << QString() << true;
+    QTest::newRow("plain text in the log") << false << u"see"_s << true << QString() << false;
+    QTest::newRow("the list's current row, Shift+F10")
+        << true << u"carol"_s << true << u"carol"_s << false;
+    QTest::newRow("the list's current row, the menu key")
+        << true << u"bob"_s << false << u"bob"_s << false;
+}
+
+// Everything the mouse's right button opens, the keyboard opens too: the context-menu key, and
+// Shift+F10, give the menu of what stands at the log's caret or the list's current row.
+void TestAccessibility::menuKeyOpensTheMenuOfWhatIsAtTheCaret()
+{
+    QFETCH(bool, inTheList);
+    QFETCH(QString, at);
+    QFETCH(bool, shiftF10);
+    QFETCH(QString, name);
+    QFETCH(bool, linkItem);
+
+    Shown f;
+    QVERIFY(f.setUp());
+    ProcessData(u"1005 TALK zoe 0010 \"see https://www.example.org/x now\"\r\n"_s,
+                f.bot.chatView());
+    QWidget *control = nullptr;
+    if (inTheList) {
+        QListView *list = f.bot.userPanel()->lstUsers;
+        const int row = f.bot.users().rowOf(at);
+        QVERIFY(row >= 0);
+        list->setCurrentIndex(list->model()->index(row, 0));
+        control = list;
+    } else {
+        QPlainTextEdit *log = f.bot.txtChat;
+        const QTextBlock entry = log->document()->lastBlock().previous();
+        QTextCursor caret(entry);
+        caret.setPosition(entry.position() + int(entry.text().indexOf(at)) + 1);
+        log->setTextCursor(caret);
+        control = log;
+    }
+    control->setFocus();
+    QStringList items;
+    QGuiApplication::clipboard()->clear();
+    QTimer::singleShot(0, this, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *item : menu->actions()) {
+                items << item->text();
+                if (item->text() == u"&Copy Name"_s)
+                    item->trigger();
+            }
+            menu->close();
+        }
+    });
+    if (shiftF10) {
+        QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
+    } else {
+        // What the platform sends for the context-menu key: the keyboard's event, at the caret.
+        const QPoint point = MenuKey::menuPoint(*control);
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, point, control->mapToGlobal(point));
+        QApplication::sendEvent(control, &key);
+    }
+    const QMenu *names = f.bot.nameMenu().shown();
+    QCOMPARE(names != nullptr, !name.isEmpty());
+    QTRY_VERIFY(!items.isEmpty());
+    if (!name.isEmpty()) {
+        QVERIFY(items.contains(u"&Copy Name"_s));
+        QCOMPARE(QGuiApplication::clipboard()->text(), name);
+        return;
+    }
+    QCOMPARE(items.value(0) == u"Copy Link Address"_s, linkItem);
+    QVERIFY(!items.contains(u"&Copy Name"_s));
+}
+
+// The bar that counts the entries come while reading back is named by its count.
+void TestAccessibility::newEntriesBarIsNamed()
+{
+    Shown f;
+    QVERIFY(f.setUp());
+    for (int i = 0; i < 60; ++i)
+        f.bot.ShowTxt(u"line %1\r\n"_s.arg(i));
+    f.bot.chatLog().stopFollowing();
+    f.bot.ShowTxt(u"one more\r\n"_s);
+    f.bot.ShowTxt(u"and another\r\n"_s);
+    auto *bar = f.bot.findChild<NewEntriesBar *>();
+    QVERIFY(bar);
+    QTRY_VERIFY(bar->isVisible());
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(bar);
+    QVERIFY(shown);
+    QCOMPARE(shown->text(QAccessible::Name), u"2 new entries"_s);
+    QVERIFY(!shown->text(QAccessible::Description).isEmpty());
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestAccessibility)

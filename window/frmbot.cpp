@@ -13,6 +13,7 @@
 #include "ignorefilter.h"
 #include "logbox.h"
 #include "logfile.h"
+#include "menukey.h"
 #include "messagealert.h"
 #include "namemenu.h"
 #include "onelinevalidator.h"
@@ -236,6 +237,11 @@ void frmBot::wireAccessibility()
     areas->addArea(txtChat, {m_fraFind});
     areas->addArea(txtSend, {cmdSend});
     areas->addArea(m_fraUsers->lstUsers, {m_fraUsers});
+    // Shift+F10 opens the menu of what is at the log's caret or the list's current row, as the
+    // context-menu key does.
+    auto *menuKey = new MenuKey(this);
+    menuKey->watch(txtChat);
+    menuKey->watch(m_fraUsers->lstUsers);
 }
 
 void frmBot::bringToFront()

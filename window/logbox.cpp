@@ -72,6 +72,14 @@ std::optional<Link> LogBox::linkAt(QPoint point) const
     return position < 0 ? std::nullopt : ::linkAt(*document(), position);
 }
 
+std::optional<Link> LogBox::linkAtCaret() const
+{
+    const int caret = textCursor().position();
+    if (std::optional<Link> link = ::linkAt(*document(), caret))
+        return link;
+    return caret > 0 ? ::linkAt(*document(), caret - 1) : std::nullopt;
+}
+
 void LogBox::jumpTo(int line)
 {
     QScrollBar *bar = verticalScrollBar();
@@ -162,8 +170,11 @@ void LogBox::mouseReleaseEvent(QMouseEvent *event)
 
 void LogBox::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *menu = createStandardContextMenu(event->pos());
-    if (const std::optional<Link> link = linkAt(event->pos())) {
+    // From the keyboard (the context-menu key, Shift+F10), what stands at the caret.
+    const bool byKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    const std::optional<Link> link = byKeyboard ? linkAtCaret() : linkAt(event->pos());
+    QMenu *menu = createStandardContextMenu(byKeyboard ? cursorRect().center() : event->pos());
+    if (link) {
         QAction *first = menu->actions().value(0);
         auto *copy = new QAction(tr("Copy Link Address"), menu);
         connect(copy, &QAction::triggered, this, [target = link->target] {

@@ -35,6 +35,8 @@ public:
     // on no character (beside a line, past its end, below the last).
     int characterAt(QPoint point) const;
     std::optional<Link> linkAt(QPoint point) const;
+    // The link the caret stands in, or just after.
+    std::optional<Link> linkAtCaret() const;
 
     // What opens a link: by default the desktop's browser (QDesktopServices::openUrl).
     void setLinkOpener(std::function<void(const QUrl &)> open) { m_open = std::move(open); }

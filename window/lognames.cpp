@@ -8,20 +8,34 @@
 
 LogNames::LogNames(QPlainTextEdit &box, const ChatLog &log) : QObject(&box), m_box(box), m_log(log)
 {
+    // A click's menu comes to the viewport, the keyboard's to the box.
     box.viewport()->installEventFilter(this);
+    box.installEventFilter(this);
 }
 
 bool LogNames::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ContextMenu) {
-        const auto *click = static_cast<QContextMenuEvent *>(event);
-        const QString name = nameAt(click->pos());
+        const auto *menu = static_cast<QContextMenuEvent *>(event);
+        const bool byKeyboard = menu->reason() == QContextMenuEvent::Keyboard;
+        if (byKeyboard != (watched == &m_box))
+            return QObject::eventFilter(watched, event);
+        const QString name = byKeyboard ? nameAtCaret() : nameAt(menu->pos());
         if (!name.isEmpty()) {
-            emit nameMenuRequested(name, click->globalPos());
+            emit nameMenuRequested(name, menu->globalPos());
             return true;
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+QString LogNames::nameAtCaret() const
+{
+    const int caret = m_box.textCursor().position();
+    const std::optional<EntryName> entry = m_log.nameAt(caret);
+    if (!entry || caret < entry->position || caret > entry->position + entry->length)
+        return {};
+    return entry->name;
 }
 
 QString LogNames::nameAt(QPoint viewportPos) const

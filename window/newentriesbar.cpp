@@ -10,6 +10,9 @@ NewEntriesBar::NewEntriesBar(QWidget *parent) : QToolButton(parent)
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setCursor(Qt::PointingHandCursor);
     setToolTip(tr("Go to the newest entry (Ctrl+End)"));
+    // Its name is its text, the count; what it does is said beside it.
+    setAccessibleDescription(tr("Entries that came while you read back; goes to the newest and "
+                                "follows the log again (Ctrl+End)"));
     setFocusPolicy(Qt::NoFocus);
     takeHighlight();
     hide();

@@ -34,13 +34,9 @@ UserListPanel::UserListPanel(UserListModel *model, QWidget *parent) : QWidget(pa
 
     connect(model, &UserListModel::countChanged, this, &UserListPanel::showCount);
     connect(lstUsers, &QListView::doubleClicked, this, &UserListPanel::request);
-    lstUsers->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lstUsers, &QListView::customContextMenuRequested, this, [this](const QPoint &at) {
-        const QModelIndex index = lstUsers->indexAt(at);
-        if (index.isValid())
-            emit nameMenuRequested(index.data(UserListModel::NameRole).toString(),
-                                   lstUsers->viewport()->mapToGlobal(at));
-    });
+    // The menu on a name: from the mouse, the row under it; from the keyboard (the context-menu
+    // key, Shift+F10), the current row.
+    lstUsers->viewport()->installEventFilter(this);
     showCount(model->count());
 }
 
@@ -62,6 +58,21 @@ void UserListPanel::request(const QModelIndex &index)
 
 bool UserListPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ContextMenu &&
+        (watched == lstUsers || watched == lstUsers->viewport())) {
+        const auto *menu = static_cast<QContextMenuEvent *>(event);
+        const QModelIndex index = menu->reason() == QContextMenuEvent::Keyboard
+                                      ? lstUsers->currentIndex()
+                                      : lstUsers->indexAt(menu->pos());
+        if (index.isValid()) {
+            const QPoint at =
+                lstUsers->viewport()->mapToGlobal(lstUsers->visualRect(index).center());
+            emit nameMenuRequested(
+                index.data(UserListModel::NameRole).toString(),
+                menu->reason() == QContextMenuEvent::Keyboard ? at : menu->globalPos());
+        }
+        return true;
+    }
     if (watched == lstUsers && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
