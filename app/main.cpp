@@ -8,8 +8,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QWindow>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +25,37 @@ int finish(const CommandLine &commandLine)
     std::fputs(commandLine.text().toLocal8Bit().constData(), out);
     return commandLine.exitCode();
 }
+
+// Calls a function once a window has shown its first frame: on its first expose, queued behind
+// the paint that answers it.
+class AfterFirstFrame : public QObject
+{
+public:
+    AfterFirstFrame(QWindow *window, std::function<void()> then)
+        : QObject(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_then();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
 
 } // namespace
 
@@ -68,11 +102,16 @@ int main(int argc, char *argv[])
             QMessageBox::critical(nullptr, u"Quorrel"_s, text);
         return 1;
     }
-    AccountSettings settings(profile.settingsFileName(), profile.keychainKey());
+    AccountSettings settings(profile.settingsFileName(), profile.keychainKey(),
+                             PasswordKeychain::FirstFetch::WhenAsked);
     settings.setRunOverrides({options.accountName, options.host, options.port});
     frmBot window(&settings);
     window.logFile().setDirectory(profile.logDirectory());
     window.show();
+    // The keychain's first job loads its library and asks the session bus: it waits until the
+    // window is on the screen. A login or the Account dialog that needs the password sooner
+    // asks for it themselves.
+    new AfterFirstFrame(window.windowHandle(), [&settings] { settings.keychain().fetchStored(); });
     if (options.connect)
         window.mnuConnect_Click();
     return app.exec();

@@ -27,14 +27,15 @@ bool isJoinableChannel(QStringView channel)
 }
 
 AccountSettings::AccountSettings(const QString &fileName, QObject *parent)
-    : AccountSettings(fileName, QString::fromUtf16(keychainKey), parent)
+    : AccountSettings(fileName, QString::fromUtf16(keychainKey),
+                      PasswordKeychain::FirstFetch::AtOnce, parent)
 {
 }
 
 AccountSettings::AccountSettings(const QString &fileName, const QString &keychainEntry,
-                                 QObject *parent)
+                                 PasswordKeychain::FirstFetch firstFetch, QObject *parent)
     : QObject(parent), m_store(fileName, u"Account"_s), m_send(fileName), m_reconnect(fileName),
-      m_keychain(QString::fromUtf16(keychainService), keychainEntry)
+      m_keychain(QString::fromUtf16(keychainService), keychainEntry, firstFetch)
 {
 }
 

@@ -46,8 +46,10 @@ public:
     // With an empty fileName the settings of organization and application "Quorrel" are used;
     // otherwise that INI file. The stored password is fetched from the keychain at once.
     explicit AccountSettings(const QString &fileName = {}, QObject *parent = nullptr);
-    // The same, with the password under a keychain entry of its own (another profile's).
+    // The same, with the password under a keychain entry of its own (another profile's),
+    // fetched at once or when asked (PasswordKeychain::fetchStored).
     AccountSettings(const QString &fileName, const QString &keychainEntry,
+                    PasswordKeychain::FirstFetch firstFetch = PasswordKeychain::FirstFetch::AtOnce,
                     QObject *parent = nullptr);
     ~AccountSettings() override;
 

@@ -15,6 +15,7 @@ LoginHold::LoginHold(AccountSettings &settings, Winsock &sock, QObject *parent)
 
 void LoginHold::send()
 {
+    m_settings.keychain().fetchStored();
     if (!m_settings.keychain().isFetching()) {
         m_holding = false;
         login();

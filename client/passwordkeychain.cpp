@@ -3,10 +3,21 @@
 #include <QVariant>
 #include <qt6keychain/keychain.h>
 
-PasswordKeychain::PasswordKeychain(const QString &service, const QString &key, QObject *parent)
-    : QObject(parent), m_service(service), m_key(key)
+#include <utility>
+
+PasswordKeychain::PasswordKeychain(const QString &service, const QString &key,
+                                   FirstFetch firstFetch, QObject *parent)
+    : QObject(parent), m_service(service), m_key(key),
+      m_waitingToFetch(firstFetch == FirstFetch::WhenAsked)
 {
-    fetch();
+    if (!m_waitingToFetch)
+        fetch();
+}
+
+void PasswordKeychain::fetchStored()
+{
+    if (std::exchange(m_waitingToFetch, false))
+        fetch();
 }
 
 PasswordKeychain::~PasswordKeychain() = default;
@@ -17,6 +28,7 @@ void PasswordKeychain::store(const QString &password)
 {
     ++m_stored;
     m_password = password;
+    m_waitingToFetch = false; // the store's own fetch follows it
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setAutoDelete(true);
     // Left on, the fallback would write the password into a settings file.

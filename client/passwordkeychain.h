@@ -18,8 +18,14 @@ class PasswordKeychain : public QObject
     Q_OBJECT
 
 public:
-    // The entry is the service's key; the stored password is fetched at once.
-    PasswordKeychain(const QString &service, const QString &key, QObject *parent = nullptr);
+    // When the stored password is fetched. The keychain's first job loads its library and asks
+    // the session bus, which a program may keep out of its first frame: with WhenAsked it waits
+    // for fetchStored(), and counts as fetching meanwhile.
+    enum class FirstFetch { AtOnce, WhenAsked };
+
+    // The entry is the service's key.
+    PasswordKeychain(const QString &service, const QString &key,
+                     FirstFetch firstFetch = FirstFetch::AtOnce, QObject *parent = nullptr);
     ~PasswordKeychain() override;
 
     // The password held: the keychain's, or this run's; none before either is known.
@@ -27,13 +33,15 @@ public:
     // Holds the password at once and stores it in the keychain; once stored it is fetched
     // back, so what is held is what the keychain has.
     void store(const QString &password);
+    // Begins the fetch of the stored password if it has not begun; does nothing otherwise.
+    void fetchStored();
 
     // False once the keychain has answered that it cannot keep the password.
     bool isAvailable() const { return m_available; }
     // Whether the keychain has yet to answer the fetch of the stored password.
-    bool isFetching() const { return m_fetches > 0; }
+    bool isFetching() const { return m_fetches > 0 || m_waitingToFetch; }
     // Whether the keychain has yet to answer a fetch or a store.
-    bool isBusy() const { return m_jobs > 0; }
+    bool isBusy() const { return m_jobs > 0 || m_waitingToFetch; }
 
 signals:
     // The keychain finished a fetch or a store; isAvailable() tells how it went.
@@ -48,6 +56,7 @@ private:
     QString m_key;
     std::optional<QString> m_password;
     bool m_available = true;
+    bool m_waitingToFetch = false; // FirstFetch::WhenAsked, until fetchStored() or a store
     int m_fetches = 0; // running: a newer fetch may start before an older one has answered
     int m_jobs = 0;
     // Counts the passwords stored, so that a fetch begun before the last one cannot undo it.

@@ -21,6 +21,7 @@ private slots:
     void initTestCase();
     void passwordGoesToTheKeychainOnly();
     void loginUsesTheStoredPassword();
+    void aFetchThatWaitsToBeAsked();
     void eachProfileHasItsOwnPassword();
 
 private:
@@ -104,6 +105,37 @@ void TestKeychain::loginUsesTheStoredPassword()
     bot.mnuConnect_Click();
     QCOMPARE(server.waitForClient(), 0);
     QTRY_COMPARE(server.received(0), loginBytes("plonk", "from the keychain"));
+}
+
+// The program asks for the stored password only once its window is on the screen. Until asked,
+// the keychain runs no job and counts as fetching; the Account dialog and a login ask.
+void TestKeychain::aFetchThatWaitsToBeAsked()
+{
+    const QString file = m_dir.filePath(u"asked.ini"_s);
+    {
+        AccountSettings earlier(file);
+        QVERIFY(waitForKeychain(earlier));
+        earlier.setAccountPassword(u"asked for"_s);
+        QVERIFY(waitForKeychain(earlier));
+    }
+    const QString entry = QString::fromUtf16(AccountSettings::keychainKey);
+    const auto whenAsked = PasswordKeychain::FirstFetch::WhenAsked;
+    {
+        AccountSettings settings(file, entry, whenAsked);
+        QSignalSpy settled(&settings.keychain(), &PasswordKeychain::settled);
+        QVERIFY(settings.keychain().isFetching());
+        QVERIFY(!settled.wait(300));
+        QCOMPARE(settings.accountPassword(), u"plonk"_s);
+        AccountDialog dialog(settings);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.txtPassword->text(), u"asked for"_s, 20000);
+    }
+    LoopbackServer server;
+    AccountSettings settings(file, entry, whenAsked);
+    TestBot bot(&settings);
+    pointAt(settings, server);
+    bot.mnuConnect_Click();
+    QCOMPARE(server.waitForClient(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(server.received(0), loginBytes("plonk", "asked for"), 20000);
 }
 
 // Two profiles, two accounts: each keeps its password under an entry of its own.

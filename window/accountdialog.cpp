@@ -68,6 +68,7 @@ AccountDialog::AccountDialog(AccountSettings &settings, QWidget *parent)
         if (!txtPassword->isModified())
             showStoredPassword();
     });
+    settings.keychain().fetchStored();
 
     auto *form = new QFormLayout;
     form->addRow(tr("&Name:"), txtName);
