@@ -98,6 +98,22 @@ void TestNameCompleter::order_data()
     QTest::newRow("spoke long ago, in its place among the rest")
         << users << longAgo + QStringList{u"spoke Ben"_s} << u"b"_s
         << QStringList{u"Ben"_s, u"bea"_s, u"BILL"_s, u"Bob"_s, u"bruno"_s};
+    // Whispered with long ago: among the rest in their places, the names beside the word's
+    // left out.
+    QStringList whisperedLongAgo{u"whispered cyd"_s, u"whispered bz"_s, u"whispered aaron"_s,
+                                 u"whispered bruno"_s};
+    for (int i = 0; i < NameCompleter::recentNames; ++i)
+        whisperedLongAgo << u"spoke x%1"_s.arg(i);
+    QTest::newRow("whispered with long ago, among the rest")
+        << users << whisperedLongAgo + QStringList{u"spoke Ben"_s} << u"b"_s
+        << QStringList{u"Ben"_s, u"bea"_s, u"BILL"_s, u"Bob"_s, u"bruno"_s, u"bz"_s};
+    // Many more lines than the recent names come from: the latest speakers still first.
+    QStringList busy;
+    for (int i = 0; i < 10 * NameCompleter::recentNames; ++i)
+        busy << u"spoke x%1"_s.arg(i % 3);
+    QTest::newRow("the latest of a busy channel")
+        << users << busy + QStringList{u"spoke Bob"_s, u"spoke x1"_s, u"spoke bea"_s} << u"b"_s
+        << QStringList{u"bea"_s, u"Bob"_s, u"Ben"_s, u"BILL"_s};
     QTest::newRow("a speaker no longer in the channel")
         << users << QStringList{u"spoke bert"_s, u"spoke Ben"_s} << u"b"_s
         << QStringList{u"Ben"_s, u"bea"_s, u"BILL"_s, u"Bob"_s};

@@ -47,11 +47,11 @@ ChatLog::~ChatLog()
     m_box->logLayout()->forgetStyles();
 }
 
-void ChatLog::append(QStringView entry, const EntryInfo &info, QStringView ownName)
+bool ChatLog::append(QStringView entry, const EntryInfo &info, QStringView ownName)
 {
     m_flushDue = true;
     if (entry.isEmpty())
-        return;
+        return false;
     ++m_pendingEntries;
     const bool keptInFile = m_file && m_file->isEnabled();
     const qint64 now = m_timestamps || keptInFile ? QDateTime::currentMSecsSinceEpoch() : 0;
@@ -76,8 +76,8 @@ void ChatLog::append(QStringView entry, const EntryInfo &info, QStringView ownNa
         if (shown != name)
             line.gatewayName = name.toString();
     }
-    line.state.mention =
-        mayName(info.kind) && !line.state.ownName && mentions(info.message(entry), ownName);
+    const bool namesUser = mayName(info.kind) && mentions(info.message(entry), ownName);
+    line.state.mention = namesUser && !line.state.ownName;
 
     // Each line break ends a block: the first the entry's, any after it (a line break the
     // entry itself held) a block of its kind alone.
@@ -88,6 +88,7 @@ void ChatLog::append(QStringView entry, const EntryInfo &info, QStringView ownNa
         line.state.kind = info.kind;
         m_lineStart = from + at + 1;
     }
+    return namesUser;
 }
 
 void ChatLog::flush()

@@ -43,7 +43,9 @@ public:
 
     // Adds an entry (which ends with CR LF) to what the next flush() puts into the box: info
     // tells its kind and where its name and message stand, ownName is the user's name now.
-    void append(QStringView entry, const EntryInfo &info = {}, QStringView ownName = {});
+    // Returns whether its message names ownName as a whole word (a talk, emote, whisper or
+    // broadcast that does, whoever sent it).
+    bool append(QStringView entry, const EntryInfo &info = {}, QStringView ownName = {});
     // Brings the box up to date; while following, the caret moves to the end even if nothing
     // was appended.
     void flush();

@@ -1,7 +1,5 @@
 #include "messagealert.h"
 
-#include "mention.h"
-
 #include <QEvent>
 #include <QWidget>
 
@@ -11,12 +9,12 @@ MessageAlert::MessageAlert(QWidget &window, std::function<void()> ask)
     m_window.installEventFilter(this);
 }
 
-void MessageAlert::received(ChatView::Message kind, QStringView user, QStringView text,
-                            QStringView name)
+void MessageAlert::received(ChatView::Message kind, bool fromSelf, bool namesUser, QStringView user,
+                            QStringView text)
 {
-    if (m_window.isActiveWindow())
+    if (kind != ChatView::Message::WhisperFrom && (fromSelf || !namesUser))
         return;
-    if (kind != ChatView::Message::WhisperFrom && (user == name || !mentions(text, name)))
+    if (m_window.isActiveWindow())
         return;
     if (m_enabled && !m_alerted) {
         m_alerted = true;

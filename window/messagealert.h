@@ -24,8 +24,10 @@ public:
 
     // Whether the taskbar's attention is asked for; messageForUser is told either way.
     void setEnabled(bool on) { m_enabled = on; }
-    // A message of this kind from user has arrived; name is the user's own assigned name.
-    void received(ChatView::Message kind, QStringView user, QStringView text, QStringView name);
+    // A message of this kind from user has arrived: fromSelf when user is the user's own
+    // assigned name, namesUser when text names that name as a whole word.
+    void received(ChatView::Message kind, bool fromSelf, bool namesUser, QStringView user,
+                  QStringView text);
 
 signals:
     void messageForUser(ChatView::Message kind, const QString &user, const QString &text);

@@ -2,9 +2,10 @@
 
 #include "userlistmodel.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -15,35 +16,32 @@ bool NameCompleter::before(const Name &a, const Name &b)
     return byKey < 0 || (byKey == 0 && a.name < b.name);
 }
 
-void NameCompleter::spoke(const QString &name)
+void NameCompleter::spoke(QStringView name)
 {
     if (name.isEmpty())
         return;
-    m_spokeAt.insert(name, ++m_spoken);
-    if (m_spokeAt.size() >= recentNames) {
-        m_spokeBefore = std::exchange(m_spokeAt, {});
-        m_spokeAt.reserve(recentNames);
-    }
+    const qsizetype latest = (m_next + spokenLines - 1) % spokenLines;
+    if (m_spoken[latest] == name)
+        return;
+    // The slot's own buffer takes the name where it has room: no allocation once the ring is
+    // full, unless a completion still holds the name it had.
+    m_spoken[m_next].setUnicode(name.data(), name.size());
+    m_next = (m_next + 1) % spokenLines;
 }
 
 QStringList NameCompleter::recent() const
 {
-    std::vector<std::pair<quint64, QString>> byTime;
-    byTime.reserve(m_spokeAt.size() + m_spokeBefore.size());
-    for (auto it = m_spokeAt.cbegin(); it != m_spokeAt.cend(); ++it)
-        byTime.emplace_back(it.value(), it.key());
-    // A name in both spoke last in the newer.
-    for (auto it = m_spokeBefore.cbegin(); it != m_spokeBefore.cend(); ++it) {
-        if (!m_spokeAt.contains(it.key()))
-            byTime.emplace_back(it.value(), it.key());
-    }
-    const auto latest = byTime.begin() + std::min(qsizetype(byTime.size()), recentNames);
-    std::partial_sort(byTime.begin(), latest, byTime.end(),
-                      [](const auto &a, const auto &b) { return a.first > b.first; });
     QStringList names;
-    names.reserve(latest - byTime.begin());
-    for (auto it = byTime.begin(); it != latest; ++it)
-        names << it->second;
+    QSet<QString> seen;
+    for (qsizetype k = 1; k <= spokenLines && names.size() < recentNames; ++k) {
+        const QString &name = m_spoken[(m_next + spokenLines - k) % spokenLines];
+        if (name.isEmpty())
+            break;
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            names << name;
+        }
+    }
     return names;
 }
 
@@ -51,20 +49,13 @@ void NameCompleter::whispered(const QString &name)
 {
     if (name.isEmpty())
         return;
-    Name entry = named(name);
-    const auto at = std::lower_bound(m_whispered.begin(), m_whispered.end(), entry, before);
-    if (at == m_whispered.end() || at->name != name)
-        m_whispered.insert(at, std::move(entry));
+    m_whispered.insert(named(name));
     spoke(name);
 }
 
 bool NameCompleter::knows(const QString &name) const
 {
-    const Name entry = named(name);
-    const auto at = std::lower_bound(m_whispered.begin(), m_whispered.end(), entry, before);
-    if (at != m_whispered.end() && at->name == name)
-        return true;
-    return m_channel && m_channel->rowOf(name) >= 0;
+    return m_whispered.contains(named(name)) || (m_channel && m_channel->rowOf(name) >= 0);
 }
 
 NameCompleter::Name NameCompleter::channelAt(int row) const
@@ -115,11 +106,13 @@ std::optional<NameCompleter::Name> NameCompleter::restAfter(const std::optional<
             next = std::move(candidate);
     }
     // A name in both lists is one name: only what comes strictly after counts.
-    for (const Name &name : m_whispered) {
-        if (name.key.startsWith(m_word) && (!at || before(*at, name)) &&
-            !m_recentMatches.contains(name.name)) {
-            if (!next || before(name, *next))
-                next = name;
+    const Name word{m_word, {}};
+    auto it =
+        at && !before(*at, word) ? m_whispered.upper_bound(*at) : m_whispered.lower_bound(word);
+    for (; it != m_whispered.end() && it->key.startsWith(m_word); ++it) {
+        if (!m_recentMatches.contains(it->name)) {
+            if (!next || before(*it, *next))
+                next = *it;
             break;
         }
     }
@@ -148,9 +141,17 @@ std::optional<NameCompleter::Name> NameCompleter::restBefore(const std::optional
         if (!m_recentMatches.contains(candidate.name))
             previous = std::move(candidate);
     }
-    for (auto it = m_whispered.rbegin(); it != m_whispered.rend(); ++it) {
-        if (it->key.startsWith(m_word) && (!at || before(*it, *at)) &&
-            !m_recentMatches.contains(it->name)) {
+    const Name word{m_word, {}};
+    if (at && before(*at, word))
+        return previous;
+    auto it = at ? m_whispered.lower_bound(*at)
+                 : std::find_if(m_whispered.lower_bound(word), m_whispered.end(),
+                                [&](const Name &name) { return !name.key.startsWith(m_word); });
+    while (it != m_whispered.begin()) {
+        --it;
+        if (!it->key.startsWith(m_word))
+            break;
+        if (!m_recentMatches.contains(it->name)) {
             if (!previous || before(*previous, *it))
                 previous = *it;
             break;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
+#include <set>
 #include <utility>
-#include <vector>
 
 class UserListModel;
 
@@ -32,14 +32,15 @@ public:
         int to;
     };
 
-    // At most this many of the names that spoke last come first.
+    // At most this many of the names that spoke last come first, from the names of the last
+    // 4 × recentNames lines.
     static constexpr qsizetype recentNames = 100;
 
     explicit NameCompleter(const UserListModel *channel = nullptr) : m_channel(channel) {}
     void setChannel(const UserListModel *channel) { m_channel = channel; }
 
     // A user who talked or emoted in the channel.
-    void spoke(const QString &name);
+    void spoke(QStringView name);
     // A user who whispered to this one, or was whispered to: known from now on, in the channel
     // or not, and the most recent to have spoken.
     void whispered(const QString &name);
@@ -79,14 +80,19 @@ private:
     QStringList recent() const;
 
     const UserListModel *m_channel;
-    std::vector<Name> m_whispered; // in order, each once
-    // When each name spoke last, as a count of what was said. A busy channel says something
-    // with every line, so a line costs one insertion however many spoke: the names go into
-    // the newer of two generations, which becomes the older once it holds recentNames names.
-    // Between them they hold the latest recentNames names.
-    QHash<QString, quint64> m_spokeAt;
-    QHash<QString, quint64> m_spokeBefore;
-    quint64 m_spoken = 0;
+    struct Before
+    {
+        bool operator()(const Name &a, const Name &b) const { return before(a, b); }
+    };
+    // In order, each once: a whisper from a name not yet known costs a search, not a move of
+    // every name after it.
+    std::set<Name, Before> m_whispered;
+    // Who said each of the latest lines, in a ring (the next to be written at m_next): a busy
+    // channel says something with every line, so a line costs one copy of a name into a slot
+    // of its own, and the recent names are picked out only when a completion begins.
+    static constexpr qsizetype spokenLines = 4 * recentNames;
+    std::array<QString, spokenLines> m_spoken;
+    qsizetype m_next = 0;
 
     // The completion under way.
     bool m_cycling = false;

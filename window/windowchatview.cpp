@@ -15,11 +15,12 @@ WindowChatView::WindowChatView(ChatLog &log, LogFile &logFile, UserListModel &us
 
 void WindowChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
 {
+    m_entryNamesUser = false;
     if (m_ignore && m_ignore->hides(strTxt, info))
         return;
     if (m_completer && info.kind == EntryKind::WhisperTo)
         m_completer->whispered(info.name(strTxt).toString());
-    m_log.append(strTxt, info, m_hooks.ownName());
+    m_entryNamesUser = m_log.append(strTxt, info, m_hooks.ownName());
     if (!m_inArrival)
         m_log.flush();
 }
@@ -84,11 +85,11 @@ void WindowChatView::messageReceived(Message kind, QStringView user, QStringView
     if (m_ignore && m_ignore->ignores(user))
         return;
     const QString ownName = m_hooks.ownName();
-    m_alert.received(kind, user, text, ownName);
+    m_alert.received(kind, user == ownName, m_entryNamesUser, user, text);
     if (!m_completer || user == ownName)
         return;
     if (kind == Message::WhisperFrom)
         m_completer->whispered(user.toString());
     else
-        m_completer->spoke(user.toString());
+        m_completer->spoke(user);
 }

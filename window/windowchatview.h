@@ -36,7 +36,6 @@ public:
 
     void setIgnoreFilter(IgnoreFilter *filter) { m_ignore = filter; }
     void setCompleter(NameCompleter *completer) { m_completer = completer; }
-    // Told where each entry shown has a user's name.
 
     void ShowTxt(const QString &strTxt, const EntryInfo &info) override;
     // Brings the log up to date first, so the box never hides entries that came before it.
@@ -60,4 +59,7 @@ private:
     IgnoreFilter *m_ignore = nullptr;
     NameCompleter *m_completer = nullptr;
     bool m_inArrival = false;
+    // Whether the entry shown last names the user: the message told right after it is that
+    // entry's.
+    bool m_entryNamesUser = false;
 };
