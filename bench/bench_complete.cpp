@@ -1,13 +1,17 @@
 // Figure 8: name completion in a channel of 10,000 users. The users are the made-up names of
-// the other figures, in the user list the window keeps; the hundred latest to speak come
-// first. The word is the letter most of the names begin with; and, for a channel where every
-// name begins the same ("zz" put in front of each), that beginning. The figures are one Tab
-// that starts a completion, one that goes on to the next name, one Shift+Tab, and a Tab
-// pressed in an entry line shown on screen, the line drawn again included.
+// the other figures, in the user list the window keeps; the latest to speak come first, read
+// as the window reads them, from its log when a completion begins: the log's last 400 lines
+// are talk from a hundred of the users, so that every one of those lines is looked at. The word is
+// the letter most of the names begin with; and, for a channel where every name begins the same
+// ("zz" put in front of each), that beginning. The figures are one Tab that starts a completion,
+// one that goes on to the next name, one Shift+Tab, and a Tab pressed in an entry line shown on
+// screen, the line drawn again included.
 
 #include "benchsupport.h"
+#include "chatlog.h"
 #include "entrykeys.h"
 #include "gatewaystream.h"
+#include "logbox.h"
 #include "namecompleter.h"
 #include "sendhistory.h"
 #include "userlistmodel.h"
@@ -25,6 +29,7 @@ namespace {
 
 constexpr int users = 10'000;
 constexpr int speakers = NameCompleter::recentNames;
+constexpr int lines = 4 * speakers;
 
 struct Channel
 {
@@ -41,8 +46,17 @@ struct Channel
         for (const QString &name : std::as_const(names))
             model.add(name, u"[CHAT]");
         model.endUpdate();
+        QStringList spoke;
         for (int k = 0; k < speakers; ++k)
-            completer.spoke(names[stream.below(users)]);
+            spoke << names[stream.below(users)];
+        for (int k = 0; k < lines; ++k) {
+            const QString &user = spoke[stream.below(speakers)];
+            const QString entry = u'<' + user + u"> hello there\r\n"_s;
+            log->append(entry, EntryInfo{EntryKind::Talk, 1, user.size(), user.size() + 3, 11});
+        }
+        log->flush();
+        completer.setRecentSource(
+            [this](qsizetype most) { return log->recentSpeakers(most, lines, u"plonk"_s); });
 
         std::map<QString, int> byLetter;
         for (const QString &name : std::as_const(names))
@@ -57,6 +71,8 @@ struct Channel
 
     UserListModel model;
     NameCompleter completer{&model};
+    // Kept to the end of the run: the statics outlive the application, and a text box may not.
+    ChatLog *log = new ChatLog(new LogBox);
     QString word;
     int matches = 0;
 };

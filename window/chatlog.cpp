@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -219,6 +220,34 @@ std::optional<EntryName> ChatLog::nameAt(int position) const
 std::optional<EntryName> ChatLog::nameAt(QPoint point) const
 {
     return entryName(m_box->cursorForPosition(point).block());
+}
+
+QStringList ChatLog::recentSpeakers(qsizetype most, int lines, QStringView ownName) const
+{
+    QStringList names;
+    QSet<QString> seen;
+    QTextBlock block = m_box->document()->lastBlock();
+    for (int k = 0; k < lines && block.isValid() && names.size() < most;
+         ++k, block = block.previous()) {
+        const std::optional<EntryState> state = EntryState::unpacked(block.userState());
+        if (!state)
+            continue;
+        switch (state->kind) {
+        case EntryKind::Talk:
+        case EntryKind::Emote:
+        case EntryKind::WhisperFrom:
+        case EntryKind::WhisperTo:
+            break;
+        default:
+            continue;
+        }
+        std::optional<EntryName> name = entryName(block);
+        if (!name || name->name == ownName || seen.contains(name->name))
+            continue;
+        seen.insert(name->name);
+        names << std::move(name->name);
+    }
+    return names;
 }
 
 std::optional<Link> ChatLog::linkAt(int position) const

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <memory>
@@ -86,6 +87,9 @@ public:
     // it); its from and length are positions of the document.
     std::optional<Link> linkAt(int position) const;
     std::optional<Link> linkAt(QPoint point) const;
+    // The names of the talk, emote and whisper entries among the last `lines` blocks, the
+    // latest first, each once, at most `most` of them; never ownName.
+    QStringList recentSpeakers(qsizetype most, int lines, QStringView ownName) const;
 
     LogBox *box() const { return m_box; }
 

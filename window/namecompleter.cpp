@@ -31,6 +31,8 @@ void NameCompleter::spoke(QStringView name)
 
 QStringList NameCompleter::recent() const
 {
+    if (m_recentSource)
+        return m_recentSource(recentNames);
     QStringList names;
     QSet<QString> seen;
     for (qsizetype k = 1; k <= spokenLines && names.size() < recentNames; ++k) {

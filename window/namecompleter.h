@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <set>
 #include <utility>
@@ -39,6 +40,13 @@ public:
     explicit NameCompleter(const UserListModel *channel = nullptr) : m_channel(channel) {}
     void setChannel(const UserListModel *channel) { m_channel = channel; }
 
+    // Where the names that spoke last come from, the latest first, at most `most` of them: the
+    // window reads them from its log when a completion begins, so that a line costs nothing
+    // here. Without one, they are those that spoke() was told of.
+    void setRecentSource(std::function<QStringList(qsizetype most)> source)
+    {
+        m_recentSource = std::move(source);
+    }
     // A user who talked or emoted in the channel.
     void spoke(QStringView name);
     // A user who whispered to this one, or was whispered to: known from now on, in the channel
@@ -93,6 +101,7 @@ private:
     static constexpr qsizetype spokenLines = 4 * recentNames;
     std::array<QString, spokenLines> m_spoken;
     qsizetype m_next = 0;
+    std::function<QStringList(qsizetype)> m_recentSource;
 
     // The completion under way.
     bool m_cycling = false;

@@ -86,10 +86,8 @@ void WindowChatView::messageReceived(Message kind, QStringView user, QStringView
         return;
     const QString ownName = m_hooks.ownName();
     m_alert.received(kind, user == ownName, m_entryNamesUser, user, text);
-    if (!m_completer || user == ownName)
-        return;
-    if (kind == Message::WhisperFrom)
+    // Who spoke is read from the log when a completion begins; a whisper's sender is known
+    // from now on.
+    if (m_completer && kind == Message::WhisperFrom && user != ownName)
         m_completer->whispered(user.toString());
-    else
-        m_completer->spoke(user);
 }

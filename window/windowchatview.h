@@ -17,7 +17,8 @@ class UserListModel;
 // nothing of the connection; the name and the channel are the connection's owner's.
 //
 // With a filter, what an ignored user says is neither shown, nor written to the log file, nor
-// alerted. With a completer, the names that speak and whisper are its most recent ones.
+// alerted. With a completer, the names whispered with are known to it from then on (who spoke
+// last it reads from the log itself).
 class WindowChatView : public ChatView
 {
 public:

@@ -1,5 +1,6 @@
 #include "windownames.h"
 
+#include "chatlog.h"
 #include "ignoredusersdialog.h"
 #include "ignorefilter.h"
 #include "ignorelist.h"
@@ -15,8 +16,13 @@ WindowNames::WindowNames(const QString &settingsFile, const UserListModel &users
                          QWidget &window)
     : QObject(&window), m_window(window), m_completer(std::make_unique<NameCompleter>(&users)),
       m_ignored(new IgnoreList(this)), m_filter(new IgnoreFilter(*m_ignored, this)),
-      m_logNames(new LogNames(box, log)), m_menu(new NameMenu(*m_ignored, std::move(ownName), this))
+      m_logNames(new LogNames(box, log)), m_menu(new NameMenu(*m_ignored, ownName, this))
 {
+    // The names that spoke last are read from the log when a completion begins, from as many
+    // of its latest lines as the completer would keep itself.
+    m_completer->setRecentSource([&log, ownName = std::move(ownName)](qsizetype most) {
+        return log.recentSpeakers(most, int(4 * NameCompleter::recentNames), ownName());
+    });
     IgnoreSettings(settingsFile).keep(*m_ignored);
     connect(m_logNames, &LogNames::nameMenuRequested, m_menu,
             [this](const QString &name, const QPoint &at) { m_menu->popup(name, &m_window, at); });
