@@ -77,7 +77,9 @@ bool TestDesktopNotifier::roundTrip(const QString &method)
                                        u"/org/freedesktop/Notifications"_s,
                                        u"org.freedesktop.Notifications"_s, method)));
     QSignalSpy answered(&call, &QDBusPendingCallWatcher::finished);
-    return (call.isFinished() || answered.wait()) && !call.isError();
+    // Its answer is told after every answer that came before it on the bus, the notifier's
+    // among them, even when it has come already: waiting for it lets those be heard first.
+    return (!answered.isEmpty() || answered.wait()) && !call.isError();
 }
 
 bool TestDesktopNotifier::waitForNotifications(int count)
