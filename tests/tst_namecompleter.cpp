@@ -37,15 +37,20 @@ struct Channel
     NameCompleter completer{&model};
 };
 
-// "spoke NAME" or "whispered NAME", in the order they happened.
+// "spoke NAME", "whispered NAME" or "tab WORD" (one completion of the word, then another key),
+// in the order they happened.
 void apply(NameCompleter &completer, const QStringList &events)
 {
     for (const QString &event : events) {
         const QString name = event.section(u' ', 1);
-        if (event.startsWith(u"spoke "_s))
+        if (event.startsWith(u"spoke "_s)) {
             completer.spoke(name);
-        else
+        } else if (event.startsWith(u"tab "_s)) {
+            completer.complete(name, int(name.size()));
+            completer.accept();
+        } else {
             completer.whispered(name);
+        }
     }
 }
 
@@ -107,6 +112,15 @@ void TestNameCompleter::order_data()
     QTest::newRow("whispered with long ago, among the rest")
         << users << whisperedLongAgo + QStringList{u"spoke Ben"_s} << u"b"_s
         << QStringList{u"Ben"_s, u"bea"_s, u"BILL"_s, u"Bob"_s, u"bruno"_s, u"bz"_s};
+    // Whispered with before and after a completion: all of them in their places, once each.
+    QStringList whisperedAround{u"whispered cyd"_s,   u"whispered bz"_s, u"tab b"_s,
+                                u"whispered bruno"_s, u"whispered bz"_s, u"whispered BILL"_s,
+                                u"whispered aaron"_s, u"whispered ba"_s};
+    for (int i = 0; i < NameCompleter::recentNames; ++i)
+        whisperedAround << u"spoke x%1"_s.arg(i);
+    QTest::newRow("whispered with before and after a completion")
+        << users << whisperedAround + QStringList{u"spoke Ben"_s} << u"b"_s
+        << QStringList{u"Ben"_s, u"ba"_s, u"bea"_s, u"BILL"_s, u"Bob"_s, u"bruno"_s, u"bz"_s};
     // Many more lines than the recent names come from: the latest speakers still first.
     QStringList busy;
     for (int i = 0; i < 10 * NameCompleter::recentNames; ++i)

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -51,13 +52,35 @@ void NameCompleter::whispered(const QString &name)
 {
     if (name.isEmpty())
         return;
-    m_whispered.insert(named(name));
-    spoke(name);
+    if (!m_whisperedNames.contains(name)) {
+        m_whisperedNames.insert(name);
+        m_newlyWhispered.push_back(name);
+    }
+    if (!m_recentSource)
+        spoke(name);
+}
+
+void NameCompleter::orderWhispered()
+{
+    if (m_newlyWhispered.empty())
+        return;
+    std::vector<Name> added;
+    added.reserve(m_newlyWhispered.size());
+    for (const QString &name : m_newlyWhispered)
+        added.push_back(named(name));
+    m_newlyWhispered.clear();
+    std::sort(added.begin(), added.end(), before);
+    std::vector<Name> all;
+    all.reserve(m_whispered.size() + added.size());
+    std::merge(std::make_move_iterator(m_whispered.begin()),
+               std::make_move_iterator(m_whispered.end()), std::make_move_iterator(added.begin()),
+               std::make_move_iterator(added.end()), std::back_inserter(all), before);
+    m_whispered = std::move(all);
 }
 
 bool NameCompleter::knows(const QString &name) const
 {
-    return m_whispered.contains(named(name)) || (m_channel && m_channel->rowOf(name) >= 0);
+    return m_whisperedNames.contains(name) || (m_channel && m_channel->rowOf(name) >= 0);
 }
 
 NameCompleter::Name NameCompleter::channelAt(int row) const
@@ -109,8 +132,9 @@ std::optional<NameCompleter::Name> NameCompleter::restAfter(const std::optional<
     }
     // A name in both lists is one name: only what comes strictly after counts.
     const Name word{m_word, {}};
-    auto it =
-        at && !before(*at, word) ? m_whispered.upper_bound(*at) : m_whispered.lower_bound(word);
+    auto it = at && !before(*at, word)
+                  ? std::upper_bound(m_whispered.begin(), m_whispered.end(), *at, before)
+                  : std::lower_bound(m_whispered.begin(), m_whispered.end(), word, before);
     for (; it != m_whispered.end() && it->key.startsWith(m_word); ++it) {
         if (!m_recentMatches.contains(it->name)) {
             if (!next || before(*it, *next))
@@ -146,9 +170,11 @@ std::optional<NameCompleter::Name> NameCompleter::restBefore(const std::optional
     const Name word{m_word, {}};
     if (at && before(*at, word))
         return previous;
-    auto it = at ? m_whispered.lower_bound(*at)
-                 : std::find_if(m_whispered.lower_bound(word), m_whispered.end(),
-                                [&](const Name &name) { return !name.key.startsWith(m_word); });
+    const auto from =
+        std::lower_bound(m_whispered.begin(), m_whispered.end(), at ? *at : word, before);
+    auto it = at ? from : std::find_if(from, m_whispered.end(), [&](const Name &name) {
+        return !name.key.startsWith(m_word);
+    });
     while (it != m_whispered.begin()) {
         --it;
         if (!it->key.startsWith(m_word))
@@ -199,6 +225,7 @@ NameCompleter::Completion NameCompleter::show(int replacedTo)
 std::optional<NameCompleter::Completion> NameCompleter::complete(const QString &text, int caret,
                                                                  Direction direction)
 {
+    orderWhispered();
     if (m_cycling && text == m_shownText && caret == m_shownCaret) {
         if (step(direction))
             return show(m_shownCaret);

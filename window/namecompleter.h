@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <functional>
 #include <optional>
-#include <set>
 #include <utility>
+#include <vector>
 
 class UserListModel;
 
@@ -50,7 +51,8 @@ public:
     // A user who talked or emoted in the channel.
     void spoke(QStringView name);
     // A user who whispered to this one, or was whispered to: known from now on, in the channel
-    // or not, and the most recent to have spoken.
+    // or not, and the most recent to have spoken. A name known already costs one look-up in
+    // a hash; a new one goes into the order when the next completion begins.
     void whispered(const QString &name);
 
     // Tab (Forward) or Shift+Tab (Backward) with this text and caret. Given what the last
@@ -75,6 +77,8 @@ private:
     static Name named(const QString &name) { return {name.toCaseFolded(), name}; }
 
     bool knows(const QString &name) const;
+    // Puts the names whispered with since the last completion into the order.
+    void orderWhispered();
     Name channelAt(int row) const;
     // The users of the channel whose names begin with the word, as a range of rows.
     std::pair<int, int> channelMatches() const;
@@ -88,13 +92,13 @@ private:
     QStringList recent() const;
 
     const UserListModel *m_channel;
-    struct Before
-    {
-        bool operator()(const Name &a, const Name &b) const { return before(a, b); }
-    };
-    // In order, each once: a whisper from a name not yet known costs a search, not a move of
-    // every name after it.
-    std::set<Name, Before> m_whispered;
+    // The names whispered with: each once, and those known when the last completion began in
+    // order. A whisper comes with every few lines of a busy channel, nearly always from a name
+    // known already, and a search of an ordered tree of thousands of names would wait on
+    // memory at every step of it.
+    QSet<QString> m_whisperedNames;
+    std::vector<Name> m_whispered;
+    std::vector<QString> m_newlyWhispered;
     // Who said each of the latest lines, in a ring (the next to be written at m_next): a busy
     // channel says something with every line, so a line costs one copy of a name into a slot
     // of its own, and the recent names are picked out only when a completion begins.
