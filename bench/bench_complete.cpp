@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <map>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -116,6 +117,35 @@ void tabAgain(benchmark::State &state, bool allMatch, NameCompleter::Direction d
     report(state, c);
 }
 
+// The first Tab after 10,000 names never seen before whispered with, as many as a busy
+// channel's million lines bring: those names go into the completer's order then.
+void firstTabAfterWhispers(benchmark::State &state)
+{
+    Channel &c = channel(false);
+    QStringList whispered;
+    for (int k = 0; k < users; ++k) {
+        QByteArray name;
+        GatewayStream(9).appendUserName(name, users + k);
+        whispered << QString::fromUtf8(name);
+    }
+    const QString text = u"hi "_s + c.word;
+    std::optional<NameCompleter> completer;
+    for (auto _ : state) {
+        // A completer that has heard the whispers, made outside the time (the last one going
+        // with it).
+        state.PauseTiming();
+        completer.emplace(&c.model);
+        completer->setRecentSource(
+            [&c](qsizetype most) { return c.log->recentSpeakers(most, lines, u"plonk"_s); });
+        for (const QString &name : std::as_const(whispered))
+            completer->whispered(name);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(completer->complete(text, int(text.size())));
+    }
+    report(state, c);
+    state.counters["whispered"] = users;
+}
+
 // Tab as the user presses it: the key event through the entry line's filter, and the line
 // drawn again.
 void windowTab(benchmark::State &state, bool allMatch)
@@ -154,6 +184,9 @@ BENCHMARK_CAPTURE(tabAgain, some, false, NameCompleter::Direction::Forward)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(tabAgain, some, false, NameCompleter::Direction::Backward)
     ->Name("complete/shift-tab")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(firstTabAfterWhispers)
+    ->Name("complete/first-tab-after-whispers")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(windowTab, some, false)
     ->Name("complete/window-tab")

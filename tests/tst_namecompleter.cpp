@@ -112,15 +112,22 @@ void TestNameCompleter::order_data()
     QTest::newRow("whispered with long ago, among the rest")
         << users << whisperedLongAgo + QStringList{u"spoke Ben"_s} << u"b"_s
         << QStringList{u"Ben"_s, u"bea"_s, u"BILL"_s, u"Bob"_s, u"bruno"_s, u"bz"_s};
-    // Whispered with before and after a completion: all of them in their places, once each.
-    QStringList whisperedAround{u"whispered cyd"_s,   u"whispered bz"_s, u"tab b"_s,
-                                u"whispered bruno"_s, u"whispered bz"_s, u"whispered BILL"_s,
-                                u"whispered aaron"_s, u"whispered ba"_s};
+    // Many whispered with, in no order, some twice, one of them in the channel, and a
+    // completion among them: each once, in its place.
+    QStringList many;
+    QStringList manyInOrder{u"Ben"_s, u"bea"_s, u"BILL"_s, u"Bob"_s};
+    for (int i = 0; i < 1'000; ++i) {
+        many << u"whispered bq%1"_s.arg(i * 389 % 1'000, 4, 10, QChar(u'0'));
+        if (i % 10 == 0)
+            many << u"whispered bq%1"_s.arg(i / 10, 4, 10, QChar(u'0'));
+        if (i == 500)
+            many << u"tab b"_s << u"whispered BILL"_s;
+        manyInOrder << u"bq%1"_s.arg(i, 4, 10, QChar(u'0'));
+    }
     for (int i = 0; i < NameCompleter::recentNames; ++i)
-        whisperedAround << u"spoke x%1"_s.arg(i);
-    QTest::newRow("whispered with before and after a completion")
-        << users << whisperedAround + QStringList{u"spoke Ben"_s} << u"b"_s
-        << QStringList{u"Ben"_s, u"ba"_s, u"bea"_s, u"BILL"_s, u"Bob"_s, u"bruno"_s, u"bz"_s};
+        many << u"spoke x%1"_s.arg(i);
+    QTest::newRow("many whispered with")
+        << users << many + QStringList{u"spoke Ben"_s} << u"b"_s << manyInOrder;
     // Many more lines than the recent names come from: the latest speakers still first.
     QStringList busy;
     for (int i = 0; i < 10 * NameCompleter::recentNames; ++i)

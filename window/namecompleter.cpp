@@ -54,7 +54,11 @@ void NameCompleter::whispered(const QString &name)
         return;
     if (!m_whisperedNames.contains(name)) {
         m_whisperedNames.insert(name);
-        m_newlyWhispered.push_back(name);
+        m_newlyWhispered.push_back(named(name));
+        // Merged in once they are an eighth of those in order: each name is moved a few times
+        // in all, and a Tab looks through at most that many one by one.
+        if (m_newlyWhispered.size() > std::max(unorderedWhispers, m_whispered.size() / 8))
+            orderWhispered();
     }
     if (!m_recentSource)
         spoke(name);
@@ -62,20 +66,15 @@ void NameCompleter::whispered(const QString &name)
 
 void NameCompleter::orderWhispered()
 {
-    if (m_newlyWhispered.empty())
-        return;
-    std::vector<Name> added;
-    added.reserve(m_newlyWhispered.size());
-    for (const QString &name : m_newlyWhispered)
-        added.push_back(named(name));
-    m_newlyWhispered.clear();
-    std::sort(added.begin(), added.end(), before);
+    std::sort(m_newlyWhispered.begin(), m_newlyWhispered.end(), before);
     std::vector<Name> all;
-    all.reserve(m_whispered.size() + added.size());
+    all.reserve(m_whispered.size() + m_newlyWhispered.size());
     std::merge(std::make_move_iterator(m_whispered.begin()),
-               std::make_move_iterator(m_whispered.end()), std::make_move_iterator(added.begin()),
-               std::make_move_iterator(added.end()), std::back_inserter(all), before);
+               std::make_move_iterator(m_whispered.end()),
+               std::make_move_iterator(m_newlyWhispered.begin()),
+               std::make_move_iterator(m_newlyWhispered.end()), std::back_inserter(all), before);
     m_whispered = std::move(all);
+    m_newlyWhispered.clear();
 }
 
 bool NameCompleter::knows(const QString &name) const
@@ -142,6 +141,11 @@ std::optional<NameCompleter::Name> NameCompleter::restAfter(const std::optional<
             break;
         }
     }
+    for (const Name &name : m_newlyWhispered) {
+        if (name.key.startsWith(m_word) && (!at || before(*at, name)) &&
+            (!next || before(name, *next)) && !m_recentMatches.contains(name.name))
+            next = name;
+    }
     return next;
 }
 
@@ -166,6 +170,11 @@ std::optional<NameCompleter::Name> NameCompleter::restBefore(const std::optional
         Name candidate = channelAt(row);
         if (!m_recentMatches.contains(candidate.name))
             previous = std::move(candidate);
+    }
+    for (const Name &name : m_newlyWhispered) {
+        if (name.key.startsWith(m_word) && (!at || before(name, *at)) &&
+            (!previous || before(*previous, name)) && !m_recentMatches.contains(name.name))
+            previous = name;
     }
     const Name word{m_word, {}};
     if (at && before(*at, word))
@@ -225,7 +234,6 @@ NameCompleter::Completion NameCompleter::show(int replacedTo)
 std::optional<NameCompleter::Completion> NameCompleter::complete(const QString &text, int caret,
                                                                  Direction direction)
 {
-    orderWhispered();
     if (m_cycling && text == m_shownText && caret == m_shownCaret) {
         if (step(direction))
             return show(m_shownCaret);

@@ -52,7 +52,7 @@ public:
     void spoke(QStringView name);
     // A user who whispered to this one, or was whispered to: known from now on, in the channel
     // or not, and the most recent to have spoken. A name known already costs one look-up in
-    // a hash; a new one goes into the order when the next completion begins.
+    // a hash.
     void whispered(const QString &name);
 
     // Tab (Forward) or Shift+Tab (Backward) with this text and caret. Given what the last
@@ -77,7 +77,7 @@ private:
     static Name named(const QString &name) { return {name.toCaseFolded(), name}; }
 
     bool knows(const QString &name) const;
-    // Puts the names whispered with since the last completion into the order.
+    // Puts the names newly whispered with into the order.
     void orderWhispered();
     Name channelAt(int row) const;
     // The users of the channel whose names begin with the word, as a range of rows.
@@ -92,13 +92,14 @@ private:
     QStringList recent() const;
 
     const UserListModel *m_channel;
-    // The names whispered with: each once, and those known when the last completion began in
-    // order. A whisper comes with every few lines of a busy channel, nearly always from a name
-    // known already, and a search of an ordered tree of thousands of names would wait on
-    // memory at every step of it.
+    // The names whispered with, each once: most in order, the latest few not yet. A whisper
+    // comes with every few lines of a busy channel, nearly always from a name known already,
+    // and a search of an ordered tree of thousands of names would wait on memory at each of
+    // its steps; a new name is put at the end, and moved into the order with the others.
+    static constexpr size_t unorderedWhispers = 256;
     QSet<QString> m_whisperedNames;
     std::vector<Name> m_whispered;
-    std::vector<QString> m_newlyWhispered;
+    std::vector<Name> m_newlyWhispered;
     // Who said each of the latest lines, in a ring (the next to be written at m_next): a busy
     // channel says something with every line, so a line costs one copy of a name into a slot
     // of its own, and the recent names are picked out only when a completion begins.
