@@ -1,4 +1,5 @@
 #include "chatlog.h"
+#include "loglayout.h"
 #include "testbot.h"
 #include "textlines.h"
 
@@ -9,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +48,7 @@ private slots:
     void everyCharacterStaysOnItsLine();
     void typedTextStaysAndEntriesFollow();
     void caretAndViewFollowTheEnd();
+    void blocksInViewKeepTheirGlyphs();
     void whatStandsWhere_data();
     void whatStandsWhere();
 };
@@ -187,6 +190,45 @@ void TestChatLog::caretAndViewFollowTheEnd()
     f.bot.ShowTxt(QString());
     QCOMPARE(log->textCursor().position(), log->document()->characterCount() - 1);
     QVERIFY(log->viewport()->rect().contains(log->cursorRect()));
+}
+
+// Painting the view again, as each arrival does, takes the glyphs its lines were shaped into
+// when they were laid out; only the latest blocks laid out keep them, not every block the log
+// ever showed.
+void TestChatLog::blocksInViewKeepTheirGlyphs()
+{
+    BotFixture f;
+    f.bot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
+    QPlainTextEdit *log = f.bot.txtChat;
+    const auto check = [&] {
+        int keeping = 0;
+        for (QTextBlock block = log->document()->begin(); block.isValid(); block = block.next())
+            keeping += block.layout()->cacheEnabled() ? 1 : 0;
+        QVERIFY(keeping > 0);
+        QVERIFY2(keeping <= int(LogLayout::shapedBlocks), qPrintable(QString::number(keeping)));
+        // No entry wraps: the scroll bar counts blocks, the first in view at its value.
+        const int shown = log->viewport()->height() / log->fontMetrics().lineSpacing();
+        QVERIFY(shown > 5);
+        QTextBlock block = log->document()->findBlockByNumber(log->verticalScrollBar()->value());
+        for (int k = 0; k < shown && block.isValid() && block.length() > 1; ++k) {
+            QVERIFY2(block.layout()->cacheEnabled() && block.layout()->lineCount() == 1,
+                     qPrintable(block.text()));
+            block = block.next();
+        }
+    };
+    // Every entry is laid out on its way through the view.
+    for (int i = 0; i < 2'000; ++i) {
+        f.bot.ShowTxt(u"entry %1\r\n"_s.arg(i));
+        if (i % 20 == 0)
+            QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    check();
+    // Read back to the start: what comes into view is laid out again and keeps its glyphs.
+    log->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    check();
 }
 
 void TestChatLog::whatStandsWhere_data()

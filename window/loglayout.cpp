@@ -21,9 +21,34 @@ void LogLayout::setStyles(const LogStyles *styles)
 
 QRectF LogLayout::blockBoundingRect(const QTextBlock &block) const
 {
-    if (!m_applying && block.isValid() && block.layout()->lineCount() == 0)
+    if (!m_applying && block.isValid() && block.layout()->lineCount() == 0) {
         applyFormats(block);
+        keepShaped(block);
+    }
     return QPlainTextDocumentLayout::blockBoundingRect(block);
+}
+
+void LogLayout::keepShaped(const QTextBlock &block) const
+{
+    QTextLayout *layout = block.layout();
+    if (layout->cacheEnabled())
+        return;
+    layout->setCacheEnabled(true);
+    m_shaped.push_back(block.blockNumber());
+    if (m_shaped.size() <= shapedBlocks)
+        return;
+    // A number may name another block by now (the log was cleared): at worst that block is
+    // laid out again.
+    const QTextBlock oldest = document()->findBlockByNumber(m_shaped.front());
+    m_shaped.pop_front();
+    if (!oldest.isValid() || oldest == block || !oldest.layout()->cacheEnabled())
+        return;
+    // A layout lets its glyphs go at the end of a layout with the cache off (clearing it
+    // would drop only its lines): one without lines, laid out again if it is ever shown.
+    QTextLayout *old = oldest.layout();
+    old->setCacheEnabled(false);
+    old->beginLayout();
+    old->endLayout();
 }
 
 void LogLayout::applyFormats(const QTextBlock &block) const

@@ -2,6 +2,8 @@
 
 #include <QPlainTextDocumentLayout>
 
+#include <deque>
+
 class LogStyles;
 
 // The chat log's document layout: the plain text layout, with each block given the formats of
@@ -11,6 +13,11 @@ class LogStyles;
 // plain. Only the blocks that are laid out, those shown or passed on the way, ever hold
 // formats: a log of a million entries costs the memory of a plain one, and an arrival stays
 // one insert.
+//
+// The latest blocks laid out, at most shapedBlocks of them, keep their shaped glyphs, so that
+// painting the view again (as every arrival does) does not shape its lines anew; a block
+// further back lets its glyphs go, and its lines with them, and is laid out again if it is
+// ever shown.
 class LogLayout : public QPlainTextDocumentLayout
 {
     Q_OBJECT
@@ -28,11 +35,15 @@ public:
 
     QRectF blockBoundingRect(const QTextBlock &block) const override;
 
+    // More than the lines of any view: a block in view never lets its glyphs go.
+    static constexpr size_t shapedBlocks = 512;
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
     void applyFormats(const QTextBlock &block) const;
+    void keepShaped(const QTextBlock &block) const;
 
     const LogStyles *m_styles = nullptr;
     // While a block is given its formats: the change the document reports for it is this
@@ -41,4 +52,6 @@ private:
     mutable int m_applyingFrom = 0;
     mutable int m_applyingLength = 0;
     bool m_changing = false;
+    // The numbers of the blocks that keep their glyphs, the latest laid out last.
+    mutable std::deque<int> m_shaped;
 };
