@@ -330,6 +330,11 @@ int main(int argc, char *argv[])
     };
     tabRow(u"complete"_s, u"the letter most names begin with"_s);
     tabRow(u"complete-all"_s, u"every name beginning with the word"_s);
+    const double afterWhispers = r.value(u"complete/first-tab-after-whispers"_s, u"real_time"_s);
+    out << "| 8. Name completion: the first Tab after 10,000 names never seen before were "
+           "whispered with | "
+        << num(afterWhispers, 1) << " µs | — | — | ≤ 1 ms per Tab | " << met(afterWhispers, 1000)
+        << " |\n";
     out << "\nRatio: Quorrel's cost ÷ the floor's cost (time per line or entry, bytes per entry, "
            "start time, growth); for figure 5, the time to deliver ÷ the rule's least.\n"
         << "Machine: " << QThread::idealThreadCount() << " cores (nproc), "
