@@ -1,4 +1,5 @@
 #include "accountsettings.h"
+#include "afterfirstframe.h"
 #include "commandline.h"
 #include "displayguard.h"
 #include "frmbot.h"
@@ -11,8 +12,6 @@
 #include <QWindow>
 
 #include <cstdio>
-#include <functional>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -25,37 +24,6 @@ int finish(const CommandLine &commandLine)
     std::fputs(commandLine.text().toLocal8Bit().constData(), out);
     return commandLine.exitCode();
 }
-
-// Calls a function once a window has shown its first frame: on its first expose, queued behind
-// the paint that answers it.
-class AfterFirstFrame : public QObject
-{
-public:
-    AfterFirstFrame(QWindow *window, std::function<void()> then)
-        : QObject(window), m_then(std::move(then))
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_then();
-                    deleteLater();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_then;
-};
 
 } // namespace
 

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 
 // One Quorrel per profile: a second on the same settings and logs would write over the
-// first's. The lock is a file that names the process holding it; a lock whose process is
-// gone, left by a crash, is taken over, and a live one never is, however old.
+// first's. The lock is the system's lock on a file (flock), which goes with the process that
+// holds it, however that process ends: a lock left by a crash is free at once, and a live
+// one is never taken over, however old. The file names the process holding it, for a person
+// looking, and is removed when the lock is let go.
 class ProfileLock
 {
 public:
@@ -15,7 +16,10 @@ public:
         Failed,        // the lock file cannot be written; errorText says why
     };
 
-    explicit ProfileLock(const QString &path);
+    explicit ProfileLock(const QString &path) : m_path(path) {}
+    ~ProfileLock();
+    ProfileLock(const ProfileLock &) = delete;
+    ProfileLock &operator=(const ProfileLock &) = delete;
 
     // Takes the lock, making its folder when it is missing. The lock is held until this
     // object is gone.
@@ -23,7 +27,9 @@ public:
     const QString &errorText() const { return m_errorText; }
 
 private:
+    Outcome fail(int error);
+
     QString m_path;
-    QLockFile m_lock;
+    int m_fd = -1;
     QString m_errorText;
 };

@@ -198,9 +198,10 @@ void TestFrmBot::windowAndMenu()
     QVERIFY(!f.bot.userPanel()->isVisible());
     QVERIFY(!f.bot.findBar()->isVisible());
 
-    // Quorrel's own icon, in the sizes drawn for a window's frame.
-    QCOMPARE(f.bot.windowIcon().availableSizes(),
-             (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
+    // Quorrel's own icon, in the sizes drawn for a window's frame, once the first frame is
+    // shown.
+    QTRY_COMPARE(f.bot.windowIcon().availableSizes(),
+                 (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
     QVERIFY(!f.bot.windowIcon().pixmap(32).toImage().isNull());
 
     QCOMPARE(f.bot.txtChat->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);

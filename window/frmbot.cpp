@@ -2,6 +2,7 @@
 
 #include "accountdialog.h"
 #include "accountsettings.h"
+#include "afterfirstframe.h"
 #include "chatlog.h"
 #include "clientlayout.h"
 #include "connectionstatus.h"
@@ -64,7 +65,6 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
       m_windowSettings(m_settings->fileName())
 {
     setWindowTitle(u"Quorrel"_s);
-    setWindowIcon(quorrelIcon());
     buildControls();
 
     m_logFile = new LogFile(this);
@@ -371,6 +371,17 @@ void frmBot::mnuExit_Click()
     WindowPlace::save(*this, m_windowSettings);
     m_client->close();
     endProgram();
+}
+
+void frmBot::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The icon's first picture loads the toolkit's image readers, which the first frame can do
+    // without: the frame shows the icon a moment later.
+    if (!m_iconAsked && windowHandle()) {
+        m_iconAsked = true;
+        new AfterFirstFrame(windowHandle(), [this] { setWindowIcon(quorrelIcon()); });
+    }
 }
 
 void frmBot::closeEvent(QCloseEvent *event)

@@ -98,6 +98,8 @@ public:
     QAction *mnuExit;
 
 protected:
+    // The window's icon comes once its first frame is shown.
+    void showEvent(QShowEvent *event) override;
     // The window's place is kept when the frame closes it, as by Exit.
     void closeEvent(QCloseEvent *event) override;
     // The modal box that shows an assigned name; returns once it is closed.
@@ -126,6 +128,7 @@ private:
     SendHistory m_history;
     ViewMenus m_menus;
     QAction *m_mnuAccount = nullptr;
+    bool m_iconAsked = false;
     UserListPanel *m_fraUsers = nullptr;
     FindBar *m_fraFind = nullptr;
     StatusLine *m_lblStatus = nullptr;
