@@ -30,7 +30,7 @@ namespace {
 
 constexpr int users = 10'000;
 constexpr int speakers = NameCompleter::recentNames;
-constexpr int lines = 4 * speakers;
+constexpr int lines = NameCompleter::recentLines;
 
 struct Channel
 {

@@ -21,13 +21,13 @@ void NameCompleter::spoke(QStringView name)
 {
     if (name.isEmpty())
         return;
-    const qsizetype latest = (m_next + spokenLines - 1) % spokenLines;
+    const qsizetype latest = (m_next + recentLines - 1) % recentLines;
     if (m_spoken[latest] == name)
         return;
     // The slot's own buffer takes the name where it has room: no allocation once the ring is
     // full, unless a completion still holds the name it had.
     m_spoken[m_next].setUnicode(name.data(), name.size());
-    m_next = (m_next + 1) % spokenLines;
+    m_next = (m_next + 1) % recentLines;
 }
 
 QStringList NameCompleter::recent() const
@@ -36,8 +36,8 @@ QStringList NameCompleter::recent() const
         return m_recentSource(recentNames);
     QStringList names;
     QSet<QString> seen;
-    for (qsizetype k = 1; k <= spokenLines && names.size() < recentNames; ++k) {
-        const QString &name = m_spoken[(m_next + spokenLines - k) % spokenLines];
+    for (qsizetype k = 1; k <= recentLines && names.size() < recentNames; ++k) {
+        const QString &name = m_spoken[(m_next + recentLines - k) % recentLines];
         if (name.isEmpty())
             break;
         if (!seen.contains(name)) {

@@ -35,8 +35,9 @@ public:
     };
 
     // At most this many of the names that spoke last come first, from the names of the last
-    // 4 × recentNames lines.
+    // recentLines lines.
     static constexpr qsizetype recentNames = 100;
+    static constexpr int recentLines = 4 * recentNames;
 
     explicit NameCompleter(const UserListModel *channel = nullptr) : m_channel(channel) {}
     void setChannel(const UserListModel *channel) { m_channel = channel; }
@@ -103,8 +104,7 @@ private:
     // Who said each of the latest lines, in a ring (the next to be written at m_next): a busy
     // channel says something with every line, so a line costs one copy of a name into a slot
     // of its own, and the recent names are picked out only when a completion begins.
-    static constexpr qsizetype spokenLines = 4 * recentNames;
-    std::array<QString, spokenLines> m_spoken;
+    std::array<QString, recentLines> m_spoken;
     qsizetype m_next = 0;
     std::function<QStringList(qsizetype)> m_recentSource;
 

@@ -21,7 +21,7 @@ WindowNames::WindowNames(const QString &settingsFile, const UserListModel &users
     // The names that spoke last are read from the log when a completion begins, from as many
     // of its latest lines as the completer would keep itself.
     m_completer->setRecentSource([&log, ownName = std::move(ownName)](qsizetype most) {
-        return log.recentSpeakers(most, int(4 * NameCompleter::recentNames), ownName());
+        return log.recentSpeakers(most, NameCompleter::recentLines, ownName());
     });
     IgnoreSettings(settingsFile).keep(*m_ignored);
     connect(m_logNames, &LogNames::nameMenuRequested, m_menu,
