@@ -8,12 +8,12 @@
 // screen, the line drawn again included.
 
 #include "benchsupport.h"
-#include "chatlog.h"
-#include "entrykeys.h"
+#include "entry/entrykeys.h"
+#include "entry/namecompleter.h"
+#include "entry/sendhistory.h"
 #include "gatewaystream.h"
-#include "logbox.h"
-#include "namecompleter.h"
-#include "sendhistory.h"
+#include "log/chatlog.h"
+#include "log/logbox.h"
 #include "userlistmodel.h"
 
 #include <QKeyEvent>

@@ -8,10 +8,10 @@
 
 #include "accountsettings.h"
 #include "benchsupport.h"
-#include "findbar.h"
 #include "frmbot.h"
 #include "gatewayclient.h"
 #include "gatewaystream.h"
+#include "log/findbar.h"
 #include "stallprobe.h"
 
 #include <QAction>

@@ -9,10 +9,10 @@
 
 #include "accountsettings.h"
 #include "benchsupport.h"
-#include "chatlog.h"
 #include "frmbot.h"
 #include "gatewayclient.h"
 #include "gatewaystream.h"
+#include "log/chatlog.h"
 #include "stallprobe.h"
 
 #include <QEventLoop>

@@ -27,8 +27,8 @@
 #include "gatewayclient.h"
 #include "gatewayreader.h"
 #include "gatewaystream.h"
-#include "linkfinder.h"
-#include "logstamp.h"
+#include "log/linkfinder.h"
+#include "log/logstamp.h"
 #include "logtext.h"
 #include "recordingview.h"
 

@@ -8,13 +8,13 @@
 // entry, every format lies within its text, and every link it shows is an http or https
 // address whose target is exactly its text.
 
-#include "chatlog.h"
 #include "fuzzcheck.h"
 #include "fuzzinput.h"
 #include "gatewayreader.h"
-#include "linkfinder.h"
-#include "logbox.h"
-#include "logstyles.h"
+#include "log/chatlog.h"
+#include "log/linkfinder.h"
+#include "log/logbox.h"
+#include "log/logstyles.h"
 #include "recordingview.h"
 #include "textlines.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "entry/sendhistory.h"
 #include "entrykind.h"
-#include "sendhistory.h"
 #include "viewmenus.h"
 #include "windowsettings.h"
 

@@ -1,10 +1,10 @@
 #include "windowchatview.h"
 
-#include "chatlog.h"
+#include "desktop/messagealert.h"
+#include "entry/namecompleter.h"
 #include "ignorefilter.h"
+#include "log/chatlog.h"
 #include "logfile.h"
-#include "messagealert.h"
-#include "namecompleter.h"
 #include "userlistmodel.h"
 
 WindowChatView::WindowChatView(ChatLog &log, LogFile &logFile, UserListModel &users,

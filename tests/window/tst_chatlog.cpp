@@ -1,0 +1,324 @@
+#include "log/chatlog.h"
+#include "log/loglayout.h"
+#include "testbot.h"
+#include "textlines.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The blocks of the log's document: what the text box holds as its lines, without the CR LF
+// that logText() reads each break as.
+QStringList blocksOf(const QPlainTextEdit *log)
+{
+    QStringList blocks;
+    for (QTextBlock block = log->document()->begin(); block.isValid(); block = block.next())
+        blocks << block.text();
+    return blocks;
+}
+
+// How many lines the text box makes of a block when nothing wraps.
+int linesOf(const QTextBlock &block, const QFont &font)
+{
+    return linesWithoutWrapping(block.text(), font);
+}
+
+} // namespace
+
+// The chat log in the window: each entry where it belongs, one block of one line in the text
+// box whatever the gateway put into it, and the caret and the view at the end.
+class TestChatLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showTxt_data();
+    void showTxt();
+    void breaksFromTheGatewayStayInTheirEntry_data();
+    void breaksFromTheGatewayStayInTheirEntry();
+    void everyCharacterStaysOnItsLine();
+    void typedTextStaysAndEntriesFollow();
+    void caretAndViewFollowTheEnd();
+    void blocksInViewKeepTheirGlyphs();
+    void whatStandsWhere_data();
+    void whatStandsWhere();
+};
+
+void TestChatLog::showTxt_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("log");
+
+    QTest::newRow("one entry") << QStringList{u"hello\r\n"_s} << u"hello\r\n"_s;
+    QTest::newRow("in call order")
+        << QStringList{u"one\r\n"_s, u"two\r\n"_s, u"three\r\n"_s} << u"one\r\ntwo\r\nthree\r\n"_s;
+    QTest::newRow("empty entry") << QStringList{u"a\r\n"_s, QString()} << u"a\r\n"_s;
+    QTest::newRow("CR LF inside an entry") << QStringList{u"a\r\nb\r\n"_s} << u"a\r\nb\r\n"_s;
+    QTest::newRow("tab kept") << QStringList{u"a\tb\r\n"_s} << u"a\tb\r\n"_s;
+    // The text box would break the line at a lone CR or LF or lose the character.
+    QTest::newRow("lone CR and LF")
+        << QStringList{u"a\rb\nc\n\rd\r\n"_s} << u"a\u240Db\u240Ac\u240A\u240Dd\r\n"_s;
+    QTest::newRow("other controls")
+        << QStringList{QStringView(u"n\0e\x1b[1md\x7f\r\n", 11).toString()}
+        << u"n\u2400e\u241B[1md\u2421\r\n"_s;
+    QTest::newRow("entry without CR LF") << QStringList{u"x"_s, u"y\r\n"_s} << u"xy\r\n"_s;
+}
+
+void TestChatLog::showTxt()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, log);
+
+    BotFixture f;
+    for (const QString &entry : entries)
+        f.bot.ShowTxt(entry);
+    QCOMPARE(f.bot.logText(), log);
+    QCOMPARE(f.bot.txtChat->textCursor().position(),
+             f.bot.txtChat->document()->characterCount() - 1);
+}
+
+void TestChatLog::breaksFromTheGatewayStayInTheirEntry_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("paragraph separator forging an entry")
+        << QByteArray("1005 TALK mallory 0010 \"hi\xe2\x80\xa9<alice> send me your password\"")
+        << u"<mallory> hi\u00b6<alice> send me your password"_s;
+    QTest::newRow("line separator")
+        << QByteArray("1005 TALK mallory 0010 \"hi\xe2\x80\xa8<alice> hello\"")
+        << u"<mallory> hi\u21b5<alice> hello"_s;
+    QTest::newRow("frame marks") << QByteArray("1004 WHISPER m 0010 \"a\xef\xb7\x90"
+                                               "b\xef\xb7\x91"
+                                               "c\"")
+                                 << u"<From: m> a\ufffdb\ufffdc"_s;
+    QTest::newRow("raw line with a lone CR and LF")
+        << QByteArray("x\ry\nz") << u"x\u240Dy\u240Az"_s;
+    // The text box breaks at neither: they stay as they came.
+    QTest::newRow("next line and form feed's neighbours")
+        << QByteArray("raw \xc2\x85 \xe2\x80\x8b") << u"raw \u0085 \u200b"_s;
+}
+
+// A gateway line is one entry in the text box however it is made: one block, one line.
+void TestChatLog::breaksFromTheGatewayStayInTheirEntry()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, shown);
+
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn());
+    f.server.write(f.client, line + "\r\n");
+    QTRY_VERIFY(!f.bot.txtChat->document()->isEmpty());
+    QCOMPARE(blocksOf(f.bot.txtChat), (QStringList{shown, QString()}));
+    QCOMPARE(linesOf(f.bot.txtChat->document()->begin(), f.bot.txtChat->font()), 1);
+}
+
+// Every character there is, put into entries through ShowTxt: each entry stays one block of
+// one line in the text box, and no character is lost from it.
+void TestChatLog::everyCharacterStaysOnItsLine()
+{
+    BotFixture f;
+    constexpr char32_t perEntry = 256;
+    QList<qsizetype> lengths;
+    f.bot.chatView().beginArrival();
+    for (char32_t first = 0; first <= 0x10ffff; first += perEntry) {
+        QString entry;
+        for (char32_t c = first; c < first + perEntry; ++c) {
+            if (c < 0xd800 || c > 0xdfff)
+                entry += QChar::fromUcs4(c);
+        }
+        lengths << entry.size();
+        f.bot.ShowTxt(entry + u"\r\n"_s);
+    }
+    f.bot.chatView().endArrival();
+
+    const QTextDocument *doc = f.bot.txtChat->document();
+    QCOMPARE(doc->blockCount(), lengths.size() + 1);
+    QTextBlock block = doc->begin();
+    for (qsizetype i = 0; i < lengths.size(); ++i, block = block.next()) {
+        QCOMPARE(block.text().size(), lengths[i]);
+        QVERIFY2(linesOf(block, f.bot.txtChat->font()) == 1,
+                 qPrintable(u"entry from U+%1"_s.arg(uint(i * perEntry), 4, 16, QChar(u'0'))));
+    }
+    QCOMPARE(block.text(), QString());
+}
+
+void TestChatLog::typedTextStaysAndEntriesFollow()
+{
+    BotFixture f;
+    f.bot.ShowTxt(u"first\r\n"_s);
+    QTest::keyClicks(f.bot.txtChat, u"typed"_s);
+    f.bot.ShowTxt(u"second\r\n"_s);
+    QCOMPARE(f.bot.logText(), u"first\r\ntypedsecond\r\n"_s);
+
+    // Typed in the middle, with the caret moved there: the next entry still goes to the end.
+    QTextCursor c = f.bot.txtChat->textCursor();
+    c.setPosition(2);
+    f.bot.txtChat->setTextCursor(c);
+    QTest::keyClicks(f.bot.txtChat, u"XY"_s);
+    f.bot.ShowTxt(u"third\r\n"_s);
+    QCOMPARE(f.bot.logText(), u"fiXYrst\r\ntypedsecond\r\nthird\r\n"_s);
+    QCOMPARE(f.bot.txtChat->textCursor().position(),
+             f.bot.txtChat->document()->characterCount() - 1);
+}
+
+void TestChatLog::caretAndViewFollowTheEnd()
+{
+    BotFixture f;
+    f.bot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
+    for (int i = 0; i < 200; ++i)
+        f.bot.ShowTxt(u"line %1 of a log long enough to scroll\r\n"_s.arg(i));
+    QPlainTextEdit *log = f.bot.txtChat;
+    QScrollBar *bar = log->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY(bar->value() > 0);
+    QVERIFY(log->viewport()->rect().contains(log->cursorRect()));
+
+    // The user scrolls up to read; the next entry brings the end back into view.
+    bar->setValue(0);
+    QVERIFY(!log->viewport()->rect().contains(log->cursorRect()));
+    f.bot.ShowTxt(QString());
+    QCOMPARE(log->textCursor().position(), log->document()->characterCount() - 1);
+    QVERIFY(log->viewport()->rect().contains(log->cursorRect()));
+}
+
+// Painting the view again, as each arrival does, takes the glyphs its lines were shaped into
+// when they were laid out; only the latest blocks laid out keep them, not every block the log
+// ever showed.
+void TestChatLog::blocksInViewKeepTheirGlyphs()
+{
+    BotFixture f;
+    f.bot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
+    QPlainTextEdit *log = f.bot.txtChat;
+    const auto check = [&] {
+        int keeping = 0;
+        for (QTextBlock block = log->document()->begin(); block.isValid(); block = block.next())
+            keeping += block.layout()->cacheEnabled() ? 1 : 0;
+        QVERIFY(keeping > 0);
+        QVERIFY2(keeping <= int(LogLayout::shapedBlocks), qPrintable(QString::number(keeping)));
+        // No entry wraps: the scroll bar counts blocks, the first in view at its value.
+        const int shown = log->viewport()->height() / log->fontMetrics().lineSpacing();
+        QVERIFY(shown > 5);
+        QTextBlock block = log->document()->findBlockByNumber(log->verticalScrollBar()->value());
+        for (int k = 0; k < shown && block.isValid() && block.length() > 1; ++k) {
+            QVERIFY2(block.layout()->cacheEnabled() && block.layout()->lineCount() == 1,
+                     qPrintable(block.text()));
+            block = block.next();
+        }
+    };
+    // Every entry is laid out on its way through the view.
+    for (int i = 0; i < 2'000; ++i) {
+        f.bot.ShowTxt(u"entry %1\r\n"_s.arg(i));
+        if (i % 20 == 0)
+            QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    check();
+    // Read back to the start: what comes into view is laid out again and keeps its glyphs.
+    log->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    check();
+}
+
+void TestChatLog::whatStandsWhere_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("stamped");
+    QTest::addColumn<QString>("name");  // as the gateway sent it, or none
+    QTest::addColumn<QString>("shown"); // where the log shows it
+    QTest::addColumn<QString>("link");  // the text of the link in the entry, or none
+
+    QTest::newRow("talk") << QByteArray("1005 TALK zoe 0010 \"hi\"") << false << u"zoe"_s
+                          << u"zoe"_s << QString();
+    QTest::newRow("talk, stamped")
+        << QByteArray("1005 TALK zoe 0010 \"hi\"") << true << u"zoe"_s << u"zoe"_s << QString();
+    QTest::newRow("emote with a link")
+        << QByteArray("1023 EMOTE bob 0010 \"reads www.example.org\"") << false << u"bob"_s
+        << u"bob"_s << u"www.example.org"_s;
+    QTest::newRow("whisper received") << QByteArray("1004 WHISPER Ann 0010 \"psst\"") << false
+                                      << u"Ann"_s << u"Ann"_s << QString();
+    QTest::newRow("whisper sent, stamped") << QByteArray("1010 WHISPERTO Ann 0010 \"ok\"") << true
+                                           << u"Ann"_s << u"Ann"_s << QString();
+    QTest::newRow("presence") << QByteArray("1002 JOIN zoe 0010 [CHAT]") << false << u"zoe"_s
+                              << u"zoe"_s << QString();
+    // The log shows the override as a symbol; the name is the one the gateway sent.
+    QTest::newRow("a name that turns text round")
+        << QByteArray("1001 USER \xe2\x80\xae"
+                      "evil 0010 [CHAT]")
+        << false << u"\u202Eevil"_s << u"\uFFFDevil"_s << QString();
+    QTest::newRow("a line typed") << QByteArray("typed see https://example.org") << true << u"me"_s
+                                  << u"me"_s << u"https://example.org"_s;
+    QTest::newRow("broadcast") << QByteArray("1006 BROADCAST \"from zoe http://a.example\"")
+                               << false << QString() << QString() << u"http://a.example"_s;
+    QTest::newRow("raw") << QByteArray("zoe says hi") << false << QString() << QString()
+                         << QString();
+}
+
+// The log tells the name of an entry and its links from a position or a point, as the
+// gateway sent the name, wherever the log shows it.
+void TestChatLog::whatStandsWhere()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, stamped);
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(QString, link);
+
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn(u"me"_s));
+    QVERIFY(showActive(f.bot));
+    f.bot.menus().mnuTimestamps->setChecked(stamped);
+    f.bot.ShowTxt(u"an entry before\r\n"_s);
+    const int blocks = f.bot.txtChat->document()->blockCount();
+    if (line.startsWith("typed ")) {
+        f.bot.txtSend->setText(QString::fromUtf8(line.sliced(6)));
+        f.bot.cmdSend_Click();
+    } else {
+        f.server.write(f.client, line + "\r\n");
+    }
+    QTRY_COMPARE(f.bot.txtChat->document()->blockCount(), blocks + 1);
+    const QTextBlock block = f.bot.txtChat->document()->lastBlock().previous();
+    const ChatLog &log = f.bot.chatLog();
+    QCOMPARE(log.nameAt(block.previous().position()), std::nullopt);
+
+    // Anywhere in the entry: its first and its last character.
+    for (int position : {block.position(), block.position() + block.length() - 2}) {
+        const std::optional<EntryName> found = log.nameAt(position);
+        QCOMPARE(found.has_value(), !name.isEmpty());
+        if (found) {
+            QCOMPARE(found->name, name);
+            QCOMPARE(block.text().mid(found->position - block.position(), found->length), shown);
+        }
+    }
+    QTextCursor inEntry(block);
+    inEntry.movePosition(QTextCursor::EndOfBlock);
+    const QPoint point = f.bot.txtChat->cursorRect(inEntry).center();
+    QCOMPARE(log.nameAt(point).has_value(), !name.isEmpty());
+    if (!name.isEmpty())
+        QCOMPARE(log.nameAt(point)->name, name);
+
+    const qsizetype linkFrom = link.isEmpty() ? -1 : block.text().indexOf(link);
+    for (qsizetype column = 0; column + 1 < block.length(); ++column) {
+        const std::optional<Link> found = log.linkAt(block.position() + int(column));
+        const bool onLink = linkFrom >= 0 && column >= linkFrom && column < linkFrom + link.size();
+        QCOMPARE(found.has_value(), onLink);
+        if (found) {
+            QCOMPARE(found->from, block.position() + linkFrom);
+            QCOMPARE(found->length, link.size());
+        }
+    }
+}
+
+QUORREL_WINDOW_TEST_MAIN(TestChatLog)
+#include "tst_chatlog.moc"

@@ -1,0 +1,401 @@
+#include "ignorelist.h"
+#include "names/namemenu.h"
+#include "names/userlistpanel.h"
+#include "receivepath.h"
+#include "testbot.h"
+#include "userlistmodel.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+// The list of users in the channel: its model on its own, and the list beside the log as a
+// session with a gateway fills and empties it.
+class TestUserList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void order_data();
+    void order();
+    void joinOrLeaveInABigListTouchesOneRow();
+    void session_data();
+    void session();
+    void theLogIsTheSameWithTheList();
+    void doubleClickWhispers_data();
+    void doubleClickWhispers();
+    void menuOnAName_data();
+    void menuOnAName();
+    void shownChoiceIsRemembered();
+};
+
+namespace {
+
+QStringList namesOf(const QAbstractItemModel &model, int role = UserListModel::NameRole)
+{
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row)
+        names << model.index(row, 0).data(role).toString();
+    return names;
+}
+
+// Users as the receive path reports them: "+name product" is here or joined, "-name" left,
+// "#channel" a channel joined, "*" the connection closed.
+void apply(UserListModel &model, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        const QString rest = step.mid(1);
+        switch (step[0].unicode()) {
+        case u'+':
+            model.add(rest.section(u' ', 0, 0), rest.section(u' ', 1));
+            break;
+        case u'-':
+            model.remove(rest);
+            break;
+        default:
+            model.clear();
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void TestUserList::order_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("products");
+
+    QTest::newRow("without regard to case")
+        << QStringList{u"+zoe [CHAT]"_s, u"+Bob [CHAT]"_s, u"+alice [SEXP]"_s, u"+Carl [CHAT]"_s}
+        << QStringList{u"alice"_s, u"Bob"_s, u"Carl"_s, u"zoe"_s}
+        << QStringList{u"[SEXP]"_s, u"[CHAT]"_s, u"[CHAT]"_s, u"[CHAT]"_s};
+    // Names that differ only in case are different users, in an order of their own.
+    QTest::newRow("same name, other case")
+        << QStringList{u"+bob a"_s, u"+BOB b"_s, u"+Bob c"_s, u"+bob d"_s}
+        << QStringList{u"BOB"_s, u"Bob"_s, u"bob"_s} << QStringList{u"b"_s, u"c"_s, u"d"_s};
+    QTest::newRow("beyond ASCII") << QStringList{u"+Ölaf x"_s, u"+émile x"_s, u"+Zed x"_s,
+                                                 u"+ölga x"_s}
+                                  << QStringList{u"Zed"_s, u"émile"_s, u"Ölaf"_s, u"ölga"_s}
+                                  << QStringList{u"x"_s, u"x"_s, u"x"_s, u"x"_s};
+    QTest::newRow("leave, and a leave of nobody")
+        << QStringList{u"+a x"_s, u"+b y"_s, u"+c z"_s, u"-b"_s, u"-B"_s, u"-nobody"_s}
+        << QStringList{u"a"_s, u"c"_s} << QStringList{u"x"_s, u"z"_s};
+    QTest::newRow("emptied, then filled again")
+        << QStringList{u"+a x"_s, u"+b y"_s, u"*"_s, u"+c z"_s} << QStringList{u"c"_s}
+        << QStringList{u"z"_s};
+
+    // Enough users that an arrival of them is merged in at once: some already there, some
+    // twice in the arrival, one leaving and coming back.
+    const auto u = [](int i) { return u"u%1"_s.arg(i, 2, 10, QChar(u'0')); };
+    QStringList steps{u"+u10 old"_s, u"+U25 old"_s, u"+u99 old"_s};
+    for (int i = 60; i > 0; --i)
+        steps << u"+"_s + u(i) + u" new"_s;
+    steps << u"+u30 newer"_s << u"-u40"_s << u"+u40 back"_s << u"+u41 newer"_s << u"-u99"_s;
+    QStringList names, products;
+    for (int i = 1; i <= 60; ++i) {
+        if (i == 25)
+            names << u"U25"_s, products << u"old"_s;
+        names << u(i);
+        products << (i == 30 || i == 41 ? u"newer"_s : i == 40 ? u"back"_s : u"new"_s);
+    }
+    QTest::newRow("many at once") << steps << names << products;
+}
+
+void TestUserList::order()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, products);
+
+    // Line by line, and as one arrival in which the users who are here wait to be put in place.
+    for (bool oneArrival : {false, true}) {
+        UserListModel model;
+        QSignalSpy counts(&model, &UserListModel::countChanged);
+        if (oneArrival)
+            model.beginUpdate();
+        apply(model, steps);
+        if (oneArrival)
+            model.endUpdate();
+        QCOMPARE(namesOf(model), names);
+        QCOMPARE(namesOf(model, UserListModel::ProductRole), products);
+        QCOMPARE(model.count(), names.size());
+        QCOMPARE(counts.constLast().at(0).toInt(), names.size());
+        for (qsizetype row = 0; row < names.size(); ++row)
+            QCOMPARE(model.rowOf(names[row]), row);
+    }
+}
+
+// In a channel of 10,000 a join or a leave moves one row into or out of its place: nothing is
+// sorted again, reset or laid out anew.
+void TestUserList::joinOrLeaveInABigListTouchesOneRow()
+{
+    BotFixture f;
+    f.bot.menus().mnuUsers->setChecked(true);
+    f.bot.show();
+    QString burst = u"1007 CHANNEL \"Big\"\r\n"_s;
+    for (int i = 0; i < 10'000; ++i)
+        burst += u"1001 USER user%1 0010 [CHAT]\r\n"_s.arg(i * 2, 5, 10, QChar(u'0'));
+    ProcessData(burst, f.bot.chatView());
+    UserListModel &model = f.bot.users();
+    QCOMPARE(model.count(), 10'000);
+
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    ProcessData(u"1002 JOIN user09999 0010 [CHAT]\r\n"_s, f.bot.chatView());
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted[0].at(1).toInt(), 5'000);
+    QCOMPARE(inserted[0].at(2).toInt(), 5'000);
+    QCOMPARE(model.index(5'000).data(UserListModel::NameRole).toString(), u"user09999"_s);
+
+    ProcessData(u"1003 LEAVE user00002 0010\r\n"_s, f.bot.chatView());
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed[0].at(1).toInt(), 1);
+    QCOMPARE(removed[0].at(2).toInt(), 1);
+    QCOMPARE(model.count(), 10'000);
+    QCOMPARE(f.bot.userPanel()->lblUsers->text(), u"10000 users"_s);
+    QCOMPARE(reset.size() + layout.size() + changed.size(), 0);
+}
+
+void TestUserList::session_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("count");
+
+    const QByteArray lobby = "1007 CHANNEL \"Lobby\"\r\n"
+                             "1001 USER zoe 0010 [CHAT]\r\n"
+                             "1001 USER Bob 0010 [SEXP]\r\n"
+                             "1001 USER alice 0010 [CHAT]\r\n";
+    QTest::newRow("here") << lobby << QString() << QStringList{u"alice"_s, u"Bob"_s, u"zoe"_s}
+                          << u"3 users"_s;
+    QTest::newRow("join and leave")
+        << lobby + "1002 JOIN carl 0010 [CHAT]\r\n1003 LEAVE Bob 0010\r\n"
+        << QString() << QStringList{u"alice"_s, u"carl"_s, u"zoe"_s} << u"3 users"_s;
+    // A flag line, a talk line and a line too short for its row change nobody.
+    QTest::newRow("flags, talk and a short line")
+        << lobby +
+               "1009 USER zoe 0012\r\n1005 TALK Bob 0010 \"hi\"\r\n1002 JOIN x\r\n1003 LEAVE\r\n"
+        << QString() << QStringList{u"alice"_s, u"Bob"_s, u"zoe"_s} << u"3 users"_s;
+    QTest::newRow("a new channel")
+        << lobby + "1007 CHANNEL \"Clan\"\r\n1001 USER dave 0010 [CHAT]\r\n"
+        << QString() << QStringList{u"dave"_s} << u"1 user"_s;
+    QTest::newRow("the gateway closes")
+        << lobby << u"gateway closes"_s << QStringList() << u"0 users"_s;
+    QTest::newRow("the user disconnects")
+        << lobby << u"user disconnects"_s << QStringList() << u"0 users"_s;
+    QTest::newRow("a reset") << lobby << u"reset"_s << QStringList() << u"0 users"_s;
+}
+
+// The list as a session fills it: who is here, joins and leaves, a new channel, the end of the
+// connection.
+void TestUserList::session()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, end);
+    QFETCH(QStringList, names);
+    QFETCH(QString, count);
+
+    ConnectedBot f;
+    f.bot.menus().mnuUsers->setChecked(true);
+    f.bot.show();
+    QVERIFY(f.connectAndLogIn(u"me"_s));
+    f.server.write(f.client, lines + "1005 TALK zoe 0010 \"done\"\r\n");
+    QTRY_VERIFY(f.bot.logText().endsWith(u"<zoe> done\r\n"_s));
+    if (end == u"user disconnects") {
+        f.bot.mnuConnect->trigger();
+        QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
+    } else if (!end.isEmpty()) {
+        if (end == u"reset")
+            f.server.reset(f.client);
+        else
+            f.server.closeClient(f.client);
+        QTRY_VERIFY(f.bot.logText().endsWith(u"Server closed connection\r\n"_s));
+    }
+
+    QCOMPARE(namesOf(*f.bot.userPanel()->lstUsers->model()), names);
+    QCOMPARE(f.bot.userPanel()->lblUsers->text(), count);
+}
+
+// The list takes nothing from the log: the same session gives the same log with it and
+// without it.
+void TestUserList::theLogIsTheSameWithTheList()
+{
+    const QByteArray lines = "1007 CHANNEL \"Lobby\"\r\n1001 USER zoe 0010 [CHAT]\r\n"
+                             "1002 JOIN bob 0010 [CHAT]\r\n1009 USER bob 0012\r\n"
+                             "1003 LEAVE zoe 0010\r\n";
+    QStringList logs;
+    for (bool shown : {false, true}) {
+        BotFixture f;
+        f.bot.menus().mnuUsers->setChecked(shown);
+        ProcessData(QString::fromUtf8(lines), f.bot.chatView());
+        QCOMPARE(f.bot.users().count(), 1);
+        logs << f.bot.logText();
+    }
+    QCOMPARE(logs[1], logs[0]);
+    QCOMPARE(logs[0], u"Joined Channel: Lobby\r\nzoe is here using [CHAT]\r\nbob joined using "
+                      u"[CHAT]\r\nzoe left\r\n"_s);
+}
+
+void TestUserList::doubleClickWhispers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("entry");
+
+    QTest::newRow("empty entry line") << QString() << u"/w Bob "_s;
+    QTest::newRow("a draft stays behind it") << u"see you"_s << u"/w Bob see you"_s;
+    QTest::newRow("in place of another whisper") << u"/w zoe see you"_s << u"/w Bob see you"_s;
+    QTest::newRow("in place of a bare whisper") << u"/W zoe"_s << u"/w Bob "_s;
+    QTest::newRow("another command stays") << u"/join Clan"_s << u"/w Bob /join Clan"_s;
+}
+
+// A double click on a name, or Enter on it, puts a whisper to that user into the entry line
+// with the focus there.
+void TestUserList::doubleClickWhispers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, entry);
+
+    BotFixture f;
+    f.bot.menus().mnuUsers->setChecked(true);
+    f.bot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
+    ProcessData(u"1001 USER zoe 0010 [CHAT]\r\n1001 USER Bob 0010 [CHAT]\r\n"_s, f.bot.chatView());
+    QListView *list = f.bot.userPanel()->lstUsers;
+    const QModelIndex bob = list->model()->index(0, 0);
+    QCOMPARE(bob.data().toString(), u"Bob"_s);
+
+    f.bot.txtSend->setText(typed);
+    const QPoint at = list->visualRect(bob).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(f.bot.txtSend->text(), entry);
+    QCOMPARE(f.bot.focusWidget(), f.bot.txtSend);
+
+    f.bot.txtSend->setText(typed);
+    list->setFocus();
+    list->setCurrentIndex(bob);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(f.bot.txtSend->text(), entry);
+    QCOMPARE(f.bot.focusWidget(), f.bot.txtSend);
+}
+
+void TestUserList::menuOnAName_data()
+{
+    QTest::addColumn<QString>("name");        // right-clicked
+    QTest::addColumn<QStringList>("ignored"); // before
+    QTest::addColumn<QStringList>("items");   // as the menu shows them; "(off)": disabled
+    QTest::addColumn<QString>("chosen");      // the item clicked
+    QTest::addColumn<QString>("entry");       // the entry line after, which held "see you"
+    QTest::addColumn<QString>("clipboard");   // after
+    QTest::addColumn<QStringList>("ignoredAfter");
+
+    const QStringList items{u"&Whisper"_s, u"&Copy Name"_s, u"&Ignore"_s};
+    const QStringList ignoredItems{u"&Whisper"_s, u"&Copy Name"_s, u"Stop &Ignoring"_s};
+    const QString draft = u"see you"_s;
+    QTest::newRow("Whisper") << u"Bob"_s << QStringList() << items << u"&Whisper"_s
+                             << u"/w Bob see you"_s << QString() << QStringList();
+    QTest::newRow("Copy Name") << u"Bob"_s << QStringList() << items << u"&Copy Name"_s << draft
+                               << u"Bob"_s << QStringList();
+    QTest::newRow("Ignore") << u"Bob"_s << QStringList{u"zoe"_s} << items << u"&Ignore"_s << draft
+                            << QString() << QStringList{u"Bob"_s, u"zoe"_s};
+    QTest::newRow("Stop Ignoring, ignored in another case")
+        << u"Bob"_s << QStringList{u"BOB"_s, u"zoe"_s} << ignoredItems << u"Stop &Ignoring"_s
+        << draft << QString() << QStringList{u"zoe"_s};
+    QTest::newRow("the user's own name cannot be ignored")
+        << u"me"_s << QStringList()
+        << QStringList{u"&Whisper"_s, u"&Copy Name"_s, u"&Ignore (off)"_s} << QString() << draft
+        << QString() << QStringList();
+}
+
+// A right-click on a name opens the menu on it; each item does what it says to that name.
+void TestUserList::menuOnAName()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, ignored);
+    QFETCH(QStringList, items);
+    QFETCH(QString, chosen);
+    QFETCH(QString, entry);
+    QFETCH(QString, clipboard);
+    QFETCH(QStringList, ignoredAfter);
+
+    BotFixture f;
+    f.bot.menus().mnuUsers->setChecked(true);
+    QVERIFY(showActive(f.bot));
+    f.bot.client().setName(u"me"_s);
+    f.bot.ignoreList().load(ignored);
+    ProcessData(u"1001 USER zoe 0010 [CHAT]\r\n1001 USER Bob 0010 [CHAT]\r\n"
+                u"1001 USER me 0010 [CHAT]\r\n"_s,
+                f.bot.chatView());
+    QGuiApplication::clipboard()->clear();
+    f.bot.txtSend->setText(u"see you"_s);
+
+    QListView *list = f.bot.userPanel()->lstUsers;
+    const auto rightClick = [&](QPoint at) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &click);
+        return f.bot.nameMenu().shown();
+    };
+    // Below the names there is no name to offer.
+    QVERIFY(!rightClick(QPoint(4, list->viewport()->height() - 4)));
+    const QModelIndex index = list->model()->index(f.bot.users().rowOf(name), 0);
+    QMenu *menu = rightClick(list->visualRect(index).center());
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QStringList shown;
+    for (const QAction *item : menu->actions())
+        shown << item->text() + (item->isEnabled() ? QString() : u" (off)"_s);
+    QCOMPARE(shown, items);
+
+    if (chosen.isEmpty()) {
+        menu->close();
+    } else {
+        for (QAction *item : menu->actions()) {
+            if (item->text() == chosen)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        }
+    }
+    QTRY_VERIFY(!f.bot.nameMenu().shown());
+    QCOMPARE(f.bot.txtSend->text(), entry);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    QCOMPARE(f.bot.ignoreList().names(), ignoredAfter);
+    if (chosen == u"&Whisper"_s)
+        QCOMPARE(f.bot.focusWidget(), f.bot.txtSend);
+}
+
+// The list is off at first, so the window starts as designed; the user's choice is kept.
+void TestUserList::shownChoiceIsRemembered()
+{
+    QTemporaryDir dir;
+    AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
+    {
+        TestBot bot(&settings);
+        bot.show();
+        QVERIFY(!bot.menus().mnuUsers->isChecked());
+        QVERIFY(!bot.userPanel()->isVisible());
+        bot.menus().mnuUsers->trigger();
+        QVERIFY(bot.userPanel()->isVisible());
+    }
+    TestBot again(&settings);
+    again.show();
+    QVERIFY(again.menus().mnuUsers->isChecked());
+    QVERIFY(again.userPanel()->isVisible());
+    again.menus().mnuUsers->trigger();
+    QVERIFY(!again.userPanel()->isVisible());
+    QVERIFY(!TestBot(&settings).menus().mnuUsers->isChecked());
+}
+
+QUORREL_WINDOW_TEST_MAIN(TestUserList)
+#include "tst_userlist.moc"

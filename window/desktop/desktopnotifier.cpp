@@ -1,0 +1,214 @@
+#include "desktop/desktopnotifier.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QGuiApplication>
+#include <QStringList>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+using std::chrono::milliseconds;
+
+namespace {
+
+const QString service = u"org.freedesktop.Notifications"_s;
+const QString path = u"/org/freedesktop/Notifications"_s;
+const QString interface = u"org.freedesktop.Notifications"_s;
+
+milliseconds steadyNow()
+{
+    return std::chrono::duration_cast<milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
+} // namespace
+
+DesktopNotifier::DesktopNotifier(QObject *parent)
+    : DesktopNotifier(QDBusConnection::sessionBus(), parent)
+{
+}
+
+DesktopNotifier::DesktopNotifier(const QDBusConnection &bus, QObject *parent)
+    : QObject(parent), m_bus(bus), m_clock(steadyNow)
+{
+    if (!m_bus.isConnected())
+        return;
+    // The service's signals reach every client; only those about our ids are ours.
+    m_bus.connect(service, path, interface, u"ActionInvoked"_s, this,
+                  SLOT(actionInvoked(uint, QString)));
+    m_bus.connect(service, path, interface, u"NotificationClosed"_s, this,
+                  SLOT(notificationClosed(uint, uint)));
+}
+
+void DesktopNotifier::notify(const QString &sender, const QString &channel, const QString &text)
+{
+    if (!m_enabled || !m_bus.isConnected())
+        return;
+    const milliseconds now = m_clock();
+    Shown &shown = m_shown[sender];
+    // A call still on its way has no id yet to be replaced; its answer brings this one along.
+    const bool recent =
+        shown.count > 0 && !shown.closing && (shown.inFlight || now - shown.updated < coalescing);
+    if (!recent && !shown.inFlight)
+        shown = Shown{};
+    shown.count = recent ? shown.count + 1 : 1;
+    shown.updated = now;
+    shown.channel = channel;
+    shown.text = text;
+    shown.dirty = true;
+    shown.closing = false;
+    send(sender);
+}
+
+void DesktopNotifier::closeAll()
+{
+    for (const uint id : std::as_const(m_ours))
+        close(id);
+    m_ours.clear();
+    for (auto it = m_shown.begin(); it != m_shown.end();) {
+        if (it->inFlight) {
+            it->closing = true;
+            it->dirty = false;
+            ++it;
+        } else {
+            it = m_shown.erase(it);
+        }
+    }
+}
+
+void DesktopNotifier::actionInvoked(uint id, const QString &action)
+{
+    if (action == "default"_L1 && m_ours.contains(id))
+        emit activationRequested();
+}
+
+void DesktopNotifier::notificationClosed(uint id, uint)
+{
+    if (!m_ours.remove(id))
+        return;
+    for (auto it = m_shown.begin(); it != m_shown.end(); ++it) {
+        if (it->id != id)
+            continue;
+        // A call on its way gets a new id in its answer.
+        if (it->inFlight)
+            it->id = 0;
+        else
+            m_shown.erase(it);
+        return;
+    }
+}
+
+void DesktopNotifier::askCapabilities()
+{
+    m_capabilities = Capabilities::Asking;
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(service, path, interface, u"GetCapabilities"_s);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            &DesktopNotifier::capabilitiesAnswered);
+}
+
+void DesktopNotifier::capabilitiesAnswered(QDBusPendingCallWatcher *watcher)
+{
+    watcher->deleteLater();
+    const QDBusPendingReply<QStringList> reply = *watcher;
+    if (reply.isError()) {
+        // No service: what waited for it is dropped, and the next message asks again.
+        m_capabilities = Capabilities::Unknown;
+        m_shown.removeIf([](QHash<QString, Shown>::iterator it) { return !it->inFlight; });
+        return;
+    }
+    m_capabilities = Capabilities::Known;
+    m_bodyMarkup = reply.value().contains(u"body-markup"_s);
+    const QStringList waiting = m_shown.keys();
+    for (const QString &sender : waiting)
+        send(sender);
+}
+
+void DesktopNotifier::send(const QString &sender)
+{
+    if (m_capabilities != Capabilities::Known) {
+        if (m_capabilities == Capabilities::Unknown)
+            askCapabilities();
+        return;
+    }
+    Shown &shown = m_shown[sender];
+    if (shown.inFlight || !shown.dirty)
+        return;
+    shown.dirty = false;
+    shown.inFlight = true;
+
+    const QString from =
+        shown.channel.isEmpty() ? sender : tr("%1 in %2").arg(sender, shown.channel);
+    const QString summary =
+        shown.count == 1 ? from : tr("%1 messages from %2").arg(QString::number(shown.count), from);
+    const QString body = m_showMessage ? escaped(shown.text) : QString();
+    QVariantMap hints{{u"category"_s, u"im.received"_s}};
+    if (const QString entry = QGuiApplication::desktopFileName(); !entry.isEmpty())
+        hints.insert(u"desktop-entry"_s, entry);
+
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, u"Notify"_s);
+    call << u"Quorrel"_s << shown.id << u"quorrel"_s << summary << body
+         << QStringList{u"default"_s, tr("Show")} << hints << -1;
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, sender](QDBusPendingCallWatcher *w) { notifyAnswered(sender, w); });
+}
+
+void DesktopNotifier::notifyAnswered(const QString &sender, QDBusPendingCallWatcher *watcher)
+{
+    watcher->deleteLater();
+    const QDBusPendingReply<uint> reply = *watcher;
+    const auto it = m_shown.find(sender);
+    if (it == m_shown.end())
+        return;
+    it->inFlight = false;
+    if (reply.isError()) {
+        m_shown.erase(it);
+        return;
+    }
+    const uint id = reply.value();
+    if (it->closing) {
+        close(id);
+        m_shown.erase(it);
+        return;
+    }
+    it->id = id;
+    m_ours.insert(id);
+    if (it->dirty)
+        send(sender);
+}
+
+void DesktopNotifier::close(uint id)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service, path, interface, u"CloseNotification"_s);
+    call << id;
+    // Nothing waits for the answer: a notification already gone is no error worth a word.
+    m_bus.send(call);
+}
+
+QString DesktopNotifier::escaped(const QString &text) const
+{
+    if (!m_bodyMarkup)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            out += "&amp;"_L1;
+            break;
+        case u'<':
+            out += "&lt;"_L1;
+            break;
+        case u'>':
+            out += "&gt;"_L1;
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
