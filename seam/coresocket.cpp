@@ -35,7 +35,7 @@ QString CoreSocket::path(const Profile &profile)
 {
     const QString name =
         profile.isDefault() ? QString::fromUtf16(Profile::defaultName) : profile.safeName();
-    const QString path = folder() + u'/' + name + u".core"_s;
+    QString path = folder() + u'/' + name + u".core"_s;
     if (QFile::encodeName(path).size() < socketPathBytes)
         return path;
     const QByteArray hash =

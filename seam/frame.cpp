@@ -114,7 +114,7 @@ bool FrameReader::take(QCborMap &map)
 {
     if (m_frames.empty())
         return false;
-    map = std::move(m_frames.front());
+    map.swap(m_frames.front());
     m_frames.pop_front();
     return true;
 }

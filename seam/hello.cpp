@@ -61,7 +61,8 @@ std::optional<Hello> Hello::fromMap(const QCborMap &map)
     else
         return std::nullopt;
     hello.program = program.toString();
-    for (const QCborValue &feature : features.toArray()) {
+    const QCborArray list = features.toArray();
+    for (const auto &feature : list) {
         if (!feature.isString() || feature.toString().size() > maxTextSize)
             return std::nullopt;
         hello.features << feature.toString();
