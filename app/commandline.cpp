@@ -71,24 +71,27 @@ void CommandLine::read(const QStringList &arguments, Stage stage)
         "-left out), oldest first, and exit: 0 with hits, 1 with none, 2 for a query or an "
         "option that cannot be read. Needs no display."_s,
         u"QUERY"_s);
-    const QCommandLineOption from(u"from"_s, u"With --search: only what <NAME> said."_s,
-                                  u"NAME"_s);
+    const QCommandLineOption from(u"from"_s, u"With --search: only what <NAME> said."_s, u"NAME"_s);
     const QCommandLineOption channel(
         u"channel"_s, u"With --search: only the channel or whisper partner <NAME>."_s, u"NAME"_s);
     const QCommandLineOption since(
-        u"since"_s, u"With --search: only from <DATE> on (YYYY-MM-DD, local time)."_s, u"DATE"_s);
+        u"since"_s,
+        u"With --search: only from <DATE> on (YYYY-MM-DD, or YYYY-MM-DDTHH:MM, local time)."_s,
+        u"DATE"_s);
     const QCommandLineOption until(
-        u"until"_s, u"With --search: only until <DATE> (YYYY-MM-DD, local time)."_s, u"DATE"_s);
+        u"until"_s,
+        u"With --search: only until <DATE> (YYYY-MM-DD to its end, or YYYY-MM-DDTHH:MM, local time)."_s,
+        u"DATE"_s);
     const QCommandLineOption importLogs(
         u"import-logs"_s,
         u"Read the log files in [DIR] (the profile's log folder without it) into the history, "
         "and exit. Lines read before are not read again. Needs no display."_s);
-    parser.addOptions({host, port, account, connect, profile, search, from, channel, since,
-                       until, importLogs});
+    parser.addOptions(
+        {host, port, account, connect, profile, search, from, channel, since, until, importLogs});
 
-    const QStringList valueNames = host.names() + port.names() + account.names() +
-                                   profile.names() + search.names() + from.names() +
-                                   channel.names() + since.names() + until.names();
+    const QStringList valueNames = host.names() + port.names() + account.names() + profile.names() +
+                                   search.names() + from.names() + channel.names() + since.names() +
+                                   until.names();
     const QStringList flagNames =
         help.names() + version.names() + connect.names() + importLogs.names();
 
@@ -97,6 +100,7 @@ void CommandLine::read(const QStringList &arguments, Stage stage)
     // whatever it looks like.
     QStringList ours;
     bool leftToToolkit = false;
+    QString firstLeft;
     bool onlyArguments = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &arg = arguments[i];
@@ -114,6 +118,8 @@ void CommandLine::read(const QStringList &arguments, Stage stage)
             continue;
         } else if (stage == Stage::BeforeToolkit && !doubleDash && !valueNames.contains(name) &&
                    !flagNames.contains(name)) {
+            if (!leftToToolkit)
+                firstLeft = name;
             leftToToolkit = true;
             continue;
         }
@@ -175,6 +181,13 @@ void CommandLine::read(const QStringList &arguments, Stage stage)
     }
     if (searching && importing)
         return refuse(u"--search and --import-logs are two runs: give one"_s, usage);
+    // These two runs start no toolkit: a word left for it would be left unread.
+    if ((searching || importing) && leftToToolkit)
+        return refuse(u"Unknown option '%1'."_s.arg(firstLeft), usage);
+    for (const QCommandLineOption *filter : {&from, &channel, &since, &until}) {
+        if (parser.isSet(*filter) && parser.value(*filter).isEmpty())
+            return refuse(u"--%1 wants a value"_s.arg(filter->names().constFirst()), usage);
+    }
     if (searching) {
         m_outcome = Outcome::Search;
         m_options.search = parser.value(search);
