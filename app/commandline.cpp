@@ -80,7 +80,8 @@ void CommandLine::read(const QStringList &arguments, Stage stage)
         u"DATE"_s);
     const QCommandLineOption until(
         u"until"_s,
-        u"With --search: only until <DATE> (YYYY-MM-DD to its end, or YYYY-MM-DDTHH:MM, local time)."_s,
+        u"With --search: only until <DATE> (YYYY-MM-DD to its end, or YYYY-MM-DDTHH:MM, "
+        "local time)."_s,
         u"DATE"_s);
     const QCommandLineOption importLogs(
         u"import-logs"_s,
