@@ -74,6 +74,7 @@ int main(int argc, char *argv[])
                              PasswordKeychain::FirstFetch::WhenAsked);
     settings.setRunOverrides({options.accountName, options.host, options.port});
     frmBot window(&settings);
+    window.setProfileName(profile.name(), profile.isDefault());
     window.logFile().setDirectory(profile.logDirectory());
     window.show();
     // The keychain's first job loads its library and asks the session bus: it waits until the

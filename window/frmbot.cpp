@@ -15,11 +15,13 @@
 #include "log/chatlog.h"
 #include "log/findbar.h"
 #include "log/logbox.h"
+#include "log/logzoom.h"
 #include "logfile.h"
 #include "menukey.h"
 #include "names/namemenu.h"
 #include "names/userlistpanel.h"
 #include "names/windownames.h"
+#include "presencefilter.h"
 #include "statusline.h"
 #include "userlistmodel.h"
 #include "windowchatview.h"
@@ -102,6 +104,13 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     connect(&m_client->sendQueue(), &SendQueue::waitingChanged, m_lblStatus,
             &StatusLine::setWaiting);
     connect(m_logFile, &LogFile::problem, m_lblStatus, &StatusLine::setProblem);
+    // Joins and leaves kept out of the log while View > Joins and Leaves is off.
+    auto *presence = new PresenceFilter(this);
+    presence->setShowPresence(m_menus.mnuJoinsAndLeaves->isChecked());
+    connect(m_menus.mnuJoinsAndLeaves, &QAction::toggled, presence,
+            &PresenceFilter::setShowPresence);
+    connect(presence, &PresenceFilter::hiddenChanged, m_lblStatus, &StatusLine::setHiddenPresence);
+    m_view->setPresenceFilter(presence);
     wireNames();
 
     int menuHeight = menuBar()->heightForWidth(clientSize.width());
@@ -193,6 +202,13 @@ void frmBot::buildMenus()
     connect(m_fraFind, &FindBar::aboutToShowHit, this, [this] { m_log->stopFollowing(); });
     connect(m_menus.mnuLogFile, &QAction::toggled, m_logFile, &LogFile::setEnabled);
     connect(m_menus.mnuAlerts, &QAction::toggled, m_alert, &MessageAlert::setEnabled);
+
+    m_zoom = new LogZoom(*txtChat, m_windowSettings);
+    connect(m_menus.mnuZoomIn, &QAction::triggered, m_zoom, &LogZoom::zoomIn);
+    connect(m_menus.mnuZoomOut, &QAction::triggered, m_zoom, &LogZoom::zoomOut);
+    connect(m_menus.mnuActualSize, &QAction::triggered, m_zoom, &LogZoom::actualSize);
+    connect(m_menus.mnuFont, &QAction::triggered, m_zoom, [this] { m_zoom->chooseFont(this); });
+    m_help.setup(*menuBar(), this);
 }
 
 // The alert decides which messages are meant for the user; each of them is a notification too,
@@ -271,6 +287,11 @@ IgnoreList &frmBot::ignoreList() const
 NameMenu &frmBot::nameMenu() const
 {
     return m_names->menu();
+}
+
+void frmBot::setProfileName(const QString &name, bool isDefault)
+{
+    setWindowTitle(isDefault ? u"Quorrel"_s : u"Quorrel — "_s + name);
 }
 
 void frmBot::ShowTxt(const QString &strTxt, const EntryInfo &info)

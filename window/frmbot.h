@@ -2,6 +2,7 @@
 
 #include "entry/sendhistory.h"
 #include "entrykind.h"
+#include "helpmenu.h"
 #include "viewmenus.h"
 #include "windowsettings.h"
 
@@ -22,6 +23,7 @@ class FindBar;
 class GatewayClient;
 class IgnoreList;
 class LogFile;
+class LogZoom;
 class MessageAlert;
 class NameMenu;
 class QAction;
@@ -53,6 +55,9 @@ public:
     explicit frmBot(AccountSettings *settings = nullptr, QWidget *parent = nullptr);
     ~frmBot() override;
 
+    // The profile the window is of: the caption names any but the default one.
+    void setProfileName(const QString &name, bool isDefault);
+
     // Appends strTxt (which already ends with CR LF) to the chat log, as an entry of this kind.
     void ShowTxt(const QString &strTxt, const EntryInfo &info = {});
     // The chat log as text, each line break read as the CR LF that made it.
@@ -67,10 +72,12 @@ public:
     UserListModel &users() const { return *m_users; }
     LogFile &logFile() const { return *m_logFile; }
     const ViewMenus &menus() const { return m_menus; }
+    const HelpMenu &helpMenu() const { return m_help; }
     QAction *accountAction() const { return m_mnuAccount; }
     UserListPanel *userPanel() const { return m_fraUsers; }
     FindBar *findBar() const { return m_fraFind; }
     ChatLog &chatLog() const { return *m_log; }
+    LogZoom &zoom() const { return *m_zoom; }
     StatusLine *statusLine() const { return m_lblStatus; }
     DesktopNotifier *notifier() const { return m_notifier; }
     IgnoreList &ignoreList() const;
@@ -127,6 +134,7 @@ private:
     WindowSettings m_windowSettings;
     SendHistory m_history;
     ViewMenus m_menus;
+    HelpMenu m_help;
     QAction *m_mnuAccount = nullptr;
     bool m_iconAsked = false;
     UserListPanel *m_fraUsers = nullptr;
@@ -135,6 +143,7 @@ private:
     // Entries shown during one arrival reach the log together, in one edit.
     std::unique_ptr<ChatLog> m_log;
     LogFile *m_logFile = nullptr;
+    LogZoom *m_zoom = nullptr;
     UserListModel *m_users = nullptr;
     MessageAlert *m_alert = nullptr;
     DesktopNotifier *m_notifier = nullptr;
