@@ -91,8 +91,8 @@ QString ConnectionStatus::text() const
         return tr("Connected, waiting for the name");
     case State::Named:
         if (m_client.channel().isEmpty())
-            return tr("Connected as %1").arg(m_client.name());
-        return tr("Connected as %1 in %2").arg(m_client.name(), m_client.channel());
+            return tr("Connected as %1").arg(m_client.strName());
+        return tr("Connected as %1 in %2").arg(m_client.strName(), m_client.channel());
     case State::Waiting: {
         const QString wait = waitText(m_client.reconnectPolicy().due().remainingTime(),
                                       m_client.reconnectPolicy().attempt());

@@ -22,6 +22,7 @@
 #include "names/userlistpanel.h"
 #include "names/windownames.h"
 #include "presencefilter.h"
+#include "profile.h"
 #include "statusline.h"
 #include "userlistmodel.h"
 #include "windowchatview.h"
@@ -35,7 +36,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStatusBar>
 
 using namespace Qt::StringLiterals;
@@ -62,7 +62,7 @@ QIcon quorrelIcon()
 
 } // namespace
 
-frmBot::frmBot(AccountSettings *settings, QWidget *parent)
+frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *parent)
     : QMainWindow(parent), m_settings(settings ? settings : new AccountSettings({}, this)),
       m_windowSettings(m_settings->fileName())
 {
@@ -70,24 +70,18 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     buildControls();
 
     m_logFile = new LogFile(this);
-    m_logFile->setDirectory(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                            u"/logs"_s);
+    m_logFile->setObjectName(u"logFile"_s);
+    m_logFile->setDirectory(logDirectory.isEmpty() ? Profile().logDirectory() : logDirectory);
     m_log->setFile(m_logFile);
     m_alert = new MessageAlert(*this, [this] { askForAttention(); });
     m_view = std::make_unique<WindowChatView>(
         *m_log, *m_logFile, *m_users, *m_alert,
         WindowChatView::Hooks{[this](const QString &name) { execNameBox(name); },
                               [this](const QString &name) { showChangedName(name); },
-                              [this] { return m_client->name(); }});
+                              [this] { return m_client->strName(); }});
 
     m_client = new GatewayClient(*m_settings, *m_view, this);
-    ::Winsock &sock = m_client->socket();
-    connect(&sock, &::Winsock::Connected, this, &frmBot::Winsock_Connect);
-    connect(&sock, &::Winsock::DataArrival, this, &frmBot::Winsock_DataArrival);
-    connect(&sock, &::Winsock::Closed, this, &frmBot::Winsock_Close);
-    connect(&sock, &::Winsock::Error, this, &frmBot::Winsock_Error);
-    connect(m_client, &GatewayClient::nameChanged, this,
-            [this](const QString &name) { strName = name; });
+    m_client->setObjectName(u"client"_s);
     connect(m_client, &GatewayClient::stateChanged, this, &frmBot::showConnectionState);
     // What waited to be sent and never went can be brought back with Up.
     connect(m_client, &GatewayClient::unsent, this,
@@ -144,7 +138,8 @@ void frmBot::buildControls()
     // The log grows for the whole run; an undo history would keep a second copy of it.
     txtChat->setUndoRedoEnabled(false);
 
-    m_log = std::make_unique<ChatLog>(box);
+    m_log = std::make_unique<ChatLog>(box, this);
+    m_log->setObjectName(u"chatLog"_s);
 
     txtSend = new QLineEdit(client);
     txtSend->setObjectName(u"txtSend"_s);
@@ -155,6 +150,7 @@ void frmBot::buildControls()
     cmdSend->setDefault(true);
 
     m_users = new UserListModel(this);
+    m_users->setObjectName(u"users"_s);
     m_fraUsers = new UserListPanel(m_users, client);
     m_fraFind = new FindBar(txtChat, client);
     layout->setWidget(ClientLayout::Role::Log, txtChat);
@@ -177,10 +173,15 @@ void frmBot::buildControls()
 void frmBot::buildMenus()
 {
     mnuFile = menuBar()->addMenu(tr("&File"));
+    mnuFile->setObjectName(u"mnuFile"_s);
     mnuConnect = mnuFile->addAction(captionConnect);
+    mnuConnect->setObjectName(u"mnuConnect"_s);
     m_mnuAccount = mnuFile->addAction(tr("&Account…"));
+    m_mnuAccount->setObjectName(u"mnuAccount"_s);
     mnuSep1 = mnuFile->addSeparator();
+    mnuSep1->setObjectName(u"mnuSep1"_s);
     mnuExit = mnuFile->addAction(tr("E&xit"));
+    mnuExit->setObjectName(u"mnuExit"_s);
     mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(mnuConnect, &QAction::triggered, this, &frmBot::mnuConnect_Click);
     connect(m_mnuAccount, &QAction::triggered, this, &frmBot::mnuAccount_Click);
@@ -216,6 +217,7 @@ void frmBot::buildMenus()
 void frmBot::wireNotifications()
 {
     m_notifier = new DesktopNotifier(this);
+    m_notifier->setObjectName(u"notifier"_s);
     m_notifier->setEnabled(m_menus.mnuNotifications->isChecked());
     m_notifier->setShowMessage(m_menus.mnuNotificationMessage->isChecked());
     connect(m_menus.mnuNotifications, &QAction::toggled, m_notifier,
@@ -269,26 +271,6 @@ void frmBot::bringToFront()
     activateWindow();
 }
 
-::Winsock &frmBot::socket() const
-{
-    return m_client->socket();
-}
-
-ChatView &frmBot::chatView() const
-{
-    return *m_client;
-}
-
-IgnoreList &frmBot::ignoreList() const
-{
-    return m_names->ignored();
-}
-
-NameMenu &frmBot::nameMenu() const
-{
-    return m_names->menu();
-}
-
 void frmBot::setProfileName(const QString &name, bool isDefault)
 {
     setWindowTitle(isDefault ? u"Quorrel"_s : u"Quorrel — "_s + name);
@@ -299,9 +281,9 @@ void frmBot::ShowTxt(const QString &strTxt, const EntryInfo &info)
     m_client->ShowTxt(strTxt, info);
 }
 
-QString frmBot::logText() const
+QString frmBot::strName() const
 {
-    return m_log->text();
+    return m_client->strName();
 }
 
 // The caption tells what a click on it does: connect while the user wants no connection,
@@ -329,7 +311,7 @@ void frmBot::whisperTo(const QString &name)
 void frmBot::wireNames()
 {
     m_names = new WindowNames(
-        m_settings->fileName(), *m_users, *txtChat, *m_log, [this] { return m_client->name(); },
+        m_settings->fileName(), *m_users, *txtChat, *m_log, [this] { return m_client->strName(); },
         *this);
     m_keys->setCompleter(&m_names->completer());
     m_view->setCompleter(&m_names->completer());
@@ -431,26 +413,4 @@ void frmBot::cmdSend_Click()
     }
     txtSend->clear();
     txtSend->setFocus();
-}
-
-void frmBot::Winsock_Connect()
-{
-    m_client->logIn();
-}
-
-void frmBot::Winsock_DataArrival(qint64 bytesTotal)
-{
-    Q_UNUSED(bytesTotal);
-    m_client->readArrival();
-}
-
-void frmBot::Winsock_Close()
-{
-    m_client->lose(u"Server closed connection"_s);
-}
-
-void frmBot::Winsock_Error(int Number, const QString &Description)
-{
-    Q_UNUSED(Number);
-    m_client->lose(Description);
 }

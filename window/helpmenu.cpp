@@ -43,8 +43,11 @@ void addShortcuts(QList<HelpMenu::Key> &keys, const QMenu &menu, const QString &
 void HelpMenu::setup(QMenuBar &bar, QWidget *window)
 {
     mnuHelp = bar.addMenu(tr("&Help"));
+    mnuHelp->setObjectName(u"mnuHelp"_s);
     mnuShortcuts = mnuHelp->addAction(tr("&Keyboard Shortcuts"));
+    mnuShortcuts->setObjectName(u"mnuShortcuts"_s);
     mnuAbout = mnuHelp->addAction(tr("&About Quorrel"));
+    mnuAbout->setObjectName(u"mnuAbout"_s);
     QObject::connect(mnuShortcuts, &QAction::triggered, window,
                      [&bar, window] { shortcutsDialog(bar, window)->open(); });
     QObject::connect(mnuAbout, &QAction::triggered, window, [window] {

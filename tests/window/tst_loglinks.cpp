@@ -38,7 +38,7 @@ struct OneEntry : BotFixture
     {
         if (!showActive(bot))
             return false;
-        box = qobject_cast<LogBox *>(bot.txtChat);
+        box = qobject_cast<LogBox *>(bot.txtChat());
         box->setLinkOpener([this](const QUrl &url) { opened << url; });
         bot.ShowTxt(entry + u"\r\n"_s);
         return true;

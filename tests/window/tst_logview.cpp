@@ -46,9 +46,9 @@ void wheel(QWidget *viewport, int delta, Qt::KeyboardModifiers modifiers)
     QApplication::sendEvent(viewport, &event);
 }
 
-int logPoints(const frmBot &bot)
+int logPoints(const TestBot &bot)
 {
-    return bot.txtChat->font().pointSize();
+    return bot.txtChat()->font().pointSize();
 }
 
 } // namespace
@@ -76,22 +76,22 @@ void TestLogView::zoomKeysAndWheel()
     BotFixture f;
     QVERIFY(showActive(f.bot));
     const int before = logPoints(f.bot);
-    QWidget *viewport = static_cast<QPlainTextEdit *>(f.bot.txtChat)->viewport();
+    QWidget *viewport = static_cast<QPlainTextEdit *>(f.bot.txtChat())->viewport();
     if (how.startsWith(u"wheel "_s)) {
         for (const QString &delta : how.sliced(6).split(u' '))
             wheel(viewport, delta.toInt(), Qt::ControlModifier);
     } else if (how.startsWith(u"plain wheel "_s)) {
         wheel(viewport, how.sliced(12).toInt(), Qt::NoModifier);
     } else {
-        f.bot.txtChat->setFocus();
+        f.bot.txtChat()->setFocus();
         QTest::keySequence(&f.bot, QKeySequence(how));
     }
     QCOMPARE(logPoints(f.bot), before + change);
     QCOMPARE(f.bot.zoom().steps(), change);
     // The text box's document is what is laid out and painted.
-    QCOMPARE(f.bot.txtChat->document()->defaultFont().pointSize(), before + change);
+    QCOMPARE(f.bot.txtChat()->document()->defaultFont().pointSize(), before + change);
     // Only the log: the entry line keeps the window's font.
-    QCOMPARE(f.bot.txtSend->font().pointSize(), before);
+    QCOMPARE(f.bot.txtSend()->font().pointSize(), before);
 
     QTest::keySequence(&f.bot, QKeySequence(u"Ctrl+0"_s));
     QCOMPARE(logPoints(f.bot), before);
@@ -108,8 +108,8 @@ void TestLogView::zoomIsKeptAndBounded()
         AccountSettings settings(file);
         TestBot bot(&settings);
         actual = logPoints(bot);
-        bot.menus().mnuZoomIn->trigger();
-        bot.menus().mnuZoomIn->trigger();
+        bot.mnuZoomIn()->trigger();
+        bot.mnuZoomIn()->trigger();
         QCOMPARE(logPoints(bot), actual + 2);
     }
     AccountSettings settings(file);
@@ -117,7 +117,7 @@ void TestLogView::zoomIsKeptAndBounded()
     QCOMPARE(logPoints(bot), actual + 2);
 
     for (int k = 0; k < 100; ++k)
-        bot.menus().mnuZoomIn->trigger();
+        bot.mnuZoomIn()->trigger();
     QCOMPARE(logPoints(bot), LogZoom::largestPoints);
     bot.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bot));
@@ -125,7 +125,7 @@ void TestLogView::zoomIsKeptAndBounded()
     QCOMPARE(bot.centralWidget()->minimumSizeHint().expandedTo(bot.centralWidget()->minimumSize()),
              QSize(408, 248));
     for (int k = 0; k < 100; ++k)
-        bot.menus().mnuZoomOut->trigger();
+        bot.mnuZoomOut()->trigger();
     QCOMPARE(logPoints(bot), LogZoom::smallestPoints);
 }
 
@@ -138,22 +138,22 @@ void TestLogView::fontFromTheDialogIsKept()
         AccountSettings settings(file);
         TestBot bot(&settings);
         // Until one is picked, the system's.
-        QCOMPARE(bot.txtChat->font().family(), QApplication::font(bot.txtChat).family());
-        bot.menus().mnuZoomIn->trigger();
-        bot.menus().mnuFont->trigger();
+        QCOMPARE(bot.txtChat()->font().family(), QApplication::font(bot.txtChat()).family());
+        bot.mnuZoomIn()->trigger();
+        bot.mnuFont()->trigger();
         auto *dialog = bot.findChild<QFontDialog *>(u"logFontDialog"_s);
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
         dialog->setCurrentFont(picked);
         dialog->accept();
-        QCOMPARE(bot.txtChat->font().family(), picked.family());
+        QCOMPARE(bot.txtChat()->font().family(), picked.family());
         // The size picked is the actual size from then on.
         QCOMPARE(logPoints(bot), 15);
         QCOMPARE(bot.zoom().steps(), 0);
     }
     AccountSettings settings(file);
     TestBot bot(&settings);
-    QCOMPARE(bot.txtChat->font().family(), picked.family());
+    QCOMPARE(bot.txtChat()->font().family(), picked.family());
     QCOMPARE(logPoints(bot), 15);
 }
 
@@ -179,11 +179,11 @@ void TestLogView::joinsAndLeavesOff()
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn(u"zoe"_s));
     f.bot.logFile().setDirectory(f.dir.filePath(u"logs"_s));
-    f.bot.menus().mnuLogFile->setChecked(true);
+    f.bot.mnuLogFile()->setChecked(true);
     f.server.write(f.client, "1007 CHANNEL \"Den\"\r\n1001 USER bob 0010 [CHAT]\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"bob is here using [CHAT]\r\n"_s));
 
-    f.bot.menus().mnuJoinsAndLeaves->setChecked(false);
+    f.bot.mnuJoinsAndLeaves()->setChecked(false);
     const QString before = f.bot.logText();
     f.server.write(f.client, line + "1005 TALK bob 0010 \"after\"\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"<bob> after\r\n"_s));
@@ -208,7 +208,7 @@ void TestLogView::joinsAndLeavesOff()
     QTRY_COMPARE(f.bot.statusLine()->hiddenPresence(), 0);
     f.server.write(f.client, line);
     QTRY_COMPARE(f.bot.statusLine()->hiddenPresence(), 1);
-    f.bot.menus().mnuJoinsAndLeaves->setChecked(true);
+    f.bot.mnuJoinsAndLeaves()->setChecked(true);
     QCOMPARE(f.bot.statusLine()->hiddenPresence(), 0);
     f.server.write(f.client, line);
     QTRY_VERIFY(f.bot.logText().endsWith(entry + u"\r\n"_s));
@@ -229,22 +229,22 @@ void TestLogView::mentionMarkSpansTheLog()
 
     ConnectedBot f;
     if (dark)
-        f.bot.txtChat->setPalette(LogStyles::darkPalette());
+        f.bot.txtChat()->setPalette(LogStyles::darkPalette());
     QVERIFY(showActive(f.bot));
     QVERIFY(f.connectAndLogIn(u"zoe"_s));
     f.server.write(f.client, "1005 TALK bob 0010 \"hi zoe\"\r\n1005 TALK bob 0010 \"hi\"\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"<bob> hi\r\n"_s));
 
     const LogStyles &styles = f.bot.chatLog().styles();
-    const QColor base = f.bot.txtChat->palette().color(QPalette::Base);
-    const QColor selection = f.bot.txtChat->palette().color(QPalette::Highlight);
+    const QColor base = f.bot.txtChat()->palette().color(QPalette::Base);
+    const QColor selection = f.bot.txtChat()->palette().color(QPalette::Highlight);
     QVERIFY(LogStyles::contrastRatio(styles.mentionBackground(), base) >= 1.15);
     const int hueApart =
         std::abs(styles.mentionBackground().toHsl().hslHue() - selection.toHsl().hslHue());
     QVERIFY2(std::min(hueApart, 360 - hueApart) >= 60, qPrintable(QString::number(hueApart)));
     QVERIFY(LogStyles::contrastRatio(styles.mentionBar(), styles.mentionBackground()) >= 3.0);
 
-    auto *box = static_cast<LogBox *>(f.bot.txtChat);
+    auto *box = static_cast<LogBox *>(f.bot.txtChat());
     const QImage shown = box->viewport()->grab().toImage();
     const QTextBlock named = box->document()->findBlockByNumber(1);
     const QTextBlock plain = named.next();

@@ -22,6 +22,7 @@ constexpr int notch = 120;
 LogZoom::LogZoom(QWidget &box, WindowSettings &settings)
     : QObject(&box), m_box(box), m_settings(settings), m_base(QApplication::font(&box))
 {
+    setObjectName(u"logZoom"_s);
     const QString saved = m_settings.logFont();
     QFont chosen;
     if (!saved.isEmpty() && chosen.fromString(saved))
