@@ -7,7 +7,10 @@
 #include "connectionstatus.h"
 #include "desktop/desktopnotifier.h"
 #include "desktop/messagealert.h"
+#include "desktop/trayicon.h"
 #include "entry/entrykeys.h"
+#include "entry/entryspelling.h"
+#include "entry/namecompleter.h"
 #include "entry/onelinevalidator.h"
 #include "focuscycle.h"
 #include "gatewayclient.h"
@@ -236,6 +239,14 @@ void frmBot::wireNotifications()
             });
     connect(m_alert, &MessageAlert::windowActivated, m_notifier, &DesktopNotifier::closeAll);
     connect(m_notifier, &DesktopNotifier::activationRequested, this, &frmBot::bringToFront);
+
+    // The tray marks the same messages, until the window is active again.
+    m_tray = new TrayIcon(*this, *mnuConnect, *mnuExit);
+    m_tray->setObjectName(u"trayIcon"_s);
+    m_menus.mnuCloseToTray->setEnabled(m_tray->isAvailable());
+    connect(m_tray, &TrayIcon::availabilityChanged, m_menus.mnuCloseToTray, &QAction::setEnabled);
+    connect(m_alert, &MessageAlert::messageForUser, m_tray, [this] { m_tray->markUnread(); });
+    connect(m_alert, &MessageAlert::windowActivated, m_tray, &TrayIcon::clearUnread);
 }
 
 // Names a screen reader says for the window's own controls (the list and the find bar name
@@ -323,6 +334,17 @@ void frmBot::wireNames()
     connect(
         m_fraUsers, &UserListPanel::nameMenuRequested, this,
         [this](const QString &name, const QPoint &at) { m_names->menu().popup(name, this, at); });
+
+    // Spelling in the entry line: never the names of the channel, the whisper partners or the
+    // user's own.
+    m_spelling = new EntrySpelling(*txtSend, m_windowSettings, [this](QStringView word) {
+        const QString name = word.toString();
+        return m_users->rowOf(word) >= 0 || m_names->completer().whisperedWith(name) ||
+               name.compare(m_client->strName(), Qt::CaseInsensitive) == 0;
+    });
+    m_spelling->setObjectName(u"entrySpelling"_s);
+    connect(m_menus.mnuSpellLanguage, &QMenu::aboutToShow, m_spelling,
+            [this] { m_spelling->fillLanguageMenu(m_menus.mnuSpellLanguage); });
 }
 
 void frmBot::execNameBox(const QString &name)
@@ -390,6 +412,11 @@ void frmBot::showEvent(QShowEvent *event)
 void frmBot::closeEvent(QCloseEvent *event)
 {
     WindowPlace::save(*this, m_windowSettings);
+    // With Close to the Tray on, the frame's close only hides the window; the connection stays.
+    if (m_menus.mnuCloseToTray->isChecked() && m_tray->hideWindow()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
 }
 

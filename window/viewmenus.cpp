@@ -61,4 +61,8 @@ void ViewMenus::setup(QMenuBar &bar, WindowSettings &settings)
     mnuIgnored->setObjectName(u"mnuIgnored"_s);
     mnuFont = mnuSettings->addAction(tr("&Font…"));
     mnuFont->setObjectName(u"mnuFont"_s);
+    mnuSpellLanguage = mnuSettings->addMenu(tr("Spell Check &Language"));
+    mnuSpellLanguage->setObjectName(u"mnuSpellLanguage"_s);
+    mnuCloseToTray = choice(mnuSettings, u"mnuCloseToTray"_s, tr("Close to the &Tray"),
+                            WindowSettings::closeToTray);
 }

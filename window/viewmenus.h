@@ -36,4 +36,8 @@ public:
     QAction *mnuNotificationMessage = nullptr;
     QAction *mnuIgnored = nullptr; // opens the list of ignored users
     QAction *mnuFont = nullptr;    // opens the font dialog for the log
+    // The dictionaries installed, filled as it opens.
+    QMenu *mnuSpellLanguage = nullptr;
+    // Only while the desktop has a tray, and disabled otherwise.
+    QAction *mnuCloseToTray = nullptr;
 };

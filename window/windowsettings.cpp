@@ -11,6 +11,7 @@ constexpr auto keyMaximised = "Maximised"_L1;
 constexpr auto keyLogFont = "LogFont"_L1;
 constexpr auto keyZoom = "Zoom"_L1;
 constexpr auto keySpellLanguage = "SpellLanguage"_L1;
+constexpr auto keyOwnWords = "OwnWords"_L1;
 
 } // namespace
 
@@ -70,4 +71,14 @@ QString WindowSettings::spellLanguage() const
 void WindowSettings::setSpellLanguage(const QString &language)
 {
     m_store.open()->setValue(keySpellLanguage, language);
+}
+
+QStringList WindowSettings::ownWords() const
+{
+    return m_store.open()->value(keyOwnWords).toStringList();
+}
+
+void WindowSettings::setOwnWords(const QStringList &words)
+{
+    m_store.open()->setValue(keyOwnWords, words);
 }

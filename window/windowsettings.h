@@ -4,6 +4,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -64,6 +65,9 @@ public:
     // for the system's.
     QString spellLanguage() const;
     void setSpellLanguage(const QString &language);
+    // The words the user added to the dictionary: this profile's own.
+    QStringList ownWords() const;
+    void setOwnWords(const QStringList &words);
 
 private:
     SettingsStore m_store;

@@ -249,3 +249,8 @@ LogZoom &WindowParts::zoom() const
 {
     return part<LogZoom>("logZoom");
 }
+
+QAction *WindowParts::mnuCloseToTray() const
+{
+    return &part<QAction>("mnuCloseToTray");
+}

@@ -63,6 +63,7 @@ public:
     QAction *mnuNotificationMessage() const;
     QAction *mnuIgnored() const;
     QAction *mnuFont() const;
+    QAction *mnuCloseToTray() const;
     // The Help menu and its items.
     QMenu *mnuHelp() const;
     QAction *mnuShortcuts() const;

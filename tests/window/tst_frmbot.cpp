@@ -202,7 +202,8 @@ void TestFrmBot::windowAndMenu()
     QCOMPARE(items(f.bot.mnuSettings()),
              (QStringList{u"Keep a &log file [ ]"_s, u"&Alert on a whisper or my name [x]"_s,
                           u"&Notifications [x]"_s, u"Show the &Message in Notifications [x]"_s,
-                          u"&Ignored Users…"_s, u"&Font…"_s}));
+                          u"&Ignored Users…"_s, u"&Font…"_s, u"Spell Check &Language"_s,
+                          u"Close to the &Tray [ ]"_s}));
     QCOMPARE(items(f.bot.mnuHelp()), (QStringList{u"&Keyboard Shortcuts"_s, u"&About Quorrel"_s}));
     QVERIFY(!f.bot.userPanel()->isVisible());
     QVERIFY(!f.bot.findBar()->isVisible());
