@@ -82,6 +82,7 @@ int main(int argc, char *argv[])
                              PasswordKeychain::FirstFetch::WhenAsked);
     settings.setRunOverrides({options.accountName, options.host, options.port});
     frmBot window(&settings, profile.logDirectory());
+    window.setProfileName(profile.name(), profile.isDefault());
     window.show();
     // The keychain's first job loads its library and asks the session bus: it waits until the
     // window is on the screen. A login or the Account dialog that needs the password sooner
