@@ -2,6 +2,7 @@
 
 #include "entry/sendhistory.h"
 #include "entrykind.h"
+#include "helpmenu.h"
 #include "viewmenus.h"
 #include "windowsettings.h"
 
@@ -17,9 +18,11 @@ class ChatLog;
 class ConnectionStatus;
 class DesktopNotifier;
 class EntryKeys;
+class EntrySpelling;
 class FindBar;
 class GatewayClient;
 class LogFile;
+class LogZoom;
 class MessageAlert;
 class QAction;
 class QLineEdit;
@@ -27,6 +30,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class StatusLine;
+class TrayIcon;
 class UserListModel;
 class UserListPanel;
 class WindowNames;
@@ -51,6 +55,9 @@ public:
     explicit frmBot(AccountSettings *settings = nullptr, const QString &logDirectory = {},
                     QWidget *parent = nullptr);
     ~frmBot() override;
+
+    // The profile the window is of: the caption names any but the default one.
+    void setProfileName(const QString &name, bool isDefault);
 
     // Appends strTxt (which already ends with CR LF) to the chat log, as an entry of this kind.
     void ShowTxt(const QString &strTxt, const EntryInfo &info = {});
@@ -102,6 +109,7 @@ private:
     WindowSettings m_windowSettings;
     SendHistory m_history;
     ViewMenus m_menus;
+    HelpMenu m_help;
     QAction *m_mnuAccount = nullptr;
     bool m_iconAsked = false;
     UserListPanel *m_fraUsers = nullptr;
@@ -111,6 +119,7 @@ private:
     // window, but held here, so that it goes before the box it fills.
     std::unique_ptr<ChatLog> m_log;
     LogFile *m_logFile = nullptr;
+    LogZoom *m_zoom = nullptr;
     UserListModel *m_users = nullptr;
     MessageAlert *m_alert = nullptr;
     DesktopNotifier *m_notifier = nullptr;
@@ -120,4 +129,6 @@ private:
     QPointer<QMessageBox> m_changedName;
     EntryKeys *m_keys = nullptr;
     WindowNames *m_names = nullptr;
+    EntrySpelling *m_spelling = nullptr;
+    TrayIcon *m_tray = nullptr;
 };

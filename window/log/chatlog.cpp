@@ -92,6 +92,16 @@ bool ChatLog::append(QStringView entry, const EntryInfo &info, QStringView ownNa
     return namesUser;
 }
 
+void ChatLog::appendToFileOnly(QStringView entry)
+{
+    if (!m_file || !m_file->isEnabled() || entry.isEmpty())
+        return;
+    m_flushDue = true;
+    QString shown;
+    appendForLog(shown, entry);
+    m_file->add(shown, QDateTime::currentMSecsSinceEpoch());
+}
+
 void ChatLog::flush()
 {
     if (!m_flushDue)

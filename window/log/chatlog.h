@@ -49,6 +49,9 @@ public:
     // Returns whether its message names ownName as a whole word (a talk, emote, whisper or
     // broadcast that does, whoever sent it).
     bool append(QStringView entry, const EntryInfo &info = {}, QStringView ownName = {});
+    // An entry the box does not show that still goes to the log file, in its place among the
+    // others.
+    void appendToFileOnly(QStringView entry);
     // Brings the box up to date; while following, the caret moves to the end even if nothing
     // was appended.
     void flush();
