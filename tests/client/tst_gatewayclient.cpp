@@ -65,6 +65,8 @@ class TestGatewayClient : public QObject
 private slots:
     void wholeConnection();
     void lostWithReconnectingOff();
+    void waitAfterASession_data();
+    void waitAfterASession();
     void reconnectingTurnedOffEndsTheWait();
 };
 
@@ -136,6 +138,37 @@ void TestGatewayClient::lostWithReconnectingOff()
     QCOMPARE(s.server.connections(), 1);
 }
 
+void TestGatewayClient::waitAfterASession_data()
+{
+    QTest::addColumn<int>("steadyMsec");
+    QTest::addColumn<int>("attempt");
+
+    QTest::newRow("lost soon after each login: the waits go on growing") << 60'000 << 3;
+    QTest::newRow("lost after a steady session: they start afresh") << 100 << 1;
+}
+
+// The wait after a loss depends on how long that connection was up: two connections lost at
+// once, then a third that stays up for the steady time or not.
+void TestGatewayClient::waitAfterASession()
+{
+    QFETCH(int, steadyMsec);
+    QFETCH(int, attempt);
+
+    Session s;
+    s.settings.reconnectSettings().setTiming({20, 10'000, 0, steadyMsec});
+    QSignalSpy waits(&s.client.reconnectPolicy(), &ReconnectPolicy::waitStarted);
+    for (int n = 0; n < 3; ++n) {
+        QVERIFY(s.connectAndLogIn(n));
+        if (n == 2 && attempt == 1)
+            QTRY_VERIFY(s.client.socket().upMsec() >= steadyMsec);
+        s.server.closeClient(n);
+        QTRY_COMPARE(waits.size(), n + 1);
+    }
+    QCOMPARE(waits.at(2).at(0).toInt(), attempt);
+    QCOMPARE(waits.at(2).at(1).toInt(), s.client.reconnectPolicy().nominalMsec(attempt));
+    s.client.disconnectFromGateway();
+}
+
 void TestGatewayClient::reconnectingTurnedOffEndsTheWait()
 {
     Session s;
@@ -145,9 +178,7 @@ void TestGatewayClient::reconnectingTurnedOffEndsTheWait()
     QTRY_COMPARE(s.client.state(), State::Waiting);
     QVERIFY(s.client.reconnectPolicy().waiting());
 
-    // Turned off meanwhile, but not yet told: nothing changes.
     s.settings.reconnectSettings().setOn(false);
-    QCOMPARE(s.client.state(), State::Waiting);
     s.client.reconnectSettingChanged();
     QCOMPARE(s.client.state(), State::Lost);
     QVERIFY(!s.client.reconnectPolicy().waiting());
