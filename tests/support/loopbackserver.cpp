@@ -102,7 +102,7 @@ void LoopbackServer::write(int client, QByteArrayView bytes)
 void LoopbackServer::stopReading(int client)
 {
     if (QTcpSocket *socket = peer(client)) {
-        socket->disconnect(this);
+        disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
         // Qt reads no more once its buffer of one byte is full.
         socket->setReadBufferSize(1);
         const int size = 4096;
