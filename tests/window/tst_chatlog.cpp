@@ -82,8 +82,8 @@ void TestChatLog::showTxt()
     for (const QString &entry : entries)
         f.bot.ShowTxt(entry);
     QCOMPARE(f.bot.logText(), log);
-    QCOMPARE(f.bot.txtChat->textCursor().position(),
-             f.bot.txtChat->document()->characterCount() - 1);
+    QCOMPARE(f.bot.txtChat()->textCursor().position(),
+             f.bot.txtChat()->document()->characterCount() - 1);
 }
 
 void TestChatLog::breaksFromTheGatewayStayInTheirEntry_data()
@@ -117,9 +117,9 @@ void TestChatLog::breaksFromTheGatewayStayInTheirEntry()
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn());
     f.server.write(f.client, line + "\r\n");
-    QTRY_VERIFY(!f.bot.txtChat->document()->isEmpty());
-    QCOMPARE(blocksOf(f.bot.txtChat), (QStringList{shown, QString()}));
-    QCOMPARE(linesOf(f.bot.txtChat->document()->begin(), f.bot.txtChat->font()), 1);
+    QTRY_VERIFY(!f.bot.txtChat()->document()->isEmpty());
+    QCOMPARE(blocksOf(f.bot.txtChat()), (QStringList{shown, QString()}));
+    QCOMPARE(linesOf(f.bot.txtChat()->document()->begin(), f.bot.txtChat()->font()), 1);
 }
 
 // Every character there is, put into entries through ShowTxt: each entry stays one block of
@@ -141,12 +141,12 @@ void TestChatLog::everyCharacterStaysOnItsLine()
     }
     f.bot.chatView().endArrival();
 
-    const QTextDocument *doc = f.bot.txtChat->document();
+    const QTextDocument *doc = f.bot.txtChat()->document();
     QCOMPARE(doc->blockCount(), lengths.size() + 1);
     QTextBlock block = doc->begin();
     for (qsizetype i = 0; i < lengths.size(); ++i, block = block.next()) {
         QCOMPARE(block.text().size(), lengths[i]);
-        QVERIFY2(linesOf(block, f.bot.txtChat->font()) == 1,
+        QVERIFY2(linesOf(block, f.bot.txtChat()->font()) == 1,
                  qPrintable(u"entry from U+%1"_s.arg(uint(i * perEntry), 4, 16, QChar(u'0'))));
     }
     QCOMPARE(block.text(), QString());
@@ -156,19 +156,19 @@ void TestChatLog::typedTextStaysAndEntriesFollow()
 {
     BotFixture f;
     f.bot.ShowTxt(u"first\r\n"_s);
-    QTest::keyClicks(f.bot.txtChat, u"typed"_s);
+    QTest::keyClicks(f.bot.txtChat(), u"typed"_s);
     f.bot.ShowTxt(u"second\r\n"_s);
     QCOMPARE(f.bot.logText(), u"first\r\ntypedsecond\r\n"_s);
 
     // Typed in the middle, with the caret moved there: the next entry still goes to the end.
-    QTextCursor c = f.bot.txtChat->textCursor();
+    QTextCursor c = f.bot.txtChat()->textCursor();
     c.setPosition(2);
-    f.bot.txtChat->setTextCursor(c);
-    QTest::keyClicks(f.bot.txtChat, u"XY"_s);
+    f.bot.txtChat()->setTextCursor(c);
+    QTest::keyClicks(f.bot.txtChat(), u"XY"_s);
     f.bot.ShowTxt(u"third\r\n"_s);
     QCOMPARE(f.bot.logText(), u"fiXYrst\r\ntypedsecond\r\nthird\r\n"_s);
-    QCOMPARE(f.bot.txtChat->textCursor().position(),
-             f.bot.txtChat->document()->characterCount() - 1);
+    QCOMPARE(f.bot.txtChat()->textCursor().position(),
+             f.bot.txtChat()->document()->characterCount() - 1);
 }
 
 void TestChatLog::caretAndViewFollowTheEnd()
@@ -178,7 +178,7 @@ void TestChatLog::caretAndViewFollowTheEnd()
     QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
     for (int i = 0; i < 200; ++i)
         f.bot.ShowTxt(u"line %1 of a log long enough to scroll\r\n"_s.arg(i));
-    QPlainTextEdit *log = f.bot.txtChat;
+    QPlainTextEdit *log = f.bot.txtChat();
     QScrollBar *bar = log->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     QVERIFY(bar->value() > 0);
@@ -200,7 +200,7 @@ void TestChatLog::blocksInViewKeepTheirGlyphs()
     BotFixture f;
     f.bot.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
-    QPlainTextEdit *log = f.bot.txtChat;
+    QPlainTextEdit *log = f.bot.txtChat();
     const auto check = [&] {
         int keeping = 0;
         for (QTextBlock block = log->document()->begin(); block.isValid(); block = block.next())
@@ -278,17 +278,17 @@ void TestChatLog::whatStandsWhere()
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn(u"me"_s));
     QVERIFY(showActive(f.bot));
-    f.bot.menus().mnuTimestamps->setChecked(stamped);
+    f.bot.mnuTimestamps()->setChecked(stamped);
     f.bot.ShowTxt(u"an entry before\r\n"_s);
-    const int blocks = f.bot.txtChat->document()->blockCount();
+    const int blocks = f.bot.txtChat()->document()->blockCount();
     if (line.startsWith("typed ")) {
-        f.bot.txtSend->setText(QString::fromUtf8(line.sliced(6)));
+        f.bot.txtSend()->setText(QString::fromUtf8(line.sliced(6)));
         f.bot.cmdSend_Click();
     } else {
         f.server.write(f.client, line + "\r\n");
     }
-    QTRY_COMPARE(f.bot.txtChat->document()->blockCount(), blocks + 1);
-    const QTextBlock block = f.bot.txtChat->document()->lastBlock().previous();
+    QTRY_COMPARE(f.bot.txtChat()->document()->blockCount(), blocks + 1);
+    const QTextBlock block = f.bot.txtChat()->document()->lastBlock().previous();
     const ChatLog &log = f.bot.chatLog();
     QCOMPARE(log.nameAt(block.previous().position()), std::nullopt);
 
@@ -303,7 +303,7 @@ void TestChatLog::whatStandsWhere()
     }
     QTextCursor inEntry(block);
     inEntry.movePosition(QTextCursor::EndOfBlock);
-    const QPoint point = f.bot.txtChat->cursorRect(inEntry).center();
+    const QPoint point = f.bot.txtChat()->cursorRect(inEntry).center();
     QCOMPARE(log.nameAt(point).has_value(), !name.isEmpty());
     if (!name.isEmpty())
         QCOMPARE(log.nameAt(point)->name, name);

@@ -87,15 +87,15 @@ void TestTabCompletion::orderAfterLinesSpoken()
     f.server.write(f.client, channel + lines + "1016 INFO \"done\"\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"done\r\n"_s));
 
-    f.bot.txtSend->setFocus();
-    QTest::keyClicks(f.bot.txtSend, typed);
+    f.bot.txtSend()->setFocus();
+    QTest::keyClicks(f.bot.txtSend(), typed);
     QStringList seen;
     for (qsizetype i = 0; i < tabs.size(); ++i) {
-        QTest::keyClick(f.bot.txtSend, Qt::Key_Tab);
-        seen << f.bot.txtSend->text();
+        QTest::keyClick(f.bot.txtSend(), Qt::Key_Tab);
+        seen << f.bot.txtSend()->text();
     }
     QCOMPARE(seen, tabs);
-    QCOMPARE(QApplication::focusWidget(), f.bot.txtSend);
+    QCOMPARE(QApplication::focusWidget(), f.bot.txtSend());
 }
 
 void TestTabCompletion::tabOrderWithNothingToComplete_data()
@@ -123,14 +123,14 @@ void TestTabCompletion::tabOrderWithNothingToComplete()
     QVERIFY(f.connectAndLogIn(u"me"_s));
     f.server.write(f.client, channel);
     QTRY_COMPARE(f.bot.users().count(), 7);
-    f.bot.txtSend->setFocus();
-    QTest::keyClicks(f.bot.txtSend, typed);
+    f.bot.txtSend()->setFocus();
+    QTest::keyClicks(f.bot.txtSend(), typed);
     if (sent)
-        QTest::keyClick(f.bot.txtSend, Qt::Key_Return);
+        QTest::keyClick(f.bot.txtSend(), Qt::Key_Return);
 
-    QWidget *const log = f.bot.txtChat;
-    QWidget *const entry = f.bot.txtSend;
-    QWidget *const send = f.bot.cmdSend;
+    QWidget *const log = f.bot.txtChat();
+    QWidget *const entry = f.bot.txtSend();
+    QWidget *const send = f.bot.cmdSend();
     QList<QWidget *> seen;
     const auto press = [&](bool back) {
         QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
@@ -146,11 +146,11 @@ void TestTabCompletion::tabOrderWithNothingToComplete()
     if (!sent) {
         // Shift+Tab from the entry line entered by a click, the caret at the end.
         entry->setFocus(Qt::MouseFocusReason);
-        f.bot.txtSend->deselect();
+        f.bot.txtSend()->deselect();
         press(true);
         QCOMPARE(seen.constLast(), log);
     }
-    QCOMPARE(f.bot.txtSend->text(), typed);
+    QCOMPARE(f.bot.txtSend()->text(), typed);
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestTabCompletion)
