@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr Kind knownKinds[] = {Kind::Hello, Kind::Stop};
+constexpr Kind knownKinds[] = {Kind::Hello, Kind::Stop, Kind::Events};
 
 } // namespace
 

@@ -12,6 +12,9 @@ enum class Kind : int {
     Hello = 1,
     // A window asks the core to end.
     Stop = 2,
+
+    // What the session tells its windows as it happens (SessionEvents).
+    Events = 16,
 };
 
 inline constexpr QLatin1StringView kindKey{"kind"};

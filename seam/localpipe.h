@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QPointer>
+
+#include <memory>
+#include <utility>
+
+// Two ends of a pipe within one process, each a QIODevice: what is written to one is read
+// from the other. The window runs a session of its own through it with the same frames, and
+// the same checks, as through a core's socket. What is written is read on the next turn of the
+// event loop, never within the write, so neither end's handler runs inside the other's; each
+// end raises one readyRead for whatever came meanwhile. Closing one end is the end of what the
+// other reads (readChannelFinished), after what was written before.
+class LocalPipe : public QIODevice
+{
+    Q_OBJECT
+
+public:
+    static std::pair<std::unique_ptr<LocalPipe>, std::unique_ptr<LocalPipe>> pair();
+    ~LocalPipe() override;
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override;
+    qint64 bytesToWrite() const override { return 0; }
+    void close() override;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    LocalPipe() = default;
+    void arrive(const char *data, qint64 size);
+    void announce();
+    void otherClosed();
+
+    QPointer<LocalPipe> m_other;
+    QByteArray m_buffer;
+    qsizetype m_read = 0;
+    bool m_announced = false;
+    bool m_otherClosed = false;
+};
