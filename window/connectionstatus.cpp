@@ -1,7 +1,6 @@
 #include "connectionstatus.h"
 
-#include "gatewayclient.h"
-#include "reconnectpolicy.h"
+#include "chatsession.h"
 #include "statusline.h"
 
 #include <QEvent>
@@ -16,17 +15,16 @@ qint64 shownSeconds(qint64 remainingMsec)
 
 } // namespace
 
-ConnectionStatus::ConnectionStatus(StatusLine &line, const GatewayClient &client)
-    : QObject(&line), m_line(line), m_client(client)
+ConnectionStatus::ConnectionStatus(StatusLine &line, const ChatSession &session)
+    : QObject(&line), m_line(line), m_session(session)
 {
     m_countdown.setSingleShot(true);
     connect(&m_countdown, &QTimer::timeout, this, &ConnectionStatus::show);
-    connect(&client, &GatewayClient::stateChanged, this, &ConnectionStatus::show);
-    connect(&client, &GatewayClient::nameChanged, this, &ConnectionStatus::show);
-    connect(&client, &GatewayClient::channelChanged, this, &ConnectionStatus::show);
-    connect(&client, &GatewayClient::nameOverdueChanged, this, &ConnectionStatus::show);
-    connect(&client.reconnectPolicy(), &ReconnectPolicy::waitStarted, this,
-            &ConnectionStatus::show);
+    connect(&session, &ChatSession::stateChanged, this, &ConnectionStatus::show);
+    connect(&session, &ChatSession::nameChanged, this, &ConnectionStatus::show);
+    connect(&session, &ChatSession::channelChanged, this, &ConnectionStatus::show);
+    connect(&session, &ChatSession::nameOverdueChanged, this, &ConnectionStatus::show);
+    connect(&session, &ChatSession::reconnectWaitStarted, this, &ConnectionStatus::show);
     m_line.window()->installEventFilter(this);
     show();
 }
@@ -45,31 +43,30 @@ qint64 ConnectionStatus::msecUntilChange(qint64 remainingMsec)
 
 QString ConnectionStatus::text() const
 {
-    using State = GatewayClient::State;
-    switch (m_client.state()) {
+    using State = ChatSession::State;
+    switch (m_session.state()) {
     case State::Closed:
     case State::Lost:
         return tr("Not connected");
     case State::Connecting: {
         // An IPv6 address is bracketed, so that its port stands apart.
-        const QString host = m_client.host();
+        const QString host = m_session.host();
         return tr("Connecting to %1")
             .arg((host.contains(u':') ? u'[' + host + u']' : host) + u':' +
-                 QString::number(m_client.port()));
+                 QString::number(m_session.port()));
     }
     case State::HoldingLogin:
         return tr("Connected, waiting for the keychain");
     case State::LoggedIn:
-        if (m_client.nameOverdue())
-            return m_client.nameOverdueText();
+        if (m_session.nameOverdue())
+            return m_session.nameOverdueText();
         return tr("Connected, waiting for the name");
     case State::Named:
-        if (m_client.channel().isEmpty())
-            return tr("Connected as %1").arg(m_client.strName());
-        return tr("Connected as %1 in %2").arg(m_client.strName(), m_client.channel());
+        if (m_session.channel().isEmpty())
+            return tr("Connected as %1").arg(m_session.strName());
+        return tr("Connected as %1 in %2").arg(m_session.strName(), m_session.channel());
     case State::Waiting:
-        return waitText(m_client.reconnectPolicy().due().remainingTime(),
-                        m_client.reconnectPolicy().attempt());
+        return waitText(m_session.reconnectDue().remainingTime(), m_session.reconnectAttempt());
     }
     return {};
 }
@@ -78,9 +75,9 @@ void ConnectionStatus::show()
 {
     m_line.setConnection(text());
     m_countdown.stop();
-    if (m_client.state() != GatewayClient::State::Waiting || !seen())
+    if (m_session.state() != ChatSession::State::Waiting || !seen())
         return;
-    const qint64 remaining = m_client.reconnectPolicy().due().remainingTime();
+    const qint64 remaining = m_session.reconnectDue().remainingTime();
     // At "in 1 s" the attempt itself is next, and it changes the text.
     if (shownSeconds(remaining) > 1)
         m_countdown.start(int(msecUntilChange(remaining)));

@@ -4,10 +4,10 @@
 #include <QString>
 #include <QTimer>
 
-class GatewayClient;
+class ChatSession;
 class StatusLine;
 
-// The connection's part of the status line, in words: the connection's state as its owner
+// The connection's part of the status line, in words: the connection's state as the session
 // tells it, with the address, the name and the channel. While a reconnect waits, the seconds
 // shown count down: a single-shot timer is armed for the moment the number shown changes, and
 // only while the window can be seen, so the text is true whenever it is looked at and a hidden
@@ -17,8 +17,8 @@ class ConnectionStatus : public QObject
     Q_OBJECT
 
 public:
-    // Shows the client's state on line, which also owns this.
-    ConnectionStatus(StatusLine &line, const GatewayClient &client);
+    // Shows the session's state on line, which also owns this.
+    ConnectionStatus(StatusLine &line, const ChatSession &session);
 
     QString text() const;
     // Whether the seconds of a waiting reconnect are being counted down.
@@ -36,6 +36,6 @@ private:
     bool seen() const;
 
     StatusLine &m_line;
-    const GatewayClient &m_client;
+    const ChatSession &m_session;
     QTimer m_countdown;
 };

@@ -46,7 +46,7 @@ void TestHostile::neverAnswers()
     QVERIFY(f.connectAndLogIn());
     QCOMPARE(f.bot.socket().State(), Winsock::sckConnected);
 
-    f.bot.client().setName(u"me"_s);
+    f.bot.client().nameAssigned(u"me"_s);
     f.bot.txtSend()->setText(u"anyone there?"_s);
     f.bot.cmdSend_Click();
     QVERIFY(f.server.waitForReceived(f.client, "anyone there?\r\n"));
