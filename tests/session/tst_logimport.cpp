@@ -62,17 +62,17 @@ void TestLogImport::writeLogs()
     log.setDirectory(m_logs);
     LogFile::Address address{u"chat.example"_s, 6112};
     log.setAddress([&address] { return address; });
-    log.add(u"Assigned Name: zoe\n", at(30, 9, 0));
+    log.add(u"Assigned Name: zoe\r\n", at(30, 9, 0));
     log.enterChannel(u"Den"_s);
-    log.add(u"Joined Channel: Den\n", at(30, 9, 1));
-    log.add(u"<bob> morning all\n", at(30, 9, 2));
-    log.add(u"<From: amy> psst\n", at(30, 9, 3));
-    log.add(u"<bob waves>\n", at(31, 10, 0));
-    log.add(u"bob left\n", at(31, 10, 1));
+    log.add(u"Joined Channel: Den\r\n", at(30, 9, 1));
+    log.add(u"<bob> morning all\r\n", at(30, 9, 2));
+    log.add(u"<From: amy> psst\r\n", at(30, 9, 3));
+    log.add(u"<bob waves>\r\n", at(31, 10, 0));
+    log.add(u"bob left\r\n", at(31, 10, 1));
     log.write();
     address = {u"::1"_s, 6113};
     log.enterChannel(u"a/b"_s);
-    log.add(u"<cy> on another gateway\n", at(31, 9, 30));
+    log.add(u"<cy> on another gateway\r\n", at(31, 9, 30));
     log.write();
 }
 
