@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "displayguard.h"
 #include "frmbot.h"
+#include "historycommand.h"
 #include "profile.h"
 #include "profilelock.h"
 
@@ -37,8 +38,16 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (const CommandLine early(arguments, CommandLine::Stage::BeforeToolkit);
-        early.outcome() != CommandLine::Outcome::Start)
+    const CommandLine early(arguments, CommandLine::Stage::BeforeToolkit);
+    // The history's runs need no display either.
+    if (early.outcome() == CommandLine::Outcome::Search ||
+        early.outcome() == CommandLine::Outcome::ImportLogs) {
+        const QCoreApplication app(argc, argv);
+        return early.outcome() == CommandLine::Outcome::Search
+                   ? searchHistory(early.options(), stdout, stderr)
+                   : importLogs(early.options(), stdout, stderr);
+    }
+    if (early.outcome() != CommandLine::Outcome::Start)
         return finish(early);
 
     DisplayGuard displayGuard;
@@ -73,6 +82,7 @@ int main(int argc, char *argv[])
                              PasswordKeychain::FirstFetch::WhenAsked);
     settings.setRunOverrides({options.accountName, options.host, options.port});
     frmBot window(&settings, profile.logDirectory());
+    window.setProfileName(profile.name(), profile.isDefault());
     window.show();
     // The keychain's first job loads its library and asks the session bus: it waits until the
     // window is on the screen. A login or the Account dialog that needs the password sooner

@@ -28,6 +28,8 @@ ChatSession::ChatSession(AccountSettings &settings, const QString &logDirectory,
     connect(&m_client, &GatewayClient::unsent, this, &ChatSession::unsent);
     connect(&m_client.reconnectPolicy(), &ReconnectPolicy::waitStarted, this,
             &ChatSession::reconnectWaitStarted);
+    connect(&m_client.socket(), &Winsock::Error, this,
+            [this](int number, const QString &) { emit connectionFailed(number); });
     connect(&m_client.sendQueue(), &SendQueue::waitingChanged, this, &ChatSession::waitingChanged);
     connect(&m_filter, &IgnoreFilter::hiddenChanged, this, &ChatSession::hiddenChanged);
     connect(&m_logFile, &LogFile::problem, this, &ChatSession::logProblem);

@@ -36,7 +36,8 @@ class SessionView;
 // Facts, each readable at any time and told by its signal when it changes, so that a view on
 // the other side of a boundary could keep them from the signals alone: state (stateChanged),
 // the address (with the state), strName (nameChanged), channel (channelChanged), nameOverdue
-// (nameOverdueChanged), the reconnect's wait (reconnectWaitStarted), the lines waiting to go
+// (nameOverdueChanged), the reconnect's wait (reconnectWaitStarted), why a connection failed
+// (connectionFailed), the lines waiting to go
 // (waitingChanged), the lines of ignored users hidden (hiddenChanged), a problem with the log
 // file (logProblem), and the typed lines that never went (unsent).
 class ChatSession : public QObject
@@ -94,6 +95,8 @@ signals:
     void channelChanged(const QString &channel);
     void nameOverdueChanged(bool overdue);
     void reconnectWaitStarted();
+    // An attempt failed, or the connection broke, with the socket's error number (Winsock's).
+    void connectionFailed(int socketError);
     void waitingChanged(int lines);
     void hiddenChanged(int lines);
     // Why the log file is not being kept; an empty text when it is kept again.

@@ -1,7 +1,6 @@
 #include "logfile.h"
 
 #include "accountsettings.h"
-#include "logtext.h"
 #include "owneronly.h"
 #include "safefilename.h"
 
@@ -126,9 +125,9 @@ void LogFile::moveTo(qint64 msecsSinceEpoch)
     m_path = pathFor(msecsSinceEpoch);
 }
 
-void LogFile::add(QStringView entry, qint64 msecsSinceEpoch)
+void LogFile::add(QStringView shownEntry, qint64 msecsSinceEpoch)
 {
-    if (!m_enabled || entry.isEmpty())
+    if (!m_enabled || shownEntry.isEmpty())
         return;
     moveTo(msecsSinceEpoch);
     if (m_path != m_pendingPath) {
@@ -140,9 +139,6 @@ void LogFile::add(QStringView entry, qint64 msecsSinceEpoch)
         return;
     m_lastEntryFrom = m_pending.size();
     m_lastEntryTime = msecsSinceEpoch;
-    m_shown.resize(0);
-    appendForLog(m_shown, entry);
-    const QStringView shownEntry = m_shown;
     for (qsizetype from = 0; from < shownEntry.size();) {
         qsizetype end = shownEntry.indexOf(u'\n', from);
         end = end < 0 ? shownEntry.size() : end + 1;

@@ -11,11 +11,9 @@
 
 // The log file: every entry, each line with its date and time in front, appended as UTF-8 to
 // one file per channel and day, DIRECTORY/HOST/CHANNEL/YYYY-MM-DD.log, the host (hostFolder)
-// and the channel made safe for the file system (safeFileName). Each entry is written as the
-// log shows it (appendForLog), so that nothing in a file can forge a line of its own. Entries
-// before a channel is joined go to the folder "(no channel)". What is added waits in memory
-// until write(), which the session calls once per arrival, so a crash loses at most what had
-// not yet arrived.
+// and the channel made safe for the file system (safeFileName). Entries before a channel is
+// joined go to the folder "(no channel)". What is added waits in memory until write(), which
+// the session calls once per arrival, so a crash loses at most what had not yet arrived.
 //
 // The logs hold whispers, so they are the user's alone: the folders are made 0700 and the
 // files 0600, and a folder or file made with more for others is tightened when it is next
@@ -52,9 +50,9 @@ public:
     // The connection ended: later entries belong to no channel.
     void leaveChannel();
 
-    // Adds an entry (which ends with CR LF) at a moment in milliseconds since the epoch (local
-    // time decides the day).
-    void add(QStringView entry, qint64 msecsSinceEpoch);
+    // Adds an entry as the log shows it, its line breaks as LF, at a moment in milliseconds
+    // since the epoch (local time decides the day).
+    void add(QStringView shownEntry, qint64 msecsSinceEpoch);
     // Appends what was added to the files and hands it to the system.
     void write();
 
@@ -85,7 +83,6 @@ private:
     QByteArray m_stamp;
     QString m_path;
 
-    QString m_shown; // the entry being added, as the log shows it
     QByteArray m_pending;
     QString m_pendingPath; // the file m_pending is for
     bool m_atLineStart = true;

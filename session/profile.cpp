@@ -1,5 +1,6 @@
 #include "profile.h"
 
+#include "history/historystore.h"
 #include "safefilename.h"
 
 #include <QDir>
@@ -55,6 +56,11 @@ QString Profile::logDirectory() const
 {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     return isDefault() ? data + u"/logs"_s : data + u"/profiles/"_s + m_safeName + u"/logs"_s;
+}
+
+QString Profile::historyPath() const
+{
+    return HistoryStore::pathFor(QFileInfo(logDirectory()).path());
 }
 
 QString Profile::lockPath() const

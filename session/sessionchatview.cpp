@@ -3,6 +3,7 @@
 #include "gatewayclient.h"
 #include "ignorefilter.h"
 #include "logfile.h"
+#include "logtext.h"
 #include "userlistmodel.h"
 
 #include <QDateTime>
@@ -20,7 +21,10 @@ void SessionChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
     const EntryMarks marks = entryMarks(strTxt, info, m_client->strName());
     m_entryNamesUser = marks.namesUser;
     if (m_logFile.isEnabled()) {
-        m_logFile.add(strTxt, QDateTime::currentMSecsSinceEpoch());
+        // As the log shows it: nothing the gateway sent can make a line of its own in the file.
+        m_shown.resize(0);
+        appendForLog(m_shown, strTxt);
+        m_logFile.add(m_shown, QDateTime::currentMSecsSinceEpoch());
         if (!m_inArrival)
             m_logFile.write();
     }
@@ -77,6 +81,8 @@ void SessionChatView::channelJoined(QStringView channel)
     m_users.clear();
     m_logFile.enterChannel(channel.toString());
     m_ignore.restartCount();
+    if (m_view)
+        m_view->channelJoined(channel);
 }
 
 void SessionChatView::channelLeft()
@@ -84,6 +90,8 @@ void SessionChatView::channelLeft()
     m_users.clear();
     m_logFile.leaveChannel();
     m_ignore.restartCount();
+    if (m_view)
+        m_view->channelLeft();
 }
 
 void SessionChatView::messageReceived(Message kind, QStringView user, QStringView text)

@@ -9,7 +9,8 @@
 
 // What a session (ChatSession) tells whoever shows it, in the order it happened: the entries
 // to show, each with what was decided of it, the arrivals they came in, the messages that may
-// be meant for the user, and the names the gateway assigned with how to show each. Nothing
+// be meant for the user, the names the gateway assigned with how to show each, and the channel
+// joined and left. Nothing
 // here waits: a call returns at once, whatever the view does with it, and the session goes on.
 // What an ignored user said never comes here. The texts of the calls that take views are valid
 // for the call only.
@@ -48,4 +49,8 @@ public:
     }
     // The gateway assigned a name, right after the entry that says so.
     virtual void nameAssigned(const QString & /*name*/, NameBox /*box*/) {}
+    // The gateway put the user in this channel, right after the entry that says so; or the
+    // connection ended, and the user is in none.
+    virtual void channelJoined(QStringView /*channel*/) {}
+    virtual void channelLeft() {}
 };

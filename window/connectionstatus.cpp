@@ -13,6 +13,12 @@ qint64 shownSeconds(qint64 remainingMsec)
     return std::max<qint64>(1, (remainingMsec + 999) / 1000);
 }
 
+// An IPv6 address is bracketed, so that its port stands apart.
+QString addressText(const QString &host, int port)
+{
+    return (host.contains(u':') ? u'[' + host + u']' : host) + u':' + QString::number(port);
+}
+
 } // namespace
 
 ConnectionStatus::ConnectionStatus(StatusLine &line, const ChatSession &session)
@@ -25,8 +31,31 @@ ConnectionStatus::ConnectionStatus(StatusLine &line, const ChatSession &session)
     connect(&session, &ChatSession::channelChanged, this, &ConnectionStatus::show);
     connect(&session, &ChatSession::nameOverdueChanged, this, &ConnectionStatus::show);
     connect(&session, &ChatSession::reconnectWaitStarted, this, &ConnectionStatus::show);
+    connect(&session, &ChatSession::connectionFailed, this, [this](int number) {
+        // The loss may have been shown already, without its reason.
+        m_failure = failureText(number, m_session.host(), m_session.port());
+        show();
+    });
     m_line.window()->installEventFilter(this);
     show();
+}
+
+QString ConnectionStatus::failureText(int socketError, const QString &host, int port)
+{
+    const QString address = addressText(host, port);
+    switch (socketError) {
+    case 10061:
+        return tr("Connection refused by %1").arg(address);
+    case 11001:
+        return tr("Host not found: %1").arg(address);
+    default:
+        return {};
+    }
+}
+
+QString ConnectionStatus::address() const
+{
+    return addressText(m_session.host(), m_session.port());
 }
 
 QString ConnectionStatus::waitText(qint64 remainingMsec, int attempt)
@@ -46,15 +75,11 @@ QString ConnectionStatus::text() const
     using State = ChatSession::State;
     switch (m_session.state()) {
     case State::Closed:
-    case State::Lost:
         return tr("Not connected");
-    case State::Connecting: {
-        // An IPv6 address is bracketed, so that its port stands apart.
-        const QString host = m_session.host();
-        return tr("Connecting to %1")
-            .arg((host.contains(u':') ? u'[' + host + u']' : host) + u':' +
-                 QString::number(m_session.port()));
-    }
+    case State::Lost:
+        return m_failure.isEmpty() ? tr("Not connected") : m_failure;
+    case State::Connecting:
+        return tr("Connecting to %1").arg(address());
     case State::HoldingLogin:
         return tr("Connected, waiting for the keychain");
     case State::LoggedIn:
@@ -65,14 +90,33 @@ QString ConnectionStatus::text() const
         if (m_session.channel().isEmpty())
             return tr("Connected as %1").arg(m_session.strName());
         return tr("Connected as %1 in %2").arg(m_session.strName(), m_session.channel());
-    case State::Waiting:
-        return waitText(m_session.reconnectDue().remainingTime(), m_session.reconnectAttempt());
+    case State::Waiting: {
+        const QString wait =
+            waitText(m_session.reconnectDue().remainingTime(), m_session.reconnectAttempt());
+        if (m_failure.isEmpty())
+            return wait;
+        // "Lost, reconnecting in ..." goes on from what failed.
+        return tr("%1, reconnecting in %2 s (attempt %3)")
+            .arg(m_failure)
+            .arg(shownSeconds(m_session.reconnectDue().remainingTime()))
+            .arg(m_session.reconnectAttempt());
+    }
     }
     return {};
 }
 
 void ConnectionStatus::show()
 {
+    switch (m_session.state()) {
+    case ChatSession::State::Closed:
+    case ChatSession::State::HoldingLogin:
+    case ChatSession::State::LoggedIn:
+    case ChatSession::State::Named:
+        m_failure.clear();
+        break;
+    default:
+        break;
+    }
     m_line.setConnection(text());
     m_countdown.stop();
     if (m_session.state() != ChatSession::State::Waiting || !seen())

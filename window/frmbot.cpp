@@ -8,16 +8,21 @@
 #include "connectionstatus.h"
 #include "desktop/desktopnotifier.h"
 #include "desktop/messagealert.h"
+#include "desktop/trayicon.h"
 #include "entry/entrykeys.h"
+#include "entry/entryspelling.h"
+#include "entry/namecompleter.h"
 #include "entry/onelinevalidator.h"
 #include "focuscycle.h"
 #include "log/chatlog.h"
 #include "log/findbar.h"
 #include "log/logbox.h"
+#include "log/logzoom.h"
 #include "menukey.h"
 #include "names/namemenu.h"
 #include "names/userlistpanel.h"
 #include "names/windownames.h"
+#include "presencefilter.h"
 #include "statusline.h"
 #include "windowplace.h"
 #include "windowview.h"
@@ -85,6 +90,14 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
     connect(m_session, &ChatSession::waitingChanged, m_lblStatus, &StatusLine::setWaiting);
     connect(m_session, &ChatSession::logProblem, m_lblStatus, &StatusLine::setProblem);
     connect(m_session, &ChatSession::hiddenChanged, m_lblStatus, &StatusLine::setHiddenLines);
+    // Joins and leaves kept out of the log while View > Joins and Leaves is off; the log file
+    // keeps them all the same.
+    auto *presence = new PresenceFilter(this);
+    presence->setShowPresence(m_menus.mnuJoinsAndLeaves->isChecked());
+    connect(m_menus.mnuJoinsAndLeaves, &QAction::toggled, presence,
+            &PresenceFilter::setShowPresence);
+    connect(presence, &PresenceFilter::hiddenChanged, m_lblStatus, &StatusLine::setHiddenPresence);
+    m_view->setPresenceFilter(presence);
     wireNames();
 
     int menuHeight = menuBar()->heightForWidth(clientSize.width());
@@ -181,6 +194,13 @@ void frmBot::buildMenus()
     connect(m_fraFind, &FindBar::aboutToShowHit, this, [this] { m_log->stopFollowing(); });
     connect(m_menus.mnuLogFile, &QAction::toggled, m_session, &ChatSession::setLogFileEnabled);
     connect(m_menus.mnuAlerts, &QAction::toggled, m_alert, &MessageAlert::setEnabled);
+
+    m_zoom = new LogZoom(*txtChat, m_windowSettings);
+    connect(m_menus.mnuZoomIn, &QAction::triggered, m_zoom, &LogZoom::zoomIn);
+    connect(m_menus.mnuZoomOut, &QAction::triggered, m_zoom, &LogZoom::zoomOut);
+    connect(m_menus.mnuActualSize, &QAction::triggered, m_zoom, &LogZoom::actualSize);
+    connect(m_menus.mnuFont, &QAction::triggered, m_zoom, [this] { m_zoom->chooseFont(this); });
+    m_help.setup(*menuBar(), this);
 }
 
 // The alert decides which messages are meant for the user; each of them is a notification too,
@@ -207,6 +227,14 @@ void frmBot::wireNotifications()
             });
     connect(m_alert, &MessageAlert::windowActivated, m_notifier, &DesktopNotifier::closeAll);
     connect(m_notifier, &DesktopNotifier::activationRequested, this, &frmBot::bringToFront);
+
+    // The tray marks the same messages, until the window is active again.
+    m_tray = new TrayIcon(*this, *mnuConnect, *mnuExit);
+    m_tray->setObjectName(u"trayIcon"_s);
+    m_menus.mnuCloseToTray->setEnabled(m_tray->isAvailable());
+    connect(m_tray, &TrayIcon::availabilityChanged, m_menus.mnuCloseToTray, &QAction::setEnabled);
+    connect(m_alert, &MessageAlert::messageForUser, m_tray, [this] { m_tray->markUnread(); });
+    connect(m_alert, &MessageAlert::windowActivated, m_tray, &TrayIcon::clearUnread);
 }
 
 // Names a screen reader says for the window's own controls (the list and the find bar name
@@ -240,6 +268,11 @@ void frmBot::bringToFront()
     show();
     raise();
     activateWindow();
+}
+
+void frmBot::setProfileName(const QString &name, bool isDefault)
+{
+    setWindowTitle(isDefault ? u"Quorrel"_s : u"Quorrel — "_s + name);
 }
 
 void frmBot::ShowTxt(const QString &strTxt, const EntryInfo &info)
@@ -286,6 +319,17 @@ void frmBot::wireNames()
     connect(
         m_fraUsers, &UserListPanel::nameMenuRequested, this,
         [this](const QString &name, const QPoint &at) { m_names->menu().popup(name, this, at); });
+
+    // Spelling in the entry line: never the names of the channel, the whisper partners or the
+    // user's own.
+    m_spelling = new EntrySpelling(*txtSend, m_windowSettings, [this](QStringView word) {
+        const QString name = word.toString();
+        return m_session->users().rowOf(word) >= 0 || m_names->completer().whisperedWith(name) ||
+               name.compare(m_session->strName(), Qt::CaseInsensitive) == 0;
+    });
+    m_spelling->setObjectName(u"entrySpelling"_s);
+    connect(m_menus.mnuSpellLanguage, &QMenu::aboutToShow, m_spelling,
+            [this] { m_spelling->fillLanguageMenu(m_menus.mnuSpellLanguage); });
 }
 
 // Modal as the box of a name has always been, but it runs no event loop of its own: the session
@@ -364,6 +408,11 @@ void frmBot::showEvent(QShowEvent *event)
 void frmBot::closeEvent(QCloseEvent *event)
 {
     WindowPlace::save(*this, m_windowSettings);
+    // With Close to the Tray on, the frame's close only hides the window; the connection stays.
+    if (m_menus.mnuCloseToTray->isChecked() && m_tray->hideWindow()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "entry/sendhistory.h"
 #include "entrykind.h"
+#include "helpmenu.h"
 #include "viewmenus.h"
 #include "windowsettings.h"
 
@@ -18,7 +19,9 @@ class ChatLog;
 class ConnectionStatus;
 class DesktopNotifier;
 class EntryKeys;
+class EntrySpelling;
 class FindBar;
+class LogZoom;
 class MessageAlert;
 class QAction;
 class QLineEdit;
@@ -26,6 +29,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class StatusLine;
+class TrayIcon;
 class UserListPanel;
 class WindowNames;
 class WindowView;
@@ -50,6 +54,9 @@ public:
     explicit frmBot(AccountSettings *settings = nullptr, const QString &logDirectory = {},
                     QWidget *parent = nullptr);
     ~frmBot() override;
+
+    // The profile the window is of: the caption names any but the default one.
+    void setProfileName(const QString &name, bool isDefault);
 
     // Appends strTxt (which already ends with CR LF) to the chat log, as an entry of this kind.
     void ShowTxt(const QString &strTxt, const EntryInfo &info = {});
@@ -104,6 +111,7 @@ private:
     WindowSettings m_windowSettings;
     SendHistory m_history;
     ViewMenus m_menus;
+    HelpMenu m_help;
     QAction *m_mnuAccount = nullptr;
     bool m_iconAsked = false;
     UserListPanel *m_fraUsers = nullptr;
@@ -112,6 +120,7 @@ private:
     // Entries shown during one arrival reach the log together, in one edit. A child of the
     // window, but held here, so that it goes before the box it fills.
     std::unique_ptr<ChatLog> m_log;
+    LogZoom *m_zoom = nullptr;
     MessageAlert *m_alert = nullptr;
     DesktopNotifier *m_notifier = nullptr;
     std::unique_ptr<WindowView> m_view;
@@ -121,4 +130,6 @@ private:
     QPointer<QMessageBox> m_changedName;
     EntryKeys *m_keys = nullptr;
     WindowNames *m_names = nullptr;
+    EntrySpelling *m_spelling = nullptr;
+    TrayIcon *m_tray = nullptr;
 };

@@ -24,11 +24,25 @@ void ViewMenus::setup(QMenuBar &bar, WindowSettings &settings)
     mnuTimestamps =
         choice(mnuView, u"mnuTimestamps"_s, tr("&Timestamps"), WindowSettings::timestamps);
     mnuColours = choice(mnuView, u"mnuColours"_s, tr("&Colours"), WindowSettings::colours);
+    mnuJoinsAndLeaves = choice(mnuView, u"mnuJoinsAndLeaves"_s, tr("&Joins and Leaves"),
+                               WindowSettings::joinsAndLeaves);
     mnuSep2 = mnuView->addSeparator();
     mnuSep2->setObjectName(u"mnuSep2"_s);
     mnuFind = mnuView->addAction(tr("&Find…"));
     mnuFind->setObjectName(u"mnuFind"_s);
     mnuFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuView->addSeparator();
+    // Ctrl+= as well: on most keyboards the plus needs Shift.
+    mnuZoomIn = mnuView->addAction(tr("Zoom &In"));
+    mnuZoomIn->setObjectName(u"mnuZoomIn"_s);
+    mnuZoomIn->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    mnuZoomOut = mnuView->addAction(tr("Zoom &Out"));
+    mnuZoomOut->setObjectName(u"mnuZoomOut"_s);
+    mnuZoomOut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    mnuActualSize = mnuView->addAction(tr("&Actual Size"));
+    mnuActualSize->setObjectName(u"mnuActualSize"_s);
+    mnuActualSize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     mnuSettings = bar.addMenu(tr("&Settings"));
     mnuSettings->setObjectName(u"mnuSettings"_s);
     mnuLogFile =
@@ -45,4 +59,10 @@ void ViewMenus::setup(QMenuBar &bar, WindowSettings &settings)
                      &QAction::setEnabled);
     mnuIgnored = mnuSettings->addAction(tr("&Ignored Users…"));
     mnuIgnored->setObjectName(u"mnuIgnored"_s);
+    mnuFont = mnuSettings->addAction(tr("&Font…"));
+    mnuFont->setObjectName(u"mnuFont"_s);
+    mnuSpellLanguage = mnuSettings->addMenu(tr("Spell Check &Language"));
+    mnuSpellLanguage->setObjectName(u"mnuSpellLanguage"_s);
+    mnuCloseToTray = choice(mnuSettings, u"mnuCloseToTray"_s, tr("Close to the &Tray"),
+                            WindowSettings::closeToTray);
 }

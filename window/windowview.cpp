@@ -3,6 +3,7 @@
 #include "desktop/messagealert.h"
 #include "entry/namecompleter.h"
 #include "log/chatlog.h"
+#include "presencefilter.h"
 
 WindowView::WindowView(ChatLog &log, MessageAlert &alert, Hooks hooks)
     : m_log(log), m_alert(alert), m_hooks(std::move(hooks))
@@ -37,6 +38,8 @@ void WindowView::showEntry(const QString &entry, const EntryInfo &info, EntryMar
 
 void WindowView::show(const QString &entry, const EntryInfo &info, EntryMarks marks)
 {
+    if (m_presence && m_presence->hides(info.kind))
+        return;
     if (m_completer && info.kind == EntryKind::WhisperTo)
         m_completer->whispered(info.name(entry).toString());
     m_log.append(entry, info, marks);
@@ -94,6 +97,31 @@ void WindowView::nameAssigned(const QString &name, NameBox box)
     }
 }
 
+void WindowView::channelJoined(QStringView channel)
+{
+    if (m_holding) {
+        Held held;
+        held.what = Held::What::Channel;
+        held.text = channel.toString();
+        m_held.push_back(std::move(held));
+        return;
+    }
+    if (m_presence)
+        m_presence->restartCount();
+}
+
+void WindowView::channelLeft()
+{
+    if (m_holding) {
+        Held held;
+        held.what = Held::What::Channel;
+        m_held.push_back(std::move(held));
+        return;
+    }
+    if (m_presence)
+        m_presence->restartCount();
+}
+
 void WindowView::nameBoxClosed()
 {
     if (!m_holding)
@@ -113,6 +141,12 @@ void WindowView::nameBoxClosed()
             break;
         case Held::What::Name:
             nameAssigned(held.text, held.box);
+            break;
+        case Held::What::Channel:
+            if (held.text.isNull())
+                channelLeft();
+            else
+                channelJoined(held.text);
             break;
         }
     }

@@ -10,10 +10,12 @@
 class ChatLog;
 class MessageAlert;
 class NameCompleter;
+class PresenceFilter;
 
 // What the window shows of the chat its session tells it: the entries go to the log, a message
 // that may be meant for the user to the alert, the names whispered with to the completer, an
-// assigned name to its box. The entries of one arrival reach the log in one edit, and those
+// assigned name to its box; joins and leaves the user asked not to see are left out. The entries
+// of one arrival reach the log in one edit, and those
 // before a name box in one more before the box opens. It decides nothing about an entry: the
 // session has (whether it is shown at all, whether it names the user).
 //
@@ -39,6 +41,9 @@ public:
     // The names whispered with are known to it from then on (who spoke last it reads from the
     // log itself).
     void setCompleter(NameCompleter *completer) { m_completer = completer; }
+    // With a filter, the joins and leaves it keeps out are not shown (the session's log file
+    // keeps them all the same).
+    void setPresenceFilter(PresenceFilter *filter) { m_presence = filter; }
 
     void beginArrival() override;
     void endArrival() override;
@@ -46,6 +51,8 @@ public:
     void messageReceived(ChatView::Message kind, QStringView user, QStringView text, bool fromSelf,
                          bool namesUser) override;
     void nameAssigned(const QString &name, NameBox box) override;
+    void channelJoined(QStringView channel) override;
+    void channelLeft() override;
 
     // The holding box was closed: what waited is shown, up to the next holding box.
     void nameBoxClosed();
@@ -56,8 +63,8 @@ private:
     // One thing told while a holding box was open.
     struct Held
     {
-        enum class What { Entry, Message, Name } what = What::Entry;
-        QString text; // the entry, the message's text or the name
+        enum class What { Entry, Message, Name, Channel } what = What::Entry;
+        QString text; // the entry, the message's text, the name or the channel (none: left)
         EntryInfo info;
         EntryMarks marks;
         ChatView::Message kind = ChatView::Message::Talk;
@@ -75,6 +82,7 @@ private:
     MessageAlert &m_alert;
     Hooks m_hooks;
     NameCompleter *m_completer = nullptr;
+    PresenceFilter *m_presence = nullptr;
     bool m_inArrival = false;
     bool m_holding = false;
     std::deque<Held> m_held;

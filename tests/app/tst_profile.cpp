@@ -143,6 +143,8 @@ void TestProfile::places()
     QCOMPARE(profile.settingsPath(), settings);
     QCOMPARE(profile.lockPath(), m_config + u"/Quorrel/profiles/"_s + safe + u".lock"_s);
     QCOMPARE(profile.logDirectory(), m_data + u"/Quorrel/Quorrel/profiles/"_s + safe + u"/logs"_s);
+    QCOMPARE(profile.historyPath(),
+             m_data + u"/Quorrel/Quorrel/profiles/"_s + safe + u"/history.sqlite"_s);
     QCOMPARE(profile.keychainKey(), u"AccountPassword:"_s + safe);
 }
 
@@ -160,6 +162,7 @@ void TestProfile::defaultKeepsTheOldPlaces()
     QCOMPARE(profile.logDirectory(),
              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/logs"_s);
     QCOMPARE(profile.lockPath(), m_config + u"/Quorrel/Quorrel.lock"_s);
+    QCOMPARE(profile.historyPath(), m_data + u"/Quorrel/Quorrel/history.sqlite"_s);
 }
 
 // A lock held by a running process is refused to every other, this one included, while

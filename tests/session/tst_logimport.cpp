@@ -62,17 +62,17 @@ void TestLogImport::writeLogs()
     log.setDirectory(m_logs);
     LogFile::Address address{u"chat.example"_s, 6112};
     log.setAddress([&address] { return address; });
-    log.add(u"Assigned Name: zoe\r\n", at(30, 9, 0));
+    log.add(u"Assigned Name: zoe\n", at(30, 9, 0));
     log.enterChannel(u"Den"_s);
-    log.add(u"Joined Channel: Den\r\n", at(30, 9, 1));
-    log.add(u"<bob> morning all\r\n", at(30, 9, 2));
-    log.add(u"<From: amy> psst\r\n", at(30, 9, 3));
-    log.add(u"<bob waves>\r\n", at(31, 10, 0));
-    log.add(u"bob left\r\n", at(31, 10, 1));
+    log.add(u"Joined Channel: Den\n", at(30, 9, 1));
+    log.add(u"<bob> morning all\n", at(30, 9, 2));
+    log.add(u"<From: amy> psst\n", at(30, 9, 3));
+    log.add(u"<bob waves>\n", at(31, 10, 0));
+    log.add(u"bob left\n", at(31, 10, 1));
     log.write();
     address = {u"::1"_s, 6113};
     log.enterChannel(u"a/b"_s);
-    log.add(u"<cy> on another gateway\r\n", at(31, 9, 30));
+    log.add(u"<cy> on another gateway\n", at(31, 9, 30));
     log.write();
 }
 
@@ -88,7 +88,8 @@ std::unique_ptr<HistoryStore> TestLogImport::openStore()
 qint64 TestLogImport::importAll(HistoryStore &store, bool automatic)
 {
     QSignalSpy finished(&store, &HistoryStore::importFinished);
-    store.importLogs(m_logs, automatic);
+    store.importLogs(m_logs,
+                     automatic ? HistoryStore::Import::FirstStart : HistoryStore::Import::OwnLogs);
     if (!finished.wait(10000))
         return -1;
     return finished.first().at(0).toLongLong();
@@ -208,7 +209,13 @@ void TestLogImport::readsNothingTwice()
     HistoryReader reader(m_path);
     QVERIFY(reader.open());
     QCOMPARE(reader.search(SearchQuery::parse(u"\"half a line\""_s)).entries.size(), 1);
-    QCOMPARE(reader.last(100).size(), 9);
+    const QList<HistoryEntry> entries = reader.last(100);
+    QCOMPARE(entries.size(), 9);
+    // Newer than all it held, they come after it: id order is still the order of time.
+    QCOMPARE(entries.last().text, u"<bob> half a line"_s);
+    QCOMPARE(entries[7].text, u"<bob> one more"_s);
+    for (int i = 1; i < entries.size(); ++i)
+        QVERIFY(entries[i].at >= entries[i - 1].at);
 }
 
 void TestLogImport::goesOnWhereItStopped()
@@ -216,7 +223,7 @@ void TestLogImport::goesOnWhereItStopped()
     {
         auto store = openStore();
         QSignalSpy progress(store.get(), &HistoryStore::importProgress);
-        store->importLogs(m_logs, true);
+        store->importLogs(m_logs, HistoryStore::Import::FirstStart);
         // The first day (the newest) is in; the store goes before the rest.
         QTRY_VERIFY(!progress.isEmpty() && progress.last().at(0).toLongLong() > 0);
         QCOMPARE(progress.last().at(1).toLongLong(), 3);

@@ -5,6 +5,7 @@
 #include "ignorelist.h"
 #include "log/chatlog.h"
 #include "log/findbar.h"
+#include "log/logzoom.h"
 #include "logfile.h"
 #include "names/namemenu.h"
 #include "names/userlistpanel.h"
@@ -202,4 +203,54 @@ NameMenu &WindowParts::nameMenu() const
 DesktopNotifier *WindowParts::notifier() const
 {
     return &part<DesktopNotifier>("notifier");
+}
+
+QAction *WindowParts::mnuJoinsAndLeaves() const
+{
+    return &part<QAction>("mnuJoinsAndLeaves");
+}
+
+QAction *WindowParts::mnuZoomIn() const
+{
+    return &part<QAction>("mnuZoomIn");
+}
+
+QAction *WindowParts::mnuZoomOut() const
+{
+    return &part<QAction>("mnuZoomOut");
+}
+
+QAction *WindowParts::mnuActualSize() const
+{
+    return &part<QAction>("mnuActualSize");
+}
+
+QAction *WindowParts::mnuFont() const
+{
+    return &part<QAction>("mnuFont");
+}
+
+QAction *WindowParts::mnuShortcuts() const
+{
+    return &part<QAction>("mnuShortcuts");
+}
+
+QAction *WindowParts::mnuAbout() const
+{
+    return &part<QAction>("mnuAbout");
+}
+
+QMenu *WindowParts::mnuHelp() const
+{
+    return &part<QMenu>("mnuHelp");
+}
+
+LogZoom &WindowParts::zoom() const
+{
+    return part<LogZoom>("logZoom");
+}
+
+QAction *WindowParts::mnuCloseToTray() const
+{
+    return &part<QAction>("mnuCloseToTray");
 }

@@ -10,6 +10,7 @@ class FindBar;
 class GatewayClient;
 class IgnoreList;
 class LogFile;
+class LogZoom;
 class NameMenu;
 class QAction;
 class QLineEdit;
@@ -50,6 +51,10 @@ public:
     QAction *mnuColours() const;
     QAction *mnuSep2() const;
     QAction *mnuFind() const;
+    QAction *mnuJoinsAndLeaves() const;
+    QAction *mnuZoomIn() const;
+    QAction *mnuZoomOut() const;
+    QAction *mnuActualSize() const;
     // The Settings menu and its items.
     QMenu *mnuSettings() const;
     QAction *mnuLogFile() const;
@@ -57,6 +62,12 @@ public:
     QAction *mnuNotifications() const;
     QAction *mnuNotificationMessage() const;
     QAction *mnuIgnored() const;
+    QAction *mnuFont() const;
+    QAction *mnuCloseToTray() const;
+    // The Help menu and its items.
+    QMenu *mnuHelp() const;
+    QAction *mnuShortcuts() const;
+    QAction *mnuAbout() const;
 
     StatusLine *statusLine() const;
     FindBar *findBar() const;
@@ -69,6 +80,7 @@ public:
     AccountSettings &settings() const;
 
     ChatLog &chatLog() const;
+    LogZoom &zoom() const;
     // The chat log as text, each line break read as the CR LF that made it.
     QString logText() const;
     UserListModel &users() const;

@@ -217,7 +217,7 @@ void TestAccessibility::menuKeyOpensTheMenuOfWhatIsAtTheCaret_data()
     // In the log: the text the caret stands in, in the last entry; in the list: the current row.
     QTest::addColumn<QString>("at");
     QTest::addColumn<bool>("shiftF10");
-    // The name menu's name, or none: the log's own menu, with "Copy Link Address" or without.
+    // The name menu's name, or none: the log's own menu, with "Open Link" first or without.
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("linkItem");
 
@@ -290,7 +290,8 @@ void TestAccessibility::menuKeyOpensTheMenuOfWhatIsAtTheCaret()
         QCOMPARE(QGuiApplication::clipboard()->text(), name);
         return;
     }
-    QCOMPARE(items.value(0) == u"Copy Link Address"_s, linkItem);
+    QCOMPARE(items.value(0) == u"&Open Link"_s, linkItem);
+    QCOMPARE(items.value(1) == u"Copy Link Address"_s, linkItem);
     QVERIFY(!items.contains(u"&Copy Name"_s));
 }
 

@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +28,10 @@ private slots:
     void layout();
     void designedSizeIsTheSmallest();
     void windowAndMenu();
+    void shortcutsListEveryKey();
+    void aboutSaysVersionLicenceAndAddress();
+    void captionNamesTheProfile_data();
+    void captionNamesTheProfile();
     void exitAndFindKeys();
     void statusLine_data();
     void statusLine();
@@ -171,7 +177,7 @@ void TestFrmBot::windowAndMenu()
 
     QCOMPARE(f.bot.menuBar()->actions(),
              (QList<QAction *>{f.bot.mnuFile()->menuAction(), f.bot.mnuView()->menuAction(),
-                               f.bot.mnuSettings()->menuAction()}));
+                               f.bot.mnuSettings()->menuAction(), f.bot.mnuHelp()->menuAction()}));
     QCOMPARE(f.bot.mnuFile()->title(), u"&File"_s);
     const auto items = [](QMenu *menu) {
         QStringList items;
@@ -188,13 +194,17 @@ void TestFrmBot::windowAndMenu()
                                                            f.bot.mnuSep1(), f.bot.mnuExit()}));
     // The list, the timestamps and the log file are off, so the window starts as designed.
     QCOMPARE(f.bot.mnuView()->title(), u"&View"_s);
-    QCOMPARE(items(f.bot.mnuView()), (QStringList{u"&Users [ ]"_s, u"&Timestamps [ ]"_s,
-                                                  u"&Colours [x]"_s, u"-"_s, u"&Find…"_s}));
+    QCOMPARE(items(f.bot.mnuView()),
+             (QStringList{u"&Users [ ]"_s, u"&Timestamps [ ]"_s, u"&Colours [x]"_s,
+                          u"&Joins and Leaves [x]"_s, u"-"_s, u"&Find…"_s, u"-"_s, u"Zoom &In"_s,
+                          u"Zoom &Out"_s, u"&Actual Size"_s}));
     QCOMPARE(f.bot.mnuSettings()->title(), u"&Settings"_s);
     QCOMPARE(items(f.bot.mnuSettings()),
              (QStringList{u"Keep a &log file [ ]"_s, u"&Alert on a whisper or my name [x]"_s,
                           u"&Notifications [x]"_s, u"Show the &Message in Notifications [x]"_s,
-                          u"&Ignored Users…"_s}));
+                          u"&Ignored Users…"_s, u"&Font…"_s, u"Spell Check &Language"_s,
+                          u"Close to the &Tray [ ]"_s}));
+    QCOMPARE(items(f.bot.mnuHelp()), (QStringList{u"&Keyboard Shortcuts"_s, u"&About Quorrel"_s}));
     QVERIFY(!f.bot.userPanel()->isVisible());
     QVERIFY(!f.bot.findBar()->isVisible());
 
@@ -224,6 +234,79 @@ void TestFrmBot::windowAndMenu()
 }
 
 // Ctrl+Q is Exit; Ctrl+F opens the find bar.
+// Every menu item with a key is in the list, with its key as the desktop writes it.
+void TestFrmBot::shortcutsListEveryKey()
+{
+    BotFixture f;
+    QVERIFY(showActive(f.bot));
+    f.bot.mnuShortcuts()->trigger();
+    auto *list = f.bot.findChild<QTreeWidget *>(u"shortcutsList"_s);
+    QVERIFY(list);
+    QTRY_VERIFY(list->isVisible());
+    QStringList rows;
+    for (int k = 0; k < list->topLevelItemCount(); ++k)
+        rows << list->topLevelItem(k)->text(0) + u" = "_s + list->topLevelItem(k)->text(1);
+
+    int withKeys = 0;
+    for (QAction *action : f.bot.findChildren<QAction *>()) {
+        if (action->shortcut().isEmpty())
+            continue;
+        ++withKeys;
+        const QString key = action->shortcut().toString(QKeySequence::NativeText);
+        QString text = action->text().remove(u'&').remove(u'…');
+        QVERIFY2(std::any_of(
+                     rows.begin(), rows.end(),
+                     [&](const QString &row) { return row.startsWith(key) && row.endsWith(text); }),
+                 qPrintable(key + u' ' + text + u"\n"_s + rows.join(u'\n')));
+    }
+    QVERIFY(withKeys >= 5);
+    QVERIFY(rows.contains(u"Ctrl++ or Ctrl+= = View > Zoom In"_s));
+    for (const QString &key : {u"F6, Shift+F6"_s, u"Tab"_s, u"Shift+F10, Menu"_s})
+        QVERIFY2(std::any_of(rows.begin(), rows.end(),
+                             [&](const QString &row) { return row.startsWith(key + u" = "_s); }),
+                 qPrintable(key));
+    list->window()->close();
+}
+
+void TestFrmBot::aboutSaysVersionLicenceAndAddress()
+{
+    BotFixture f;
+    QVERIFY(showActive(f.bot));
+    f.bot.mnuAbout()->trigger();
+    auto *box = f.bot.findChild<QMessageBox *>(u"aboutBox"_s);
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible());
+    QCOMPARE(box->windowTitle(), u"About Quorrel"_s);
+    QVERIFY(box->text().contains(QCoreApplication::applicationVersion().isEmpty()
+                                     ? u"Quorrel 0."_s
+                                     : QCoreApplication::applicationVersion()));
+    QVERIFY(box->text().contains(u"GNU General Public License, version 3"_s));
+    QVERIFY(box->text().contains(u"https://"_s));
+    box->close();
+}
+
+void TestFrmBot::captionNamesTheProfile_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<bool>("isDefault");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("the default profile") << u"default"_s << true << u"Quorrel"_s;
+    QTest::newRow("another") << u"work"_s << false << u"Quorrel — work"_s;
+}
+
+// Which account a window is; the name box keeps the program's name.
+void TestFrmBot::captionNamesTheProfile()
+{
+    QFETCH(QString, profile);
+    QFETCH(bool, isDefault);
+    QFETCH(QString, caption);
+
+    BotFixture f;
+    f.bot.setProfileName(profile, isDefault);
+    QCOMPARE(f.bot.windowTitle(), caption);
+}
+
 void TestFrmBot::exitAndFindKeys()
 {
     ConnectedBot f;

@@ -289,12 +289,12 @@ void TestLogFile::oneFilePerDay()
     file.setEnabled(true);
     file.enterChannel(u"Lobby"_s);
     const QDate day(2026, 2, 28);
-    file.add(u"late\r\n"_s, msecsAt(day, QTime(23, 59, 58)));
-    file.add(u"two\r\nlines\r\n"_s, msecsAt(day, QTime(23, 59, 59)));
-    file.add(u"early\r\n"_s, msecsAt(day.addDays(1), QTime(0, 0, 1)));
+    file.add(u"late\n"_s, msecsAt(day, QTime(23, 59, 58)));
+    file.add(u"two\nlines\n"_s, msecsAt(day, QTime(23, 59, 59)));
+    file.add(u"early\n"_s, msecsAt(day.addDays(1), QTime(0, 0, 1)));
     file.write();
     file.setEnabled(false);
-    file.add(u"not kept\r\n"_s, msecsAt(day.addDays(1), QTime(0, 0, 2)));
+    file.add(u"not kept\n"_s, msecsAt(day.addDays(1), QTime(0, 0, 2)));
     file.write();
 
     QCOMPARE(contentsOf(dir.filePath(u"gw/Lobby/2026-02-28.log"_s)),
@@ -367,7 +367,7 @@ void TestLogFile::forTheOwnerAlone()
     file.enterChannel(u"Lobby"_s);
     const qint64 at = msecsAt(QDate(2026, 2, 28), QTime(11, 0));
     QCOMPARE(file.pathFor(at), path);
-    file.add(u"whispered\r\n"_s, at);
+    file.add(u"whispered\n"_s, at);
     file.write();
 
     QCOMPARE(contentsOf(path), QString(madeBefore ? u"2026-02-28 10:00:00 earlier\n"_s : u""_s) +

@@ -259,11 +259,21 @@ void TestReconnect::statusThroughASession()
     f.bot.mnuConnect_Click();
     QCOMPARE(status(f.bot), u"Not connected"_s);
 
-    // A refused Connect waits as a lost connection does, from the first attempt.
+    // A refused Connect waits as a lost connection does, from the first attempt; the status
+    // line names the address that refused, the log's entry stays as the socket words it.
     f.server.stopListening();
     f.bot.mnuConnect_Click();
-    QTRY_COMPARE(status(f.bot), u"Lost, reconnecting in 3600 s (attempt 1)"_s);
-    QVERIFY(f.bot.logText().endsWith(u"Connection refused\r\n"_s));
+    QTRY_COMPARE(status(f.bot),
+                 u"Connection refused by "_s + address + u", reconnecting in 3600 s (attempt 1)"_s);
+    QVERIFY(f.bot.logText().endsWith(u"\r\nConnection refused\r\n"_s));
+    // Disconnect ends it; without reconnecting, the refusal stays said until the next Connect.
+    f.bot.mnuConnect_Click();
+    QCOMPARE(status(f.bot), u"Not connected"_s);
+    f.settings.reconnectSettings().setOn(false);
+    f.bot.mnuConnect_Click();
+    QTRY_COMPARE(status(f.bot), u"Connection refused by "_s + address);
+    f.bot.mnuConnect_Click();
+    QCOMPARE(status(f.bot), u"Not connected"_s);
 }
 
 void TestReconnect::reconnectCountdown_data()
