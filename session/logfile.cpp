@@ -18,7 +18,7 @@ constexpr QFile::Permissions ownerOnlyFile = QFile::ReadOwner | QFile::WriteOwne
 
 // The log folder, the host's and the channel's above a log file, each for the owner alone:
 // those missing are made so, and those made before are tightened. The log folder's own
-// parents are made as any folder is.
+// parents, where they are missing, are made for the owner alone too.
 bool makeFoldersFor(const QString &file)
 {
     QStringList levels;
@@ -27,7 +27,7 @@ bool makeFoldersFor(const QString &file)
         levels.prepend(folder);
         folder = QFileInfo(folder).path();
     }
-    if (!QDir().mkpath(folder))
+    if (!makeOwnerOnlyPath(folder))
         return false;
     for (const QString &level : std::as_const(levels)) {
         if (!QFileInfo::exists(level))

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -31,6 +32,8 @@ private slots:
     void lockThatCannotBeWritten();
     void secondQuorrelRefused_data();
     void secondQuorrelRefused();
+    void foldersAndLockForTheUserAlone_data();
+    void foldersAndLockForTheUserAlone();
 
 private:
     QTemporaryDir m_home;
@@ -77,6 +80,19 @@ Holder startHolder(const QString &path)
     if (holder.said != u"taken"_s)
         holder.process->waitForFinished(20000);
     return holder;
+}
+
+// What the program is started with: the user's folders in home, no display and no bus.
+QProcessEnvironment quorrelEnvironment(const QTemporaryDir &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"HOME"_s, home.path());
+    env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+    env.insert(u"XDG_RUNTIME_DIR"_s, home.path());
+    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent/quorrel-test-bus"_s);
+    return env;
 }
 
 QString outcomeName(ProfileLock::Outcome outcome)
@@ -246,13 +262,7 @@ void TestProfile::secondQuorrelRefused()
 
     QTemporaryDir home;
     const QString config = home.filePath(u"config"_s);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    env.insert(u"HOME"_s, home.path());
-    env.insert(u"XDG_CONFIG_HOME"_s, config);
-    env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
-    env.insert(u"XDG_RUNTIME_DIR"_s, home.path());
-    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent/quorrel-test-bus"_s);
+    const QProcessEnvironment env = quorrelEnvironment(home);
     const auto start = [&](QProcess &process, const QStringList &args) {
         process.setProcessEnvironment(env);
         process.start(program, args);
@@ -282,6 +292,77 @@ void TestProfile::secondQuorrelRefused()
         process->terminate();
         QVERIFY(process->waitForFinished(20000));
     }
+}
+
+void TestProfile::foldersAndLockForTheUserAlone_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("madeBefore");
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<QStringList>("privateFolders");
+
+    const QString config = u"config/Quorrel"_s;
+    const QString data = u"data/Quorrel/Quorrel"_s;
+    const QStringList work{config, config + u"/profiles"_s, data, data + u"/profiles"_s,
+                           data + u"/profiles/work"_s};
+    const QString workLock = config + u"/profiles/work.lock"_s;
+    QTest::newRow("another profile, in a new home")
+        << QStringList{u"--profile=work"_s} << QStringList{} << workLock << work;
+    // An earlier Quorrel made them for all to see, and a crash left its lock file.
+    QTest::newRow("another profile, its places made open before")
+        << QStringList{u"--profile=work"_s} << work + QStringList{workLock} << workLock << work;
+    QTest::newRow("the default profile, beside another")
+        << QStringList{} << QStringList{config + u"/profiles"_s, data + u"/profiles/work"_s}
+        << config + u"/Quorrel.lock"_s
+        << QStringList{config, config + u"/profiles"_s, data, data + u"/profiles"_s};
+}
+
+// Which profiles there are is the user's own: while Quorrel runs, its settings and data folders,
+// their profiles/ folders and the profile's own are for the user alone, and so is the lock.
+void TestProfile::foldersAndLockForTheUserAlone()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, madeBefore);
+    QFETCH(QString, lock);
+    QFETCH(QStringList, privateFolders);
+
+    QTemporaryDir home;
+    constexpr QFile::Permissions forAll =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    constexpr QFile::Permissions ownerOnlyFolder =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString &place : std::as_const(madeBefore)) {
+        const QString path = home.filePath(place);
+        if (place.endsWith(u".lock"_s)) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setPermissions(forAll));
+        } else {
+            QVERIFY(QDir().mkpath(path));
+            QVERIFY(QFile::setPermissions(path, forAll | QFile::ExeOwner | QFile::ExeGroup |
+                                                    QFile::ExeOther));
+        }
+    }
+
+    QProcess quorrel;
+    quorrel.setProcessEnvironment(quorrelEnvironment(home));
+    quorrel.start(program, arguments);
+    QVERIFY(quorrel.waitForStarted());
+    const QString lockPath = home.filePath(lock);
+    // The lock is taken once the folders are made; the file names the process holding it.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(lockPath).size() > 0, 20000);
+    QCOMPARE(QFile::permissions(lockPath) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    for (const QString &folder : std::as_const(privateFolders)) {
+        const QString path = home.filePath(folder);
+        QVERIFY2(QFileInfo(path).isDir(), qPrintable(folder));
+        QVERIFY2((QFile::permissions(path) &
+                  ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)) == ownerOnlyFolder,
+                 qPrintable(folder));
+    }
+    QCOMPARE(quorrel.state(), QProcess::Running);
+    quorrel.terminate();
+    QVERIFY(quorrel.waitForFinished(20000));
 }
 
 int main(int argc, char *argv[])

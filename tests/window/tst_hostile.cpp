@@ -149,6 +149,12 @@ void TestHostile::oddBytes_data()
         << QByteArray("caf\xe9 \xff\xfe \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe2\x82\r\n")
         << QString::fromLatin1("caf\xe9 \xff\xfe \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe2\x82") +
                u"\r\n"_s;
+    // One stray byte garbles nothing around it: each UTF-8 character stays one, and each byte
+    // that starts none is its Latin-1 character.
+    QTest::newRow("UTF-8 with stray bytes, each byte on its own")
+        << QByteArray("1005 TALK bob 0010 \"caf\xc3\xa9 \xe9t\xe9 \xe2\x82\xac \xe2\x82 "
+                      "\xf0\x9f\x98\x80\x80\"\r\n")
+        << u"<bob> caf\u00e9 \u00e9t\u00e9 \u20ac \u00e2\u0082 \U0001F600\u0080\r\n"_s;
     QTest::newRow("byte order mark")
         << QByteArray("\xef\xbb\xbfhi\r\n\xef\xbb\xbf\r\n") << u"\ufeffhi\r\n\ufeff\r\n"_s;
 

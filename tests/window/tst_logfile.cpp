@@ -339,8 +339,9 @@ void TestLogFile::forTheOwnerAlone_data()
 }
 
 // The logs hold whispers: their folders are 0700 and their files 0600, whether made now or
-// made before with more for others, which is taken away when the file is next opened. The
-// folders above the log folder are not the log's to change.
+// made before with more for others, which is taken away when the file is next opened. A folder
+// above the log folder is made for the owner alone where it is missing, and one that was there
+// is not the log's to change.
 void TestLogFile::forTheOwnerAlone()
 {
     QFETCH(bool, madeBefore);
@@ -378,7 +379,7 @@ void TestLogFile::forTheOwnerAlone()
                  qPrintable(u"%1: %2"_s.arg(folder).arg(modeOf(folder), 0, 8)));
     const QString plain = dir.filePath(u"plain"_s);
     QVERIFY(QDir().mkdir(plain));
-    QCOMPARE(modeOf(above), modeOf(plain));
+    QCOMPARE(modeOf(above), madeBefore ? modeOf(plain) : 0700);
 }
 
 void TestLogFile::writeErrors_data()
