@@ -3,7 +3,6 @@
 #include "commandline.h"
 #include "displayguard.h"
 #include "frmbot.h"
-#include "logfile.h"
 #include "profile.h"
 #include "profilelock.h"
 
@@ -75,8 +74,8 @@ int main(int argc, char *argv[])
     AccountSettings settings(profile.settingsFileName(), profile.keychainKey(),
                              PasswordKeychain::FirstFetch::WhenAsked);
     settings.setRunOverrides({options.accountName, options.host, options.port});
-    frmBot window(&settings);
-    window.logFile().setDirectory(profile.logDirectory());
+    frmBot window(&settings, profile.logDirectory());
+    window.setProfileName(profile.name(), profile.isDefault());
     window.show();
     // The keychain's first job loads its library and asks the session bus: it waits until the
     // window is on the screen. A login or the Account dialog that needs the password sooner

@@ -13,6 +13,7 @@
 #include "gatewaystream.h"
 #include "log/findbar.h"
 #include "stallprobe.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -55,21 +56,24 @@ void find(benchmark::State &state)
     QTemporaryDir dir;
     AccountSettings settings(dir.filePath(QStringLiteral("quorrel.ini")));
     frmBot bot(&settings);
+    const WindowParts parts(bot);
+    ChatView &view = parts.chatView();
     bot.show();
     constexpr int needleAt = entries - 100;
     for (int at = 0; at < entries; at += perArrival) {
         const QString lines = QString::fromUtf8(talkLines(perArrival, 9 + quint64(at)));
-        bot.chatView().beginArrival();
+        view.beginArrival();
         int k = at;
         for (QStringView line : QStringView(lines).split(u"\r\n", Qt::SkipEmptyParts)) {
             bot.ShowTxt(k++ == needleAt ? QStringLiteral("the only needle in the log\r\n")
                                         : line.toString() + QStringLiteral("\r\n"));
         }
-        bot.chatView().endArrival();
+        view.endArrival();
         QCoreApplication::processEvents();
     }
-    FindBar *bar = bot.findBar();
-    bot.menus().mnuFind->trigger();
+    FindBar *bar = parts.findBar();
+    QTextDocument *document = parts.txtChat()->document();
+    parts.mnuFind()->trigger();
     QCoreApplication::processEvents();
 
     for (auto _ : state) {
@@ -93,7 +97,7 @@ void find(benchmark::State &state)
             return;
         }
         const Outcome whole = timeWithStalls([&](auto done) {
-            bot.txtChat->document()->find(QStringLiteral("xylophone"));
+            document->find(QStringLiteral("xylophone"));
             done();
         });
 
@@ -103,7 +107,7 @@ void find(benchmark::State &state)
         state.counters["round_ms"] = first.ms;
         state.counters["round_longest_stall_ms"] = first.longestStallMs;
         state.counters["one_find_stall_ms"] = whole.longestStallMs;
-        state.counters["blocks"] = bot.txtChat->document()->blockCount();
+        state.counters["blocks"] = document->blockCount();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "gatewaystream.h"
 #include "log/chatlog.h"
 #include "stallprobe.h"
+#include "windowparts.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -78,13 +79,14 @@ void flood(benchmark::State &state)
         settings.setHost(QStringLiteral("127.0.0.1"));
         settings.setPort(server.port());
         frmBot bot(&settings);
+        const WindowParts parts(bot);
         bot.show();
         QCoreApplication::processEvents();
 
         StallProbe probe;
         qint64 doneAt = -1;
         QEventLoop loop;
-        QTextDocument *log = bot.txtChat->document();
+        QTextDocument *log = parts.txtChat()->document();
         QObject::connect(log, &QTextDocument::blockCountChanged, &loop, [&](int blocks) {
             if (blocks > lines) {
                 doneAt = probe.elapsed();
@@ -93,7 +95,7 @@ void flood(benchmark::State &state)
         });
         QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
         int arrivals = 0;
-        QObject::connect(&bot.socket(), &Winsock::DataArrival, [&] { ++arrivals; });
+        QObject::connect(&parts.socket(), &Winsock::DataArrival, [&] { ++arrivals; });
 
         probe.start();
         bot.mnuConnect_Click();
@@ -123,11 +125,12 @@ void floodReadingBack(benchmark::State &state)
         settings.setHost(QStringLiteral("127.0.0.1"));
         settings.setPort(server.port());
         frmBot bot(&settings);
+        const WindowParts parts(bot);
         bot.show();
         QCoreApplication::processEvents();
 
-        QTextDocument *log = bot.txtChat->document();
-        QScrollBar *view = bot.txtChat->verticalScrollBar();
+        QTextDocument *log = parts.txtChat()->document();
+        QScrollBar *view = parts.txtChat()->verticalScrollBar();
         bool reading = false;
         int top = -1;
         int entriesWhenRead = 0;
@@ -138,7 +141,7 @@ void floodReadingBack(benchmark::State &state)
         QEventLoop loop;
         QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
         // After the window has handled each arrival.
-        QObject::connect(&bot.socket(), &Winsock::DataArrival, &loop, [&] {
+        QObject::connect(&parts.socket(), &Winsock::DataArrival, &loop, [&] {
             const int entries = log->blockCount() - 1;
             if (!reading && entries >= readFrom) {
                 view->triggerAction(QAbstractSlider::SliderPageStepSub);
@@ -171,9 +174,9 @@ void floodReadingBack(benchmark::State &state)
         state.counters["longest_stall_ms"] = probe.longestStallMs();
         state.counters["arrivals_read_back"] = arrivalsRead;
         state.counters["view_moves"] = moves;
-        state.counters["following"] = bot.chatLog().isFollowing() ? 1 : 0;
+        state.counters["following"] = parts.chatLog().isFollowing() ? 1 : 0;
         state.counters["counted_over_came"] =
-            double(bot.chatLog().unread()) / double(lines - entriesWhenRead);
+            double(parts.chatLog().unread()) / double(lines - entriesWhenRead);
     }
 }
 

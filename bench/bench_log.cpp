@@ -31,6 +31,7 @@
 #include "log/logstamp.h"
 #include "logtext.h"
 #include "recordingview.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -141,8 +142,8 @@ public:
     explicit WindowLog(Setup setup = Setup::Talk) : m_setup(setup)
     {
         if (setup == Setup::StampedWithList) {
-            m_bot.menus().mnuTimestamps->setChecked(true);
-            m_bot.menus().mnuUsers->setChecked(true);
+            m_parts.mnuTimestamps()->setChecked(true);
+            m_parts.mnuUsers()->setChecked(true);
             QByteArray users;
             for (int k = 0; k < 1'000; ++k) {
                 users += "1001 USER ";
@@ -150,13 +151,13 @@ public:
                 users += " 0010 [CHAT]\r\n";
             }
             m_reader.append(users);
-            m_reader.readLines(m_bot.chatView());
-            m_bot.txtChat->clear();
+            m_reader.readLines(m_view);
+            m_parts.txtChat()->clear();
         }
         if (isMix(setup))
-            m_bot.chatView().setName(QStringLiteral("lobby"));
+            m_view.setName(QStringLiteral("lobby"));
         if (setup == Setup::MixPlain)
-            m_bot.menus().mnuColours->setChecked(false);
+            m_parts.mnuColours()->setChecked(false);
         m_bot.show();
         QCoreApplication::processEvents();
     }
@@ -166,7 +167,7 @@ public:
         m_reader.append(arrivalLines(m_setup, arrival));
         QElapsedTimer clock;
         clock.start();
-        m_reader.readLines(m_bot.chatView());
+        m_reader.readLines(m_view);
         QCoreApplication::processEvents();
         return clock.nsecsElapsed();
     }
@@ -177,6 +178,9 @@ private:
     QTemporaryDir m_dir;
     AccountSettings m_settings{m_dir.filePath(QStringLiteral("quorrel.ini"))};
     frmBot m_bot{&m_settings};
+    // The window's parts, found once, before any clock runs.
+    WindowParts m_parts{m_bot};
+    ChatView &m_view = m_parts.chatView();
 };
 
 struct Timing

@@ -10,6 +10,7 @@
 #include "gatewayclient.h"
 #include "linecutter.h"
 #include "stallprobe.h"
+#include "windowparts.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -215,21 +216,24 @@ void send(benchmark::State &state)
         settings.setHost(QStringLiteral("127.0.0.1"));
         settings.setPort(port);
         BenchBot bot(&settings);
+        const WindowParts parts(bot);
+        SendQueue &queue = parts.client().sendQueue();
+        QLineEdit *txtSend = parts.txtSend();
         bot.show();
         if (!waitFor([&] { return bob.loggedIn; })) {
             state.SkipWithError("the other user could not log in");
             return;
         }
         bot.mnuConnect_Click();
-        if (!waitFor([&] { return !bot.strName.isEmpty(); })) {
+        if (!waitFor([&] { return !bot.strName().isEmpty(); })) {
             state.SkipWithError("the window was given no name");
             return;
         }
 
         QList<int> units;
-        const QStringList expected = seenByOthers(typed, bot.client().sendQueue().rule(), units);
+        const QStringList expected = seenByOthers(typed, queue.rule(), units);
         // Only the stalls while lines wait to go count.
-        StallProbe probe([&] { return bot.client().sendQueue().waiting() > 0; });
+        StallProbe probe([&] { return queue.waiting() > 0; });
         QEventLoop loop;
         qint64 doneAt = -1;
         bob.onLine = [&] {
@@ -242,24 +246,24 @@ void send(benchmark::State &state)
 
         probe.start();
         for (const QString &line : typed) {
-            bot.txtSend->setText(line);
+            txtSend->setText(line);
             bot.cmdSend_Click();
         }
         loop.exec();
         probe.stop();
 
         int refused = 0;
-        for (const QString &entry : bot.logText().split(u"\r\n"_s))
+        for (const QString &entry : parts.logText().split(u"\r\n"_s))
             refused +=
                 entry.startsWith(u"Sending too fast"_s) || entry.startsWith(u"Line too long"_s);
-        const bool disconnected = bot.socket().State() != Winsock::sckConnected;
+        const bool disconnected = parts.socket().State() != Winsock::sckConnected;
         bot.mnuConnect_Click();
         if (doneAt < 0 || bob.fromPlonk != expected) {
             state.SkipWithError("the other user did not see every line in order");
             return;
         }
         const double seconds = double(doneAt) / 1e9;
-        const double least = leastSeconds(units, bot.client().sendQueue().rule());
+        const double least = leastSeconds(units, queue.rule());
         state.SetIterationTime(seconds);
         state.counters["deliver_s"] = seconds;
         state.counters["least_s"] = least;

@@ -15,6 +15,7 @@
 #include "logtext.h"
 #include "recordingview.h"
 #include "userlistmodel.h"
+#include "windowparts.h"
 #include "winsock.h"
 
 #include <QAction>
@@ -110,7 +111,7 @@ class Window
 public:
     explicit Window(bool listShown)
     {
-        m_bot.menus().mnuUsers->setChecked(listShown);
+        m_parts.mnuUsers()->setChecked(listShown);
         m_bot.show();
         QCoreApplication::processEvents();
     }
@@ -123,19 +124,22 @@ public:
         clock.start();
         for (const QByteArray &read : parts) {
             m_reader.append(read);
-            m_reader.readLines(m_bot.chatView());
+            m_reader.readLines(m_view);
             QCoreApplication::processEvents();
         }
         return clock.nsecsElapsed();
     }
 
-    int count() const { return m_bot.users().count(); }
+    int count() const { return m_parts.users().count(); }
 
 private:
     GatewayReader m_reader;
     QTemporaryDir m_dir;
     AccountSettings m_settings{m_dir.filePath(QStringLiteral("quorrel.ini"))};
     frmBot m_bot{&m_settings};
+    // The window's parts, found once, before any clock runs.
+    WindowParts m_parts{m_bot};
+    ChatView &m_view = m_parts.chatView();
 };
 
 void userList(benchmark::State &state)

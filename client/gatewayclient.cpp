@@ -35,6 +35,10 @@ GatewayClient::GatewayClient(AccountSettings &settings, ChatView &view, QObject 
     connect(&m_nameTimer, &QTimer::timeout, this, &GatewayClient::noNameInTime);
     reconnectWhenTheNetworkReturns(*m_reconnect);
     connect(&m_sendQueue, &SendQueue::lineOut, this, &GatewayClient::sendLine);
+    connect(&m_socket, &Winsock::Connected, this, &GatewayClient::Winsock_Connect);
+    connect(&m_socket, &Winsock::DataArrival, this, &GatewayClient::Winsock_DataArrival);
+    connect(&m_socket, &Winsock::Closed, this, &GatewayClient::Winsock_Close);
+    connect(&m_socket, &Winsock::Error, this, &GatewayClient::Winsock_Error);
 }
 
 GatewayClient::~GatewayClient()
@@ -43,19 +47,10 @@ GatewayClient::~GatewayClient()
     disconnect(&m_socket, nullptr, nullptr, nullptr);
 }
 
-void GatewayClient::answerSocketEvents()
-{
-    connect(&m_socket, &Winsock::Connected, this, &GatewayClient::logIn);
-    connect(&m_socket, &Winsock::DataArrival, this, &GatewayClient::readArrival);
-    connect(&m_socket, &Winsock::Closed, this, [this] { lose(u"Server closed connection"_s); });
-    connect(&m_socket, &Winsock::Error, this,
-            [this](int, const QString &description) { lose(description); });
-}
-
 bool GatewayClient::canSend() const
 {
     // Nothing goes out ahead of the login, not even with the name of an earlier connection.
-    return (m_state == State::LoggedIn || m_state == State::Named) && !m_name.isEmpty() &&
+    return (m_state == State::LoggedIn || m_state == State::Named) && !m_strName.isEmpty() &&
            m_socket.State() == Winsock::sckConnected;
 }
 
@@ -146,17 +141,29 @@ void GatewayClient::reconnectSettingChanged()
     }
 }
 
-void GatewayClient::logIn()
+void GatewayClient::Winsock_Connect()
 {
     m_sendQueue.setRule(m_settings.sendSettings().rule());
     // SendLogin with the account, once the keychain has answered for the password.
     m_login->send();
 }
 
-void GatewayClient::readArrival()
+void GatewayClient::Winsock_DataArrival(qint64 bytesTotal)
 {
+    Q_UNUSED(bytesTotal);
     // Each whole line that arrived goes through ProcessLine, reporting here.
     m_socket.GetData(*this, Winsock::vbString);
+}
+
+void GatewayClient::Winsock_Close()
+{
+    lose(u"Server closed connection"_s);
+}
+
+void GatewayClient::Winsock_Error(int Number, const QString &Description)
+{
+    Q_UNUSED(Number);
+    lose(Description);
 }
 
 void GatewayClient::keychainGaveUp(int waitedMsec)
@@ -214,10 +221,10 @@ void GatewayClient::sendLine(const QString &line, bool command)
         return;
     EntryInfo info{EntryKind::OwnLine};
     info.nameFrom = 1;
-    info.nameLength = m_name.size();
+    info.nameLength = m_strName.size();
     info.messageFrom = info.nameFrom + info.nameLength + 2;
     info.messageLength = line.size();
-    ShowTxt(u'<' + m_name + u"> "_s + line + crlf, info);
+    ShowTxt(u'<' + m_strName + u"> "_s + line + crlf, info);
 }
 
 // What was still waiting when the connection ended is shown as not sent.
@@ -237,7 +244,7 @@ void GatewayClient::ShowTxt(const QString &strTxt, const EntryInfo &info)
 
 void GatewayClient::setName(const QString &name)
 {
-    m_nameBefore = std::exchange(m_name, name);
+    m_nameBefore = std::exchange(m_strName, name);
     m_namedHere = true;
     m_nameTimer.stop();
     if (std::exchange(m_nameOverdue, false))

@@ -99,23 +99,27 @@ public:
     // Reconnecting was turned off meanwhile: a wait for it ends.
     void reconnectSettingChanged();
 
-    // What the socket's events lead to; the window's handlers hand them on here.
-    void logIn();
-    void readArrival();
-    // The connection ended other than by the user, for this reason: shown, the socket closed,
-    // what waited to be sent shown as not sent, a new connection after a wait.
-    void lose(const QString &reason);
-    // Without a window: the socket's events go straight to the three above.
-    void answerSocketEvents();
+    // The socket control's four events, answered here where the socket is. Up: the login
+    // (SendLogin, once the keychain has answered for the password). Data: each whole line
+    // through the receive path, reporting here. Closed by the gateway, or an error: the reason
+    // shown ("Server closed connection", or the error's description), the socket closed, what
+    // waited to be sent shown as not sent, a new connection after a wait (lose()).
+    void Winsock_Connect();
+    void Winsock_DataArrival(qint64 bytesTotal);
+    void Winsock_Close();
+    void Winsock_Error(int Number, const QString &Description);
 
     // Queues a typed line (see SendQueue::add); it goes, and is echoed, when the gateway will
     // take it. Only while canSend().
     SendQueue::Added send(const QString &typed);
 
+    // The name the gateway assigned last, on this connection or an earlier one; empty until the
+    // first. Nothing clears it.
+    QString strName() const { return m_strName; }
+
     // ChatView: what the receive path reports, kept where it concerns the connection and handed
     // on to the view.
     void ShowTxt(const QString &strTxt, const EntryInfo &info) override;
-    QString name() const override { return m_name; }
     void setName(const QString &name) override;
     void ShowNameBox(const QString &name) override;
     void showChangedName(const QString &name) override;
@@ -147,6 +151,9 @@ private:
     void sendLine(const QString &line, bool command);
     void reportUnsent(const QStringList &lines);
     void keychainGaveUp(int waitedMsec);
+    // The connection ended other than by the user, for this reason: shown, the socket closed,
+    // what waited to be sent shown as not sent, a new connection after a wait.
+    void lose(const QString &reason);
     // The connection is closed, by either end: nobody is in a channel any more.
     void ended();
 
@@ -159,7 +166,7 @@ private:
     State m_state = State::Closed;
     QString m_host;
     int m_port = 0;
-    QString m_name;
+    QString m_strName;
     QString m_nameBefore;     // the name held before the last one was assigned
     bool m_namedHere = false; // a name was assigned on the connection in hand
     QString m_channel;

@@ -20,8 +20,8 @@ public:
     // made it and where its name and message stand.
     virtual void ShowTxt(const QString &strTxt, const EntryInfo &info) = 0;
 
-    // The assigned name. A view that only shows the chat leaves it to the connection's owner.
-    virtual QString name() const { return {}; }
+    // The gateway assigned this name. A view that only shows the chat leaves it to the
+    // connection's owner.
     virtual void setName(const QString & /*name*/) {}
 
     // Shows the assigned name and returns once the user has closed the box.

@@ -277,6 +277,7 @@ void ShowUserInline(ChatView &view, QStringView user, QStringView text)
 void SetAssignedName(ChatView &view, QStringView name)
 {
     show(view, EntryKind::Info, "Assigned Name: "_L1, name);
-    view.setName(name.toString());
-    view.ShowNameBox(view.name());
+    const QString assigned = name.toString();
+    view.setName(assigned);
+    view.ShowNameBox(assigned);
 }

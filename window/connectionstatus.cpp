@@ -3,6 +3,7 @@
 #include "gatewayclient.h"
 #include "reconnectpolicy.h"
 #include "statusline.h"
+#include "winsock.h"
 
 #include <QEvent>
 
@@ -12,6 +13,12 @@ namespace {
 qint64 shownSeconds(qint64 remainingMsec)
 {
     return std::max<qint64>(1, (remainingMsec + 999) / 1000);
+}
+
+// An IPv6 address is bracketed, so that its port stands apart.
+QString addressText(const QString &host, int port)
+{
+    return (host.contains(u':') ? u'[' + host + u']' : host) + u':' + QString::number(port);
 }
 
 } // namespace
@@ -27,8 +34,31 @@ ConnectionStatus::ConnectionStatus(StatusLine &line, const GatewayClient &client
     connect(&client, &GatewayClient::nameOverdueChanged, this, &ConnectionStatus::show);
     connect(&client.reconnectPolicy(), &ReconnectPolicy::waitStarted, this,
             &ConnectionStatus::show);
+    connect(&client.socket(), &Winsock::Error, this, [this](int number, const QString &) {
+        // The loss may have been shown already, without its reason.
+        m_failure = failureText(number, m_client.host(), m_client.port());
+        show();
+    });
     m_line.window()->installEventFilter(this);
     show();
+}
+
+QString ConnectionStatus::failureText(int socketError, const QString &host, int port)
+{
+    const QString address = addressText(host, port);
+    switch (socketError) {
+    case 10061:
+        return tr("Connection refused by %1").arg(address);
+    case 11001:
+        return tr("Host not found: %1").arg(address);
+    default:
+        return {};
+    }
+}
+
+QString ConnectionStatus::address() const
+{
+    return addressText(m_client.host(), m_client.port());
 }
 
 QString ConnectionStatus::waitText(qint64 remainingMsec, int attempt)
@@ -48,15 +78,11 @@ QString ConnectionStatus::text() const
     using State = GatewayClient::State;
     switch (m_client.state()) {
     case State::Closed:
-    case State::Lost:
         return tr("Not connected");
-    case State::Connecting: {
-        // An IPv6 address is bracketed, so that its port stands apart.
-        const QString host = m_client.host();
-        return tr("Connecting to %1")
-            .arg((host.contains(u':') ? u'[' + host + u']' : host) + u':' +
-                 QString::number(m_client.port()));
-    }
+    case State::Lost:
+        return m_failure.isEmpty() ? tr("Not connected") : m_failure;
+    case State::Connecting:
+        return tr("Connecting to %1").arg(address());
     case State::HoldingLogin:
         return tr("Connected, waiting for the keychain");
     case State::LoggedIn:
@@ -65,17 +91,35 @@ QString ConnectionStatus::text() const
         return tr("Connected, waiting for the name");
     case State::Named:
         if (m_client.channel().isEmpty())
-            return tr("Connected as %1").arg(m_client.name());
-        return tr("Connected as %1 in %2").arg(m_client.name(), m_client.channel());
-    case State::Waiting:
-        return waitText(m_client.reconnectPolicy().due().remainingTime(),
-                        m_client.reconnectPolicy().attempt());
+            return tr("Connected as %1").arg(m_client.strName());
+        return tr("Connected as %1 in %2").arg(m_client.strName(), m_client.channel());
+    case State::Waiting: {
+        const QString wait = waitText(m_client.reconnectPolicy().due().remainingTime(),
+                                      m_client.reconnectPolicy().attempt());
+        if (m_failure.isEmpty())
+            return wait;
+        // "Lost, reconnecting in ..." goes on from what failed.
+        return tr("%1, reconnecting in %2 s (attempt %3)")
+            .arg(m_failure)
+            .arg(shownSeconds(m_client.reconnectPolicy().due().remainingTime()))
+            .arg(m_client.reconnectPolicy().attempt());
+    }
     }
     return {};
 }
 
 void ConnectionStatus::show()
 {
+    switch (m_client.state()) {
+    case GatewayClient::State::Closed:
+    case GatewayClient::State::HoldingLogin:
+    case GatewayClient::State::LoggedIn:
+    case GatewayClient::State::Named:
+        m_failure.clear();
+        break;
+    default:
+        break;
+    }
     m_line.setConnection(text());
     m_countdown.stop();
     if (m_client.state() != GatewayClient::State::Waiting || !seen())

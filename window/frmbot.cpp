@@ -7,7 +7,10 @@
 #include "connectionstatus.h"
 #include "desktop/desktopnotifier.h"
 #include "desktop/messagealert.h"
+#include "desktop/trayicon.h"
 #include "entry/entrykeys.h"
+#include "entry/entryspelling.h"
+#include "entry/namecompleter.h"
 #include "entry/onelinevalidator.h"
 #include "focuscycle.h"
 #include "gatewayclient.h"
@@ -15,11 +18,14 @@
 #include "log/chatlog.h"
 #include "log/findbar.h"
 #include "log/logbox.h"
+#include "log/logzoom.h"
 #include "logfile.h"
 #include "menukey.h"
 #include "names/namemenu.h"
 #include "names/userlistpanel.h"
 #include "names/windownames.h"
+#include "presencefilter.h"
+#include "profile.h"
 #include "statusline.h"
 #include "userlistmodel.h"
 #include "windowchatview.h"
@@ -33,7 +39,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStatusBar>
 
 using namespace Qt::StringLiterals;
@@ -60,7 +65,7 @@ QIcon quorrelIcon()
 
 } // namespace
 
-frmBot::frmBot(AccountSettings *settings, QWidget *parent)
+frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *parent)
     : QMainWindow(parent), m_settings(settings ? settings : new AccountSettings({}, this)),
       m_windowSettings(m_settings->fileName())
 {
@@ -68,24 +73,18 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     buildControls();
 
     m_logFile = new LogFile(this);
-    m_logFile->setDirectory(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                            u"/logs"_s);
+    m_logFile->setObjectName(u"logFile"_s);
+    m_logFile->setDirectory(logDirectory.isEmpty() ? Profile().logDirectory() : logDirectory);
     m_log->setFile(m_logFile);
     m_alert = new MessageAlert(*this, [this] { askForAttention(); });
     m_view = std::make_unique<WindowChatView>(
         *m_log, *m_logFile, *m_users, *m_alert,
         WindowChatView::Hooks{[this](const QString &name) { execNameBox(name); },
                               [this](const QString &name) { showChangedName(name); },
-                              [this] { return m_client->name(); }});
+                              [this] { return m_client->strName(); }});
 
     m_client = new GatewayClient(*m_settings, *m_view, this);
-    ::Winsock &sock = m_client->socket();
-    connect(&sock, &::Winsock::Connected, this, &frmBot::Winsock_Connect);
-    connect(&sock, &::Winsock::DataArrival, this, &frmBot::Winsock_DataArrival);
-    connect(&sock, &::Winsock::Closed, this, &frmBot::Winsock_Close);
-    connect(&sock, &::Winsock::Error, this, &frmBot::Winsock_Error);
-    connect(m_client, &GatewayClient::nameChanged, this,
-            [this](const QString &name) { strName = name; });
+    m_client->setObjectName(u"client"_s);
     connect(m_client, &GatewayClient::stateChanged, this, &frmBot::showConnectionState);
     // What waited to be sent and never went can be brought back with Up.
     connect(m_client, &GatewayClient::unsent, this,
@@ -102,6 +101,13 @@ frmBot::frmBot(AccountSettings *settings, QWidget *parent)
     connect(&m_client->sendQueue(), &SendQueue::waitingChanged, m_lblStatus,
             &StatusLine::setWaiting);
     connect(m_logFile, &LogFile::problem, m_lblStatus, &StatusLine::setProblem);
+    // Joins and leaves kept out of the log while View > Joins and Leaves is off.
+    auto *presence = new PresenceFilter(this);
+    presence->setShowPresence(m_menus.mnuJoinsAndLeaves->isChecked());
+    connect(m_menus.mnuJoinsAndLeaves, &QAction::toggled, presence,
+            &PresenceFilter::setShowPresence);
+    connect(presence, &PresenceFilter::hiddenChanged, m_lblStatus, &StatusLine::setHiddenPresence);
+    m_view->setPresenceFilter(presence);
     wireNames();
 
     int menuHeight = menuBar()->heightForWidth(clientSize.width());
@@ -135,7 +141,8 @@ void frmBot::buildControls()
     // The log grows for the whole run; an undo history would keep a second copy of it.
     txtChat->setUndoRedoEnabled(false);
 
-    m_log = std::make_unique<ChatLog>(box);
+    m_log = std::make_unique<ChatLog>(box, this);
+    m_log->setObjectName(u"chatLog"_s);
 
     txtSend = new QLineEdit(client);
     txtSend->setObjectName(u"txtSend"_s);
@@ -147,6 +154,7 @@ void frmBot::buildControls()
     cmdSend->setDefault(true);
 
     m_users = new UserListModel(this);
+    m_users->setObjectName(u"users"_s);
     m_fraUsers = new UserListPanel(m_users, client);
     m_fraFind = new FindBar(txtChat, client);
     layout->setWidget(ClientLayout::Role::Log, txtChat);
@@ -169,10 +177,15 @@ void frmBot::buildControls()
 void frmBot::buildMenus()
 {
     mnuFile = menuBar()->addMenu(tr("&File"));
+    mnuFile->setObjectName(u"mnuFile"_s);
     mnuConnect = mnuFile->addAction(captionConnect);
+    mnuConnect->setObjectName(u"mnuConnect"_s);
     m_mnuAccount = mnuFile->addAction(tr("&Account…"));
+    m_mnuAccount->setObjectName(u"mnuAccount"_s);
     mnuSep1 = mnuFile->addSeparator();
+    mnuSep1->setObjectName(u"mnuSep1"_s);
     mnuExit = mnuFile->addAction(tr("E&xit"));
+    mnuExit->setObjectName(u"mnuExit"_s);
     mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(mnuConnect, &QAction::triggered, this, &frmBot::mnuConnect_Click);
     connect(m_mnuAccount, &QAction::triggered, this, &frmBot::mnuAccount_Click);
@@ -194,6 +207,13 @@ void frmBot::buildMenus()
     connect(m_fraFind, &FindBar::aboutToShowHit, this, [this] { m_log->stopFollowing(); });
     connect(m_menus.mnuLogFile, &QAction::toggled, m_logFile, &LogFile::setEnabled);
     connect(m_menus.mnuAlerts, &QAction::toggled, m_alert, &MessageAlert::setEnabled);
+
+    m_zoom = new LogZoom(*txtChat, m_windowSettings);
+    connect(m_menus.mnuZoomIn, &QAction::triggered, m_zoom, &LogZoom::zoomIn);
+    connect(m_menus.mnuZoomOut, &QAction::triggered, m_zoom, &LogZoom::zoomOut);
+    connect(m_menus.mnuActualSize, &QAction::triggered, m_zoom, &LogZoom::actualSize);
+    connect(m_menus.mnuFont, &QAction::triggered, m_zoom, [this] { m_zoom->chooseFont(this); });
+    m_help.setup(*menuBar(), this);
 }
 
 // The alert decides which messages are meant for the user; each of them is a notification too,
@@ -201,6 +221,7 @@ void frmBot::buildMenus()
 void frmBot::wireNotifications()
 {
     m_notifier = new DesktopNotifier(this);
+    m_notifier->setObjectName(u"notifier"_s);
     m_notifier->setEnabled(m_menus.mnuNotifications->isChecked());
     m_notifier->setShowMessage(m_menus.mnuNotificationMessage->isChecked());
     connect(m_menus.mnuNotifications, &QAction::toggled, m_notifier,
@@ -219,6 +240,14 @@ void frmBot::wireNotifications()
             });
     connect(m_alert, &MessageAlert::windowActivated, m_notifier, &DesktopNotifier::closeAll);
     connect(m_notifier, &DesktopNotifier::activationRequested, this, &frmBot::bringToFront);
+
+    // The tray marks the same messages, until the window is active again.
+    m_tray = new TrayIcon(*this, *mnuConnect, *mnuExit);
+    m_tray->setObjectName(u"trayIcon"_s);
+    m_menus.mnuCloseToTray->setEnabled(m_tray->isAvailable());
+    connect(m_tray, &TrayIcon::availabilityChanged, m_menus.mnuCloseToTray, &QAction::setEnabled);
+    connect(m_alert, &MessageAlert::messageForUser, m_tray, [this] { m_tray->markUnread(); });
+    connect(m_alert, &MessageAlert::windowActivated, m_tray, &TrayIcon::clearUnread);
 }
 
 // Names a screen reader says for the window's own controls (the list and the find bar name
@@ -254,24 +283,9 @@ void frmBot::bringToFront()
     activateWindow();
 }
 
-::Winsock &frmBot::socket() const
+void frmBot::setProfileName(const QString &name, bool isDefault)
 {
-    return m_client->socket();
-}
-
-ChatView &frmBot::chatView() const
-{
-    return *m_client;
-}
-
-IgnoreList &frmBot::ignoreList() const
-{
-    return m_names->ignored();
-}
-
-NameMenu &frmBot::nameMenu() const
-{
-    return m_names->menu();
+    setWindowTitle(isDefault ? u"Quorrel"_s : u"Quorrel — "_s + name);
 }
 
 void frmBot::ShowTxt(const QString &strTxt, const EntryInfo &info)
@@ -279,9 +293,9 @@ void frmBot::ShowTxt(const QString &strTxt, const EntryInfo &info)
     m_client->ShowTxt(strTxt, info);
 }
 
-QString frmBot::logText() const
+QString frmBot::strName() const
 {
-    return m_log->text();
+    return m_client->strName();
 }
 
 // The caption tells what a click on it does: connect while the user wants no connection,
@@ -309,7 +323,7 @@ void frmBot::whisperTo(const QString &name)
 void frmBot::wireNames()
 {
     m_names = new WindowNames(
-        m_settings->fileName(), *m_users, *txtChat, *m_log, [this] { return m_client->name(); },
+        m_settings->fileName(), *m_users, *txtChat, *m_log, [this] { return m_client->strName(); },
         *this);
     m_keys->setCompleter(&m_names->completer());
     m_view->setCompleter(&m_names->completer());
@@ -321,6 +335,17 @@ void frmBot::wireNames()
     connect(
         m_fraUsers, &UserListPanel::nameMenuRequested, this,
         [this](const QString &name, const QPoint &at) { m_names->menu().popup(name, this, at); });
+
+    // Spelling in the entry line: never the names of the channel, the whisper partners or the
+    // user's own.
+    m_spelling = new EntrySpelling(*txtSend, m_windowSettings, [this](QStringView word) {
+        const QString name = word.toString();
+        return m_users->rowOf(word) >= 0 || m_names->completer().whisperedWith(name) ||
+               name.compare(m_client->strName(), Qt::CaseInsensitive) == 0;
+    });
+    m_spelling->setObjectName(u"entrySpelling"_s);
+    connect(m_menus.mnuSpellLanguage, &QMenu::aboutToShow, m_spelling,
+            [this] { m_spelling->fillLanguageMenu(m_menus.mnuSpellLanguage); });
 }
 
 void frmBot::execNameBox(const QString &name)
@@ -388,6 +413,11 @@ void frmBot::showEvent(QShowEvent *event)
 void frmBot::closeEvent(QCloseEvent *event)
 {
     WindowPlace::save(*this, m_windowSettings);
+    // With Close to the Tray on, the frame's close only hides the window; the connection stays.
+    if (m_menus.mnuCloseToTray->isChecked() && m_tray->hideWindow()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
 }
 
@@ -411,26 +441,4 @@ void frmBot::cmdSend_Click()
     }
     txtSend->clear();
     txtSend->setFocus();
-}
-
-void frmBot::Winsock_Connect()
-{
-    m_client->logIn();
-}
-
-void frmBot::Winsock_DataArrival(qint64 bytesTotal)
-{
-    Q_UNUSED(bytesTotal);
-    m_client->readArrival();
-}
-
-void frmBot::Winsock_Close()
-{
-    m_client->lose(u"Server closed connection"_s);
-}
-
-void frmBot::Winsock_Error(int Number, const QString &Description)
-{
-    Q_UNUSED(Number);
-    m_client->lose(Description);
 }

@@ -2,6 +2,7 @@
 
 #include "ignorelist.h"
 #include "logtext.h"
+#include "presencefilter.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -33,6 +34,12 @@ void StatusLine::setWaiting(int lines)
 void StatusLine::setHiddenLines(int lines)
 {
     m_hiddenLines = std::max(lines, 0);
+    compose();
+}
+
+void StatusLine::setHiddenPresence(int entries)
+{
+    m_hiddenPresence = std::max(entries, 0);
     compose();
 }
 
@@ -89,6 +96,8 @@ void StatusLine::compose()
                                  : tr("%1 lines waiting to be sent").arg(m_waiting));
     if (m_hiddenLines > 0)
         parts << IgnoreList::hiddenText(m_hiddenLines);
+    if (m_hiddenPresence > 0)
+        parts << PresenceFilter::hiddenText(m_hiddenPresence);
     if (!m_problem.isEmpty())
         parts << m_problem;
     // One line, whatever a gateway put into a name or a channel.

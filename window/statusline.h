@@ -8,7 +8,7 @@
 // (such as a log file that cannot be written). Each part is set by whoever knows it; a part
 // that is empty or zero is left out.
 // Between the lines waiting and a problem: how many lines from ignored users were hidden in the
-// channel since it was joined.
+// channel since it was joined, then how many joins and leaves the log kept out.
 //
 // A text longer than the line is shortened in the middle, where an ellipsis keeps both its
 // start (the connection) and its end (a problem's reason) readable, and the whole of it is
@@ -31,6 +31,10 @@ public:
     int hiddenLines() const { return m_hiddenLines; }
     void setHiddenLines(int lines);
 
+    // How many joins and leaves the log kept out since the channel was joined.
+    int hiddenPresence() const { return m_hiddenPresence; }
+    void setHiddenPresence(int entries);
+
     QString problem() const { return m_problem; }
     void setProblem(const QString &text);
 
@@ -52,5 +56,6 @@ private:
     QString m_connection;
     int m_waiting = 0;
     int m_hiddenLines = 0;
+    int m_hiddenPresence = 0;
     QString m_problem;
 };

@@ -22,8 +22,12 @@ public:
     QAction *mnuUsers = nullptr;
     QAction *mnuTimestamps = nullptr;
     QAction *mnuColours = nullptr;
+    QAction *mnuJoinsAndLeaves = nullptr;
     QAction *mnuSep2 = nullptr;
     QAction *mnuFind = nullptr;
+    QAction *mnuZoomIn = nullptr;
+    QAction *mnuZoomOut = nullptr;
+    QAction *mnuActualSize = nullptr;
     QMenu *mnuSettings = nullptr;
     QAction *mnuLogFile = nullptr;
     QAction *mnuAlerts = nullptr;
@@ -31,4 +35,9 @@ public:
     // Only of use while notifications are on, and disabled otherwise.
     QAction *mnuNotificationMessage = nullptr;
     QAction *mnuIgnored = nullptr; // opens the list of ignored users
+    QAction *mnuFont = nullptr;    // opens the font dialog for the log
+    // The dictionaries installed, filled as it opens.
+    QMenu *mnuSpellLanguage = nullptr;
+    // Only while the desktop has a tray, and disabled otherwise.
+    QAction *mnuCloseToTray = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "ignorefilter.h"
 #include "log/chatlog.h"
 #include "logfile.h"
+#include "presencefilter.h"
 #include "userlistmodel.h"
 
 WindowChatView::WindowChatView(ChatLog &log, LogFile &logFile, UserListModel &users,
@@ -18,6 +19,12 @@ void WindowChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
     m_entryNamesUser = false;
     if (m_ignore && m_ignore->hides(strTxt, info))
         return;
+    if (m_presence && m_presence->hides(info.kind)) {
+        m_log.appendToFileOnly(strTxt, info);
+        if (!m_inArrival)
+            m_log.flush();
+        return;
+    }
     if (m_completer && info.kind == EntryKind::WhisperTo)
         m_completer->whispered(info.name(strTxt).toString());
     m_entryNamesUser = m_log.append(strTxt, info, m_hooks.ownName());
@@ -70,6 +77,8 @@ void WindowChatView::channelJoined(QStringView channel)
     m_logFile.enterChannel(channel.toString());
     if (m_ignore)
         m_ignore->restartCount();
+    if (m_presence)
+        m_presence->restartCount();
 }
 
 void WindowChatView::channelLeft()
@@ -78,6 +87,8 @@ void WindowChatView::channelLeft()
     m_logFile.leaveChannel();
     if (m_ignore)
         m_ignore->restartCount();
+    if (m_presence)
+        m_presence->restartCount();
 }
 
 void WindowChatView::messageReceived(Message kind, QStringView user, QStringView text)

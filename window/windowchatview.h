@@ -9,6 +9,7 @@ class IgnoreFilter;
 class LogFile;
 class MessageAlert;
 class NameCompleter;
+class PresenceFilter;
 class UserListModel;
 
 // What the window shows of the chat: the entries go to the log (and with it the log file), who
@@ -37,6 +38,8 @@ public:
 
     void setIgnoreFilter(IgnoreFilter *filter) { m_ignore = filter; }
     void setCompleter(NameCompleter *completer) { m_completer = completer; }
+    // With a filter, joins and leaves it keeps out go to the log file only.
+    void setPresenceFilter(PresenceFilter *filter) { m_presence = filter; }
 
     void ShowTxt(const QString &strTxt, const EntryInfo &info) override;
     // Brings the log up to date first, so the box never hides entries that came before it.
@@ -59,6 +62,7 @@ private:
     Hooks m_hooks;
     IgnoreFilter *m_ignore = nullptr;
     NameCompleter *m_completer = nullptr;
+    PresenceFilter *m_presence = nullptr;
     bool m_inArrival = false;
     // Whether the entry shown last names the user: the message told right after it is that
     // entry's.

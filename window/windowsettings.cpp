@@ -8,6 +8,10 @@ namespace {
 
 constexpr auto keyGeometry = "Geometry"_L1;
 constexpr auto keyMaximised = "Maximised"_L1;
+constexpr auto keyLogFont = "LogFont"_L1;
+constexpr auto keyZoom = "Zoom"_L1;
+constexpr auto keySpellLanguage = "SpellLanguage"_L1;
+constexpr auto keyOwnWords = "OwnWords"_L1;
 
 } // namespace
 
@@ -37,4 +41,44 @@ void WindowSettings::setPlace(const Place &place)
     const auto settings = m_store.open();
     settings->setValue(keyGeometry, place.normal);
     settings->setValue(keyMaximised, place.maximised);
+}
+
+QString WindowSettings::logFont() const
+{
+    return m_store.open()->value(keyLogFont).toString();
+}
+
+void WindowSettings::setLogFont(const QString &font)
+{
+    m_store.open()->setValue(keyLogFont, font);
+}
+
+int WindowSettings::zoom() const
+{
+    return m_store.open()->value(keyZoom, 0).toInt();
+}
+
+void WindowSettings::setZoom(int steps)
+{
+    m_store.open()->setValue(keyZoom, steps);
+}
+
+QString WindowSettings::spellLanguage() const
+{
+    return m_store.open()->value(keySpellLanguage).toString();
+}
+
+void WindowSettings::setSpellLanguage(const QString &language)
+{
+    m_store.open()->setValue(keySpellLanguage, language);
+}
+
+QStringList WindowSettings::ownWords() const
+{
+    return m_store.open()->value(keyOwnWords).toStringList();
+}
+
+void WindowSettings::setOwnWords(const QStringList &words)
+{
+    m_store.open()->setValue(keyOwnWords, words);
 }

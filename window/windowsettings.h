@@ -4,6 +4,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -30,6 +31,12 @@ public:
     static constexpr Choice notificationMessage{"NotificationMessage", true};
     // Whether the log shows kinds, names, mentions and links in colour.
     static constexpr Choice colours{"Colours", true};
+    // Whether the log shows who came, went or is here.
+    static constexpr Choice joinsAndLeaves{"JoinsAndLeaves", true};
+    // Whether the entry line marks misspelt words, and whether the frame's close button only
+    // hides the window while a tray icon stands for it.
+    static constexpr Choice spellCheck{"SpellCheck", true};
+    static constexpr Choice closeToTray{"CloseToTray", false};
 
     // With an empty fileName the settings of organization and application "Quorrel" are used;
     // otherwise that INI file.
@@ -47,6 +54,20 @@ public:
     };
     std::optional<Place> place() const;
     void setPlace(const Place &place);
+
+    // The log's font as QFont::toString gives it; empty for the system's.
+    QString logFont() const;
+    void setLogFont(const QString &font);
+    // How many steps the log is zoomed in (less than 0: out); 0 is its actual size.
+    int zoom() const;
+    void setZoom(int steps);
+    // The language the entry line is checked in (a dictionary's name, such as en_US); empty
+    // for the system's.
+    QString spellLanguage() const;
+    void setSpellLanguage(const QString &language);
+    // The words the user added to the dictionary: this profile's own.
+    QStringList ownWords() const;
+    void setOwnWords(const QStringList &words);
 
 private:
     SettingsStore m_store;

@@ -30,7 +30,6 @@ struct Session
 
     Session()
     {
-        client.answerSocketEvents();
         QObject::connect(&client, &GatewayClient::stateChanged,
                          [this](State state) { states << state; });
         QObject::connect(&client, &GatewayClient::unsent,
@@ -80,7 +79,7 @@ void TestGatewayClient::wholeConnection()
 
     s.server.write(0, "2010 NAME plonk\r\n1007 CHANNEL \"Den\"\r\n");
     QTRY_COMPARE(s.client.state(), State::Named);
-    QCOMPARE(s.client.name(), u"plonk"_s);
+    QCOMPARE(s.client.strName(), u"plonk"_s);
     QTRY_COMPARE(s.client.channel(), u"Den"_s);
     QVERIFY(s.client.canSend());
 
@@ -108,7 +107,7 @@ void TestGatewayClient::wholeConnection()
     QVERIFY(s.view.events.endsWith(u"left the channel"_s));
     QVERIFY(s.connectAndLogIn(1));
     // The name of the earlier connection still lets lines go.
-    QCOMPARE(s.client.name(), u"plonk"_s);
+    QCOMPARE(s.client.strName(), u"plonk"_s);
     QVERIFY(s.client.canSend());
 
     s.client.disconnectFromGateway();

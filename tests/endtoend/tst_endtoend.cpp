@@ -30,7 +30,7 @@ private:
     // Types a line into the entry line and presses Send, as the user does.
     void say(const QString &text)
     {
-        m_fixture->bot.txtSend->setText(text);
+        m_fixture->bot.txtSend()->setText(text);
         m_fixture->bot.cmdSend_Click();
     }
     // The log has grown by exactly these entries.
@@ -58,19 +58,19 @@ void TestEndToEnd::session()
 
     // Login: the greeting, the assigned name with its box, the channel and who is there.
     bot.mnuConnect_Click();
-    QCOMPARE(bot.mnuConnect->text(), QStringLiteral("&Disconnect"));
+    QCOMPARE(bot.mnuConnect()->text(), QStringLiteral("&Disconnect"));
     QVERIFY2(logGrew({"Welcome to the Quorrel local gateway, a demo that accepts any password.",
                       "Assigned Name: plonk", "Joined Channel: Lobby", "plonk is here using [CHAT]",
                       "bob is here using [CHAT]", "Type /help for the commands."}),
              qPrintable(bot.logText()));
     QCOMPARE(bot.nameBoxes, QStringList{"plonk"});
-    QCOMPARE(bot.strName, QStringLiteral("plonk"));
+    QCOMPARE(bot.strName(), QStringLiteral("plonk"));
     QVERIFY(bob->waitForLine(u"1002 JOIN plonk 0010 [CHAT]"_s));
 
     // Chat both ways; our own line is echoed, the entry line emptied.
     say(u"hello bob"_s);
     QVERIFY(logGrew({"<plonk> hello bob"}));
-    QCOMPARE(bot.txtSend->text(), QString());
+    QCOMPARE(bot.txtSend()->text(), QString());
     QVERIFY(bob->waitForLine(u"1005 TALK plonk 0010 \"hello bob\""_s));
     bob->send("hi plonk, \"quoted\" and \xc3\xbc\r\n");
     QVERIFY2(logGrew({u"<bob> hi plonk, \"quoted\" and ü"_s}), qPrintable(bot.logText()));
@@ -78,7 +78,7 @@ void TestEndToEnd::session()
     // Whisper both ways; a "/" line is not echoed and stays in the entry line.
     say(u"/w bob psst"_s);
     QVERIFY(logGrew({"<To: bob> psst"}));
-    QCOMPARE(bot.txtSend->text(), u"/w bob psst"_s);
+    QCOMPARE(bot.txtSend()->text(), u"/w bob psst"_s);
     QVERIFY(bob->waitForLine(u"1004 WHISPER plonk 0010 \"psst\""_s));
     bob->send("/w plonk back at you\r\n");
     QVERIFY(logGrew({"<From: bob> back at you"}));
@@ -109,7 +109,7 @@ void TestEndToEnd::session()
     gateway.stop();
     QVERIFY2(logGrew({"Server closed connection"}), qPrintable(bot.logText()));
     QCOMPARE(bot.socket().State(), Winsock::sckClosed);
-    QCOMPARE(bot.mnuConnect->text(), QStringLiteral("&Disconnect"));
+    QCOMPARE(bot.mnuConnect()->text(), QStringLiteral("&Disconnect"));
     QCOMPARE(bot.nameBoxes, QStringList{"plonk"});
 }
 
@@ -126,7 +126,7 @@ void TestEndToEnd::burstUnderTheFloodRule()
 
     TestBot &bot = windowFor(gateway);
     bot.mnuConnect_Click();
-    QTRY_COMPARE_WITH_TIMEOUT(bot.strName, u"plonk"_s, waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(bot.strName(), u"plonk"_s, waitMs);
     QVERIFY(bob->waitForLine(u"1002 JOIN plonk 0010 [CHAT]"_s));
     bob->lines.clear();
 
@@ -181,14 +181,14 @@ void TestEndToEnd::whisperAfterACommandStaysPrivate()
     TestBot &bot = windowFor(gateway);
     QVERIFY(showActive(bot));
     bot.mnuConnect_Click();
-    QTRY_COMPARE_WITH_TIMEOUT(bot.strName, u"plonk"_s, waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(bot.strName(), u"plonk"_s, waitMs);
     QVERIFY(bob->waitForLine(u"1002 JOIN plonk 0010 [CHAT]"_s));
-    bot.txtSend->setFocus();
+    bot.txtSend()->setFocus();
 
-    QTest::keyClicks(bot.txtSend, u"/me waves"_s);
-    QTest::keyClick(bot.txtSend, Qt::Key_Return);
-    QTest::keyClicks(bot.txtSend, u"/w zoe secret"_s);
-    QTest::keyClick(bot.txtSend, Qt::Key_Return);
+    QTest::keyClicks(bot.txtSend(), u"/me waves"_s);
+    QTest::keyClick(bot.txtSend(), Qt::Key_Return);
+    QTest::keyClicks(bot.txtSend(), u"/w zoe secret"_s);
+    QTest::keyClick(bot.txtSend(), Qt::Key_Return);
 
     QVERIFY(zoe->waitForLine(u"1004 WHISPER plonk 0010 \"secret\""_s));
     QTRY_VERIFY_WITH_TIMEOUT(bot.logText().endsWith(u"<plonk waves>\r\n<To: zoe> secret\r\n"_s),

@@ -99,7 +99,7 @@ void TestRejoin::backInTheChannel()
     f.bot.mnuConnect_Click();
     QTRY_VERIFY_WITH_TIMEOUT(f.bot.logText().contains(u"Joined Channel: Lobby"_s), waitMs);
     if (!typed.isEmpty()) {
-        f.bot.txtSend->setText(typed);
+        f.bot.txtSend()->setText(typed);
         f.bot.cmdSend_Click();
     }
     QTRY_COMPARE_WITH_TIMEOUT(channelLines(logAfter(u"Joined Channel: Lobby"_s, 0)), first, waitMs);

@@ -28,7 +28,6 @@ public:
             infos << info;
         }
     }
-    QString name() const override { return strName; }
     void setName(const QString &name) override { strName = name; }
     void ShowNameBox(const QString &name) override
     {

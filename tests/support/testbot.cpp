@@ -39,7 +39,7 @@ bool ConnectedBot::connectAndLogIn(const QString &name)
     if (name.isEmpty())
         return true;
     server.write(client, "2010 NAME " + name.toUtf8() + "\r\n");
-    return QTest::qWaitFor([&] { return bot.strName == name; });
+    return QTest::qWaitFor([&] { return bot.strName() == name; });
 }
 
 void pointAt(AccountSettings &settings, const LoopbackServer &server)

@@ -4,6 +4,7 @@
 #include "frmbot.h"
 #include "gatewayclient.h"
 #include "loopbackserver.h"
+#include "windowparts.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -15,11 +16,22 @@
 #include <optional>
 
 // The window with its name box, its ending and its requests for attention recorded instead of
-// carried out.
-class TestBot : public frmBot
+// carried out, and its parts found by name.
+class TestBot : public frmBot, public WindowParts
 {
 public:
-    explicit TestBot(AccountSettings *settings) : frmBot(settings) {}
+    explicit TestBot(AccountSettings *settings)
+        : frmBot(settings), WindowParts(static_cast<const QWidget &>(*this))
+    {
+    }
+    // The controls' own names stand for their finders here, not for the window's members.
+    using WindowParts::cmdSend;
+    using WindowParts::mnuConnect;
+    using WindowParts::mnuExit;
+    using WindowParts::mnuFile;
+    using WindowParts::mnuSep1;
+    using WindowParts::txtChat;
+    using WindowParts::txtSend;
 
     QStringList nameBoxes;
     QStringList logAtNameBox;

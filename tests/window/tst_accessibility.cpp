@@ -49,7 +49,7 @@ struct Shown : BotFixture
 {
     bool setUp()
     {
-        bot.menus().mnuUsers->setChecked(true);
+        bot.mnuUsers()->setChecked(true);
         bot.users().add(u"bob"_s, u"CHAT"_s);
         bot.users().add(u"carol"_s, u"CHAT"_s);
         if (!showActive(bot))
@@ -104,8 +104,8 @@ void TestAccessibility::everyFocusableControlIsNamed()
     // The walk reached the controls, each with a description of its use.
     const FindBar *find = f.bot.findBar();
     const UserListPanel *users = f.bot.userPanel();
-    const QList<QWidget *> described{f.bot.txtChat,   f.bot.txtSend, f.bot.cmdSend,
-                                     users->lstUsers, find->txtFind, find->cmdPrevious,
+    const QList<QWidget *> described{f.bot.txtChat(), f.bot.txtSend(), f.bot.cmdSend(),
+                                     users->lstUsers, find->txtFind,   find->cmdPrevious,
                                      find->cmdNext,   find->cmdClose};
     for (QWidget *control : described) {
         const auto reached = std::find_if(
@@ -196,7 +196,7 @@ void TestAccessibility::f6MovesBetweenAreas()
 
     Shown f;
     QVERIFY(f.setUp());
-    f.bot.menus().mnuUsers->setChecked(users);
+    f.bot.mnuUsers()->setChecked(users);
     auto *start = f.bot.findChild<QWidget *>(from);
     QVERIFY(start);
     start->setFocus();
@@ -217,7 +217,7 @@ void TestAccessibility::menuKeyOpensTheMenuOfWhatIsAtTheCaret_data()
     // In the log: the text the caret stands in, in the last entry; in the list: the current row.
     QTest::addColumn<QString>("at");
     QTest::addColumn<bool>("shiftF10");
-    // The name menu's name, or none: the log's own menu, with "Copy Link Address" or without.
+    // The name menu's name, or none: the log's own menu, with "Open Link" first or without.
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("linkItem");
 
@@ -254,7 +254,7 @@ void TestAccessibility::menuKeyOpensTheMenuOfWhatIsAtTheCaret()
         list->setCurrentIndex(list->model()->index(row, 0));
         control = list;
     } else {
-        QPlainTextEdit *log = f.bot.txtChat;
+        QPlainTextEdit *log = f.bot.txtChat();
         const QTextBlock entry = log->document()->lastBlock().previous();
         QTextCursor caret(entry);
         caret.setPosition(entry.position() + int(entry.text().indexOf(at)) + 1);
@@ -290,7 +290,8 @@ void TestAccessibility::menuKeyOpensTheMenuOfWhatIsAtTheCaret()
         QCOMPARE(QGuiApplication::clipboard()->text(), name);
         return;
     }
-    QCOMPARE(items.value(0) == u"Copy Link Address"_s, linkItem);
+    QCOMPARE(items.value(0) == u"&Open Link"_s, linkItem);
+    QCOMPARE(items.value(1) == u"Copy Link Address"_s, linkItem);
     QVERIFY(!items.contains(u"&Copy Name"_s));
 }
 

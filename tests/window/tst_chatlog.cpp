@@ -84,8 +84,8 @@ void TestChatLog::showTxt()
     for (const QString &entry : entries)
         f.bot.ShowTxt(entry);
     QCOMPARE(f.bot.logText(), log);
-    QCOMPARE(f.bot.txtChat->textCursor().position(),
-             f.bot.txtChat->document()->characterCount() - 1);
+    QCOMPARE(f.bot.txtChat()->textCursor().position(),
+             f.bot.txtChat()->document()->characterCount() - 1);
 }
 
 void TestChatLog::breaksFromTheGatewayStayInTheirEntry_data()
@@ -120,9 +120,9 @@ void TestChatLog::breaksFromTheGatewayStayInTheirEntry()
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn());
     f.server.write(f.client, line + "\r\n");
-    QTRY_VERIFY(!f.bot.txtChat->document()->isEmpty());
-    QCOMPARE(blocksOf(f.bot.txtChat), (QStringList{shown, QString()}));
-    QCOMPARE(linesOf(f.bot.txtChat->document()->begin(), f.bot.txtChat->font()), 1);
+    QTRY_VERIFY(!f.bot.txtChat()->document()->isEmpty());
+    QCOMPARE(blocksOf(f.bot.txtChat()), (QStringList{shown, QString()}));
+    QCOMPARE(linesOf(f.bot.txtChat()->document()->begin(), f.bot.txtChat()->font()), 1);
 }
 
 // Every character there is, put into entries through ShowTxt, each with a blank after it so
@@ -145,12 +145,12 @@ void TestChatLog::everyCharacterStaysOnItsLine()
     }
     f.bot.chatView().endArrival();
 
-    const QTextDocument *doc = f.bot.txtChat->document();
+    const QTextDocument *doc = f.bot.txtChat()->document();
     QCOMPARE(doc->blockCount(), characters.size() + 1);
     QTextBlock block = doc->begin();
     for (qsizetype i = 0; i < characters.size(); ++i, block = block.next()) {
         QCOMPARE(block.text().toUcs4().size(), characters[i]);
-        QVERIFY2(linesOf(block, f.bot.txtChat->font()) == 1,
+        QVERIFY2(linesOf(block, f.bot.txtChat()->font()) == 1,
                  qPrintable(u"entry from U+%1"_s.arg(uint(i * perEntry), 4, 16, QChar(u'0'))));
     }
     QCOMPARE(block.text(), QString());
@@ -210,21 +210,21 @@ void TestChatLog::keysInTheLogNeverChangeIt()
     f.bot.ShowTxt(u"first\r\n"_s);
     f.bot.ShowTxt(u"second\r\n"_s);
     QGuiApplication::clipboard()->setText(u"pasted"_s);
-    f.bot.txtChat->setFocus();
+    f.bot.txtChat()->setFocus();
     if (caret >= 0) {
-        QTextCursor c = f.bot.txtChat->textCursor();
+        QTextCursor c = f.bot.txtChat()->textCursor();
         c.setPosition(caret);
-        f.bot.txtChat->setTextCursor(c);
+        f.bot.txtChat()->setTextCursor(c);
     }
     for (const QString &key : std::as_const(keys))
         QTest::keySequence(QApplication::focusWidget(), QKeySequence(key));
 
     QCOMPARE(f.bot.logText(), u"first\r\nsecond\r\n"_s);
-    QCOMPARE(f.bot.txtSend->text(), entry);
+    QCOMPARE(f.bot.txtSend()->text(), entry);
     QCOMPARE(QApplication::focusWidget(), focus == u"log"_s
-                                              ? static_cast<QWidget *>(f.bot.txtChat)
-                                              : static_cast<QWidget *>(f.bot.txtSend));
-    QCOMPARE(f.bot.txtChat->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'),
+                                              ? static_cast<QWidget *>(f.bot.txtChat())
+                                              : static_cast<QWidget *>(f.bot.txtSend()));
+    QCOMPARE(f.bot.txtChat()->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'),
              selected);
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard.isNull() ? u"pasted"_s : clipboard);
     // The entries after it go on at the end.
@@ -239,7 +239,7 @@ void TestChatLog::caretAndViewFollowTheEnd()
     QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
     for (int i = 0; i < 200; ++i)
         f.bot.ShowTxt(u"line %1 of a log long enough to scroll\r\n"_s.arg(i));
-    QPlainTextEdit *log = f.bot.txtChat;
+    QPlainTextEdit *log = f.bot.txtChat();
     QScrollBar *bar = log->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     QVERIFY(bar->value() > 0);
@@ -261,7 +261,7 @@ void TestChatLog::blocksInViewKeepTheirGlyphs()
     BotFixture f;
     f.bot.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
-    QPlainTextEdit *log = f.bot.txtChat;
+    QPlainTextEdit *log = f.bot.txtChat();
     const auto check = [&] {
         int keeping = 0;
         for (QTextBlock block = log->document()->begin(); block.isValid(); block = block.next())
@@ -339,17 +339,17 @@ void TestChatLog::whatStandsWhere()
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn(u"me"_s));
     QVERIFY(showActive(f.bot));
-    f.bot.menus().mnuTimestamps->setChecked(stamped);
+    f.bot.mnuTimestamps()->setChecked(stamped);
     f.bot.ShowTxt(u"an entry before\r\n"_s);
-    const int blocks = f.bot.txtChat->document()->blockCount();
+    const int blocks = f.bot.txtChat()->document()->blockCount();
     if (line.startsWith("typed ")) {
-        f.bot.txtSend->setText(QString::fromUtf8(line.sliced(6)));
+        f.bot.txtSend()->setText(QString::fromUtf8(line.sliced(6)));
         f.bot.cmdSend_Click();
     } else {
         f.server.write(f.client, line + "\r\n");
     }
-    QTRY_COMPARE(f.bot.txtChat->document()->blockCount(), blocks + 1);
-    const QTextBlock block = f.bot.txtChat->document()->lastBlock().previous();
+    QTRY_COMPARE(f.bot.txtChat()->document()->blockCount(), blocks + 1);
+    const QTextBlock block = f.bot.txtChat()->document()->lastBlock().previous();
     const ChatLog &log = f.bot.chatLog();
     QCOMPARE(log.nameAt(block.previous().position()), std::nullopt);
 
@@ -364,7 +364,7 @@ void TestChatLog::whatStandsWhere()
     }
     QTextCursor inEntry(block);
     inEntry.movePosition(QTextCursor::EndOfBlock);
-    const QPoint point = f.bot.txtChat->cursorRect(inEntry).center();
+    const QPoint point = f.bot.txtChat()->cursorRect(inEntry).center();
     QCOMPARE(log.nameAt(point).has_value(), !name.isEmpty());
     if (!name.isEmpty())
         QCOMPARE(log.nameAt(point)->name, name);

@@ -191,13 +191,13 @@ void TestDeadLink::deadLinkEndsAsAnError()
     QTRY_VERIFY(peer->bytesAvailable() >= loginBytes().size());
     QCOMPARE(peer->readAll(), loginBytes());
     peer->write("2010 NAME bob\r\n");
-    QTRY_COMPARE(f.bot.strName, u"bob"_s);
+    QTRY_COMPARE(f.bot.strName(), u"bob"_s);
 
     QVERIFY(network.dropEverything());
     QSignalSpy errors(&f.bot.socket(), &Winsock::Error);
     QSignalSpy closes(&f.bot.socket(), &Winsock::Closed);
     if (send) {
-        f.bot.txtSend->setText(u"anyone there?"_s);
+        f.bot.txtSend()->setText(u"anyone there?"_s);
         f.bot.cmdSend_Click();
     }
     // Noticed within a few seconds with these times; with the default ones, within 90 s.

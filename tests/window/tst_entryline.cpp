@@ -47,16 +47,16 @@ void TestEntryLine::sendDoesNothingUnlessConnectedAndNamed()
         QVERIFY(f.connectAndLogIn());
     f.bot.client().setName(name);
     const QByteArray before = f.server.received(f.client);
-    f.bot.txtSend->setText(u"hello"_s);
+    f.bot.txtSend()->setText(u"hello"_s);
 
     f.bot.cmdSend_Click();
-    QTest::keyClick(f.bot.txtSend, Qt::Key_Return);
-    QCOMPARE(f.bot.txtSend->text(), u"hello"_s);
+    QTest::keyClick(f.bot.txtSend(), Qt::Key_Return);
+    QCOMPARE(f.bot.txtSend()->text(), u"hello"_s);
     QCOMPARE(f.bot.logText(), QString());
     if (connected) {
         // A line that the server does see shows that nothing went before it.
         f.bot.client().setName(u"bob"_s);
-        f.bot.txtSend->setText(u"/probe"_s);
+        f.bot.txtSend()->setText(u"/probe"_s);
         f.bot.cmdSend_Click();
         QTRY_COMPARE(f.server.received(f.client), before + "/probe\r\n");
     }
@@ -88,16 +88,16 @@ void TestEntryLine::send()
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn(u"bob"_s));
     const QByteArray login = f.server.received(f.client);
-    f.bot.txtChat->setFocus();
+    f.bot.txtChat()->setFocus();
 
-    f.bot.txtSend->setText(text);
+    f.bot.txtSend()->setText(text);
     f.bot.cmdSend_Click();
     QTRY_COMPARE(f.server.received(f.client), login + sent);
     QCOMPARE(f.bot.logText(), u"Assigned Name: bob\r\n"_s + log);
-    QCOMPARE(f.bot.txtSend->text(), entryAfter);
+    QCOMPARE(f.bot.txtSend()->text(), entryAfter);
     // The echo puts the focus into the emptied entry line; a command leaves it where it was.
-    QCOMPARE(f.bot.focusWidget(), entryAfter.isEmpty() ? static_cast<QWidget *>(f.bot.txtSend)
-                                                       : static_cast<QWidget *>(f.bot.txtChat));
+    QCOMPARE(f.bot.focusWidget(), entryAfter.isEmpty() ? static_cast<QWidget *>(f.bot.txtSend())
+                                                       : static_cast<QWidget *>(f.bot.txtChat()));
 }
 
 void TestEntryLine::enterClicksSend_data()
@@ -120,13 +120,13 @@ void TestEntryLine::enterClicksSend()
     QVERIFY(f.connectAndLogIn(u"bob"_s));
     const QByteArray login = f.server.received(f.client);
     f.bot.ShowTxt(u"log\r\n"_s);
-    f.bot.txtSend->setText(u"hi"_s);
+    f.bot.txtSend()->setText(u"hi"_s);
 
     QTest::keyClick(f.bot.findChild<QWidget *>(focus), Qt::Key(key));
     QTRY_COMPARE(f.server.received(f.client), login + "hi\r\n");
     // No line break went into the log: only the echo was added.
     QCOMPARE(f.bot.logText(), u"Assigned Name: bob\r\nlog\r\n<bob> hi\r\n"_s);
-    QCOMPARE(f.bot.txtSend->text(), QString());
+    QCOMPARE(f.bot.txtSend()->text(), QString());
 }
 
 void TestEntryLine::upAndDownRecallSentLines()
@@ -135,7 +135,7 @@ void TestEntryLine::upAndDownRecallSentLines()
     QVERIFY(f.connectAndLogIn(u"bob"_s));
     f.bot.holdSendClock();
 
-    QLineEdit *entry = f.bot.txtSend;
+    QLineEdit *entry = f.bot.txtSend();
     for (const QString &line : {u"one"_s, u"two"_s, u"two"_s, u"/three"_s}) {
         entry->setText(line);
         QTest::keyClick(entry, Qt::Key_Return);
@@ -224,7 +224,7 @@ void TestEntryLine::commandNeverSwallowsTheNextLine()
     QFETCH(QStringList, sent);
 
     ConnectedBot f;
-    f.bot.menus().mnuUsers->setChecked(true);
+    f.bot.mnuUsers()->setChecked(true);
     QVERIFY(showActive(f.bot));
     QVERIFY(f.connectAndLogIn(u"me"_s));
     f.server.write(
@@ -233,7 +233,7 @@ void TestEntryLine::commandNeverSwallowsTheNextLine()
     QTRY_COMPARE(f.bot.users().count(), 2);
     const QByteArray login = f.server.received(f.client);
     f.bot.holdSendClock();
-    f.bot.txtSend->setFocus();
+    f.bot.txtSend()->setFocus();
 
     QListView *list = f.bot.userPanel()->lstUsers;
     for (const QString &step : steps) {
@@ -242,10 +242,10 @@ void TestEntryLine::commandNeverSwallowsTheNextLine()
         if (step.startsWith(u"type "_s)) {
             QTest::keyClicks(focus, step.sliced(5));
         } else if (step == u"click"_s) {
-            QTest::mouseClick(f.bot.txtSend, Qt::LeftButton, {},
-                              QPoint(f.bot.txtSend->width() - 4, f.bot.txtSend->height() / 2));
+            QTest::mouseClick(f.bot.txtSend(), Qt::LeftButton, {},
+                              QPoint(f.bot.txtSend()->width() - 4, f.bot.txtSend()->height() / 2));
         } else if (step == u"click Send"_s) {
-            QTest::mouseClick(f.bot.cmdSend, Qt::LeftButton);
+            QTest::mouseClick(f.bot.cmdSend(), Qt::LeftButton);
         } else if (step.startsWith(u"double-click "_s)) {
             const int row = f.bot.users().rowOf(step.sliced(13));
             const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
@@ -261,7 +261,7 @@ void TestEntryLine::commandNeverSwallowsTheNextLine()
         }
     }
     // A line sent last shows that nothing else went before it.
-    f.bot.txtSend->setText(u"/probe"_s);
+    f.bot.txtSend()->setText(u"/probe"_s);
     f.bot.cmdSend_Click();
     // Two emotes fill the gateway's window.
     f.bot.passTime(f.bot.client().sendQueue().rule().window());

@@ -211,8 +211,8 @@ void TestFind::keys()
     BotFixture f;
     QVERIFY(showActive(f.bot));
     fill(f.bot, fruit);
-    f.bot.txtChat->verticalScrollBar()->setValue(0);
-    f.bot.menus().mnuFind->trigger();
+    f.bot.txtChat()->verticalScrollBar()->setValue(0);
+    f.bot.mnuFind()->trigger();
     FindBar *bar = f.bot.findBar();
     QSignalSpy searched(bar, &FindBar::searched);
 
@@ -223,9 +223,9 @@ void TestFind::keys()
         else if (key == u"Shift+Enter"_s)
             QTest::keyClick(bar->txtFind, Qt::Key_Return, Qt::ShiftModifier);
         else if (key == u"F3"_s)
-            QTest::keyClick(f.bot.txtSend, Qt::Key_F3);
+            QTest::keyClick(f.bot.txtSend(), Qt::Key_F3);
         else if (key == u"Shift+F3"_s)
-            QTest::keyClick(f.bot.txtChat, Qt::Key_F3, Qt::ShiftModifier);
+            QTest::keyClick(f.bot.txtChat(), Qt::Key_F3, Qt::ShiftModifier);
         else
             return QTest::keyClicks(bar->txtFind, key), key.size();
         return 1;
@@ -236,8 +236,8 @@ void TestFind::keys()
         QTRY_COMPARE(searched.size(), searches);
         seen << where(bar->hit());
         // The hit is selected in the log and marked there.
-        QCOMPARE(where(f.bot.txtChat->textCursor()), seen.back());
-        QCOMPARE(strongMark(f.bot.txtChat), seen.back());
+        QCOMPARE(where(f.bot.txtChat()->textCursor()), seen.back());
+        QCOMPARE(strongMark(f.bot.txtChat()), seen.back());
     }
     QCOMPARE(seen, hits);
     QCOMPARE(bar->lblResult->text(), said);
@@ -248,7 +248,7 @@ void TestFind::noHitIsShownPlainly()
     BotFixture f;
     f.bot.show();
     fill(f.bot, fruit);
-    f.bot.menus().mnuFind->trigger();
+    f.bot.mnuFind()->trigger();
     FindBar *bar = f.bot.findBar();
     QSignalSpy searched(bar, &FindBar::searched);
 
@@ -258,7 +258,7 @@ void TestFind::noHitIsShownPlainly()
     QTRY_COMPARE(bar->lblResult->text(), u"Not found"_s);
     QVERIFY(bar->lblResult->isVisible());
     QCOMPARE(where(bar->hit()), u"none"_s);
-    QCOMPARE(f.bot.txtChat->extraSelections().size(), 0);
+    QCOMPARE(f.bot.txtChat()->extraSelections().size(), 0);
 
     // Without text there is nothing to say; with a hit again, the bar says nothing either.
     bar->txtFind->clear();
@@ -293,7 +293,7 @@ void TestFind::escapeGivesTheFocusBack()
     QVERIFY(bar->isVisible());
     QCOMPARE(f.bot.focusWidget(), bar->txtFind);
     QTest::keyClicks(bar->txtFind, u"apple"_s);
-    QTRY_COMPARE(strongMark(f.bot.txtChat), u"0:4"_s);
+    QTRY_COMPARE(strongMark(f.bot.txtChat()), u"0:4"_s);
 
     if (byButton)
         bar->cmdClose->click();
@@ -301,16 +301,16 @@ void TestFind::escapeGivesTheFocusBack()
         QTest::keyClick(bar->txtFind, Qt::Key_Escape);
     QVERIFY(!bar->isVisible());
     QCOMPARE(f.bot.focusWidget(), start);
-    QCOMPARE(f.bot.txtChat->extraSelections().size(), 0);
+    QCOMPARE(f.bot.txtChat()->extraSelections().size(), 0);
     // The hit is no longer selected, the caret just after it; what the user types next goes
     // to the entry line, never into a received line.
-    QVERIFY(!f.bot.txtChat->textCursor().hasSelection());
-    QCOMPARE(f.bot.txtChat->textCursor().position(), positionOf(*f.bot.txtChat->document(), 0, 9));
-    QTest::keyClicks(f.bot.txtChat, u"!"_s);
+    QVERIFY(!f.bot.txtChat()->textCursor().hasSelection());
+    QCOMPARE(f.bot.txtChat()->textCursor().position(), positionOf(*f.bot.txtChat()->document(), 0, 9));
+    QTest::keyClicks(f.bot.txtChat(), u"!"_s);
     QCOMPARE(f.bot.logText().section(u"\r\n"_s, 0, 0), u"one apple"_s);
-    QCOMPARE(f.bot.txtSend->text(), u"!"_s);
+    QCOMPARE(f.bot.txtSend()->text(), u"!"_s);
     // Opened again, it has the text it had, selected, to type over.
-    f.bot.menus().mnuFind->trigger();
+    f.bot.mnuFind()->trigger();
     QCOMPARE(bar->txtFind->selectedText(), u"apple"_s);
 }
 
@@ -321,15 +321,15 @@ void TestFind::newEntriesKeepTheHit()
     BotFixture f;
     f.bot.show();
     fill(f.bot, fruit);
-    f.bot.menus().mnuFind->trigger();
+    f.bot.mnuFind()->trigger();
     FindBar *bar = f.bot.findBar();
     QTest::keyClicks(bar->txtFind, u"apple"_s);
     QTRY_COMPARE(where(bar->hit()), u"0:4"_s);
     QVERIFY(!f.bot.chatLog().isFollowing());
 
     fill(f.bot, {u"six apple"_s});
-    QCOMPARE(where(f.bot.txtChat->textCursor()), u"0:4"_s);
-    QCOMPARE(strongMark(f.bot.txtChat), u"0:4"_s);
+    QCOMPARE(where(f.bot.txtChat()->textCursor()), u"0:4"_s);
+    QCOMPARE(strongMark(f.bot.txtChat()), u"0:4"_s);
     QCOMPARE(f.bot.chatLog().unread(), 1);
     bar->findNext();
     QTRY_COMPARE(where(bar->hit()), u"2:6"_s);

@@ -57,9 +57,9 @@ void TestFindBar::everyHitInViewIsMarked()
     for (int k = 0; k < 300; ++k)
         entries << (k % 3 ? u"entry %1 with a pear"_s : u"entry %1 with an apple, apple"_s).arg(k);
     fill(f.bot, entries);
-    QPlainTextEdit *log = f.bot.txtChat;
+    QPlainTextEdit *log = f.bot.txtChat();
     log->verticalScrollBar()->setValue(100);
-    f.bot.menus().mnuFind->trigger();
+    f.bot.mnuFind()->trigger();
     FindBar *bar = f.bot.findBar();
     QTest::keyClicks(bar->txtFind, u"apple"_s);
     QTRY_VERIFY(!bar->hit().isNull());
@@ -133,9 +133,9 @@ void TestFindBar::readableBesideTheList()
 
     BotFixture f;
     QVERIFY(showActive(f.bot));
-    f.bot.menus().mnuUsers->setChecked(true);
+    f.bot.mnuUsers()->setChecked(true);
     fill(f.bot, fruit);
-    f.bot.menus().mnuFind->trigger();
+    f.bot.mnuFind()->trigger();
     FindBar *bar = f.bot.findBar();
     QTest::keyClicks(bar->txtFind, text);
     for (int k = 0; k < 4; ++k)
@@ -187,7 +187,7 @@ void TestFindBar::escapeAfterTheFocusMoved()
     QFETCH(QString, back);
 
     BotFixture f;
-    f.bot.menus().mnuUsers->setChecked(true);
+    f.bot.mnuUsers()->setChecked(true);
     QVERIFY(showActive(f.bot));
     fill(f.bot, fruit);
     QWidget *focus = nullptr;
@@ -197,7 +197,7 @@ void TestFindBar::escapeAfterTheFocusMoved()
         else if (step == u"Ctrl+F"_s)
             QTest::keyClick(focus, Qt::Key_F, Qt::ControlModifier);
         else if (step == u"menu"_s)
-            f.bot.menus().mnuFind->trigger();
+            f.bot.mnuFind()->trigger();
         else if ((focus = f.bot.findChild<QWidget *>(step)))
             focus->setFocus();
         QVERIFY(focus);

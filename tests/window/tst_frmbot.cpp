@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +28,10 @@ private slots:
     void layout();
     void designedSizeIsTheSmallest();
     void windowAndMenu();
+    void shortcutsListEveryKey();
+    void aboutSaysVersionLicenceAndAddress();
+    void captionNamesTheProfile_data();
+    void captionNamesTheProfile();
     void exitAndFindKeys();
     void statusLine_data();
     void statusLine();
@@ -117,15 +123,15 @@ void TestFrmBot::layout()
     BotFixture f;
     f.bot.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
-    f.bot.menus().mnuUsers->setChecked(users);
+    f.bot.mnuUsers()->setChecked(users);
     if (find)
-        f.bot.menus().mnuFind->trigger();
+        f.bot.mnuFind()->trigger();
     f.bot.resize(f.bot.size() + client - f.bot.centralWidget()->size());
     QTRY_COMPARE(f.bot.centralWidget()->size(), client);
 
-    QTRY_COMPARE(f.bot.txtChat->geometry(), log);
-    QCOMPARE(f.bot.txtSend->geometry(), entry);
-    QCOMPARE(f.bot.cmdSend->geometry(), send);
+    QTRY_COMPARE(f.bot.txtChat()->geometry(), log);
+    QCOMPARE(f.bot.txtSend()->geometry(), entry);
+    QCOMPARE(f.bot.cmdSend()->geometry(), send);
     QCOMPARE(f.bot.userPanel()->isVisible(), users);
     QCOMPARE(f.bot.findBar()->isVisible(), find);
     if (users)
@@ -146,8 +152,8 @@ void TestFrmBot::designedSizeIsTheSmallest()
     const QSize designed = f.bot.size();
     QCOMPARE(f.bot.centralWidget()->size(), QSize(408, 248));
 
-    f.bot.menus().mnuUsers->setChecked(true);
-    f.bot.menus().mnuFind->trigger();
+    f.bot.mnuUsers()->setChecked(true);
+    f.bot.mnuFind()->trigger();
     f.bot.statusLine()->setProblem(QString(300, u'x'));
     // What the window's layout now asks for, not what it asked before these changes.
     f.bot.layout()->activate();
@@ -170,9 +176,9 @@ void TestFrmBot::windowAndMenu()
     QCOMPARE(f.bot.centralWidget()->y(), f.bot.menuBar()->geometry().bottom() + 1);
 
     QCOMPARE(f.bot.menuBar()->actions(),
-             (QList<QAction *>{f.bot.mnuFile->menuAction(), f.bot.menus().mnuView->menuAction(),
-                               f.bot.menus().mnuSettings->menuAction()}));
-    QCOMPARE(f.bot.mnuFile->title(), u"&File"_s);
+             (QList<QAction *>{f.bot.mnuFile()->menuAction(), f.bot.mnuView()->menuAction(),
+                               f.bot.mnuSettings()->menuAction(), f.bot.mnuHelp()->menuAction()}));
+    QCOMPARE(f.bot.mnuFile()->title(), u"&File"_s);
     const auto items = [](QMenu *menu) {
         QStringList items;
         for (QAction *item : menu->actions())
@@ -182,19 +188,23 @@ void TestFrmBot::windowAndMenu()
                           : item->text());
         return items;
     };
-    QCOMPARE(items(f.bot.mnuFile),
+    QCOMPARE(items(f.bot.mnuFile()),
              (QStringList{u"&Connect"_s, u"&Account…"_s, u"-"_s, u"E&xit"_s}));
-    QCOMPARE(f.bot.mnuFile->actions(), (QList<QAction *>{f.bot.mnuConnect, f.bot.accountAction(),
-                                                         f.bot.mnuSep1, f.bot.mnuExit}));
+    QCOMPARE(f.bot.mnuFile()->actions(), (QList<QAction *>{f.bot.mnuConnect(), f.bot.mnuAccount(),
+                                                           f.bot.mnuSep1(), f.bot.mnuExit()}));
     // The list, the timestamps and the log file are off, so the window starts as designed.
-    QCOMPARE(f.bot.menus().mnuView->title(), u"&View"_s);
-    QCOMPARE(items(f.bot.menus().mnuView), (QStringList{u"&Users [ ]"_s, u"&Timestamps [ ]"_s,
-                                                        u"&Colours [x]"_s, u"-"_s, u"&Find…"_s}));
-    QCOMPARE(f.bot.menus().mnuSettings->title(), u"&Settings"_s);
-    QCOMPARE(items(f.bot.menus().mnuSettings),
+    QCOMPARE(f.bot.mnuView()->title(), u"&View"_s);
+    QCOMPARE(items(f.bot.mnuView()),
+             (QStringList{u"&Users [ ]"_s, u"&Timestamps [ ]"_s, u"&Colours [x]"_s,
+                          u"&Joins and Leaves [x]"_s, u"-"_s, u"&Find…"_s, u"-"_s, u"Zoom &In"_s,
+                          u"Zoom &Out"_s, u"&Actual Size"_s}));
+    QCOMPARE(f.bot.mnuSettings()->title(), u"&Settings"_s);
+    QCOMPARE(items(f.bot.mnuSettings()),
              (QStringList{u"Keep a &log file [ ]"_s, u"&Alert on a whisper or my name [x]"_s,
                           u"&Notifications [x]"_s, u"Show the &Message in Notifications [x]"_s,
-                          u"&Ignored Users…"_s}));
+                          u"&Ignored Users…"_s, u"&Font…"_s, u"Spell Check &Language"_s,
+                          u"Close to the &Tray [ ]"_s}));
+    QCOMPARE(items(f.bot.mnuHelp()), (QStringList{u"&Keyboard Shortcuts"_s, u"&About Quorrel"_s}));
     QVERIFY(!f.bot.userPanel()->isVisible());
     QVERIFY(!f.bot.findBar()->isVisible());
 
@@ -204,12 +214,12 @@ void TestFrmBot::windowAndMenu()
                  (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}}));
     QVERIFY(!f.bot.windowIcon().pixmap(32).toImage().isNull());
 
-    QCOMPARE(f.bot.txtChat->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(f.bot.txtChat->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(f.bot.txtChat->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(f.bot.txtChat()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(f.bot.txtChat()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(f.bot.txtChat()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     // What was received is not the user's to change.
-    QVERIFY(f.bot.txtChat->isReadOnly());
-    QVERIFY(!f.bot.txtChat->isUndoRedoEnabled());
+    QVERIFY(f.bot.txtChat()->isReadOnly());
+    QVERIFY(!f.bot.txtChat()->isUndoRedoEnabled());
 
     // Focus starts in the log; Tab goes on in the order log, entry line, button.
     QWidgetList order{f.bot.focusWidget()};
@@ -217,25 +227,99 @@ void TestFrmBot::windowAndMenu()
         QTest::keyClick(order.constLast(), Qt::Key_Tab);
         order << f.bot.focusWidget();
     }
-    QCOMPARE(order, (QWidgetList{f.bot.txtChat, f.bot.txtSend, f.bot.cmdSend, f.bot.txtChat}));
+    QCOMPARE(order,
+             (QWidgetList{f.bot.txtChat(), f.bot.txtSend(), f.bot.cmdSend(), f.bot.txtChat()}));
 
-    QVERIFY(f.bot.strName.isEmpty());
+    QVERIFY(f.bot.strName().isEmpty());
     QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
 }
 
 // Ctrl+Q is Exit; Ctrl+F opens the find bar.
+// Every menu item with a key is in the list, with its key as the desktop writes it.
+void TestFrmBot::shortcutsListEveryKey()
+{
+    BotFixture f;
+    QVERIFY(showActive(f.bot));
+    f.bot.mnuShortcuts()->trigger();
+    auto *list = f.bot.findChild<QTreeWidget *>(u"shortcutsList"_s);
+    QVERIFY(list);
+    QTRY_VERIFY(list->isVisible());
+    QStringList rows;
+    for (int k = 0; k < list->topLevelItemCount(); ++k)
+        rows << list->topLevelItem(k)->text(0) + u" = "_s + list->topLevelItem(k)->text(1);
+
+    int withKeys = 0;
+    for (QAction *action : f.bot.findChildren<QAction *>()) {
+        if (action->shortcut().isEmpty())
+            continue;
+        ++withKeys;
+        const QString key = action->shortcut().toString(QKeySequence::NativeText);
+        QString text = action->text().remove(u'&').remove(u'…');
+        QVERIFY2(std::any_of(
+                     rows.begin(), rows.end(),
+                     [&](const QString &row) { return row.startsWith(key) && row.endsWith(text); }),
+                 qPrintable(key + u' ' + text + u"\n"_s + rows.join(u'\n')));
+    }
+    QVERIFY(withKeys >= 5);
+    QVERIFY(rows.contains(u"Ctrl++ or Ctrl+= = View > Zoom In"_s));
+    for (const QString &key : {u"F6, Shift+F6"_s, u"Tab"_s, u"Shift+F10, Menu"_s})
+        QVERIFY2(std::any_of(rows.begin(), rows.end(),
+                             [&](const QString &row) { return row.startsWith(key + u" = "_s); }),
+                 qPrintable(key));
+    list->window()->close();
+}
+
+void TestFrmBot::aboutSaysVersionLicenceAndAddress()
+{
+    BotFixture f;
+    QVERIFY(showActive(f.bot));
+    f.bot.mnuAbout()->trigger();
+    auto *box = f.bot.findChild<QMessageBox *>(u"aboutBox"_s);
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible());
+    QCOMPARE(box->windowTitle(), u"About Quorrel"_s);
+    QVERIFY(box->text().contains(QCoreApplication::applicationVersion().isEmpty()
+                                     ? u"Quorrel 0."_s
+                                     : QCoreApplication::applicationVersion()));
+    QVERIFY(box->text().contains(u"GNU General Public License, version 3"_s));
+    QVERIFY(box->text().contains(u"https://"_s));
+    box->close();
+}
+
+void TestFrmBot::captionNamesTheProfile_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<bool>("isDefault");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("the default profile") << u"default"_s << true << u"Quorrel"_s;
+    QTest::newRow("another") << u"work"_s << false << u"Quorrel — work"_s;
+}
+
+// Which account a window is; the name box keeps the program's name.
+void TestFrmBot::captionNamesTheProfile()
+{
+    QFETCH(QString, profile);
+    QFETCH(bool, isDefault);
+    QFETCH(QString, caption);
+
+    BotFixture f;
+    f.bot.setProfileName(profile, isDefault);
+    QCOMPARE(f.bot.windowTitle(), caption);
+}
+
 void TestFrmBot::exitAndFindKeys()
 {
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn());
     QVERIFY(showActive(f.bot));
 
-    QTest::keyClick(f.bot.txtSend, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(f.bot.txtSend(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(f.bot.findBar()->isVisible());
     QCOMPARE(f.bot.focusWidget(), f.bot.findBar()->txtFind);
     QCOMPARE(f.bot.ends, 0);
 
-    QTest::keyClick(f.bot.txtChat, Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(f.bot.txtChat(), Qt::Key_Q, Qt::ControlModifier);
     QCOMPARE(f.bot.ends, 1);
     QCOMPARE(f.bot.stateAtEnd, std::optional(Winsock::sckClosed));
 }

@@ -34,34 +34,34 @@ void TestFrmBotSocket::connectToggleLogsInOncePerConnection()
     // The account is read when the connection comes up, not when the window was made.
     f.settings.setAccountName(u"alice"_s);
 
-    QCOMPARE(f.bot.mnuConnect->text(), u"&Connect"_s);
+    QCOMPARE(f.bot.mnuConnect()->text(), u"&Connect"_s);
     QCOMPARE(server.connections(), 0);
-    f.bot.mnuConnect->trigger();
-    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+    f.bot.mnuConnect()->trigger();
+    QCOMPARE(f.bot.mnuConnect()->text(), u"&Disconnect"_s);
     QCOMPARE(server.waitForClient(), 0);
     QTRY_COMPARE(server.received(0), loginBytes("alice"));
     QTRY_COMPARE(f.bot.socket().State(), Winsock::sckConnected);
 
     // A chat line sent now shows that no second login went out on this connection.
     f.bot.client().setName(u"alice"_s);
-    f.bot.txtSend->setText(u"hi"_s);
+    f.bot.txtSend()->setText(u"hi"_s);
     f.bot.cmdSend_Click();
     QTRY_COMPARE(server.received(0), loginBytes("alice") + "hi\r\n");
 
-    f.bot.mnuConnect->trigger();
-    QCOMPARE(f.bot.mnuConnect->text(), u"&Connect"_s);
+    f.bot.mnuConnect()->trigger();
+    QCOMPARE(f.bot.mnuConnect()->text(), u"&Connect"_s);
     QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
     QTRY_VERIFY(server.closedByClient(0));
 
     f.settings.setAccountName(u"bob"_s);
-    f.bot.mnuConnect->trigger();
-    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+    f.bot.mnuConnect()->trigger();
+    QCOMPARE(f.bot.mnuConnect()->text(), u"&Disconnect"_s);
     QCOMPARE(server.waitForClient(), 1);
     QTRY_COMPARE(server.received(1), loginBytes("bob"));
     QCOMPARE(server.received(0), loginBytes("alice") + "hi\r\n");
     // Our own close reports nothing; the name survives it.
     QCOMPARE(f.bot.logText(), u"<alice> hi\r\n"_s);
-    QCOMPARE(f.bot.strName, u"alice"_s);
+    QCOMPARE(f.bot.strName(), u"alice"_s);
 }
 
 void TestFrmBotSocket::toggleAfterTheServerClosed()
@@ -74,21 +74,21 @@ void TestFrmBotSocket::toggleAfterTheServerClosed()
     f.server.closeClient(0);
     QTRY_COMPARE(f.bot.logText(), u"Server closed connection\r\n"_s);
     QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
-    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
-    QCOMPARE(f.bot.strName, u"bob"_s);
+    QCOMPARE(f.bot.mnuConnect()->text(), u"&Disconnect"_s);
+    QCOMPARE(f.bot.strName(), u"bob"_s);
 
     // The first click only resets the caption; the second connects.
     f.bot.mnuConnect_Click();
-    QCOMPARE(f.bot.mnuConnect->text(), u"&Connect"_s);
+    QCOMPARE(f.bot.mnuConnect()->text(), u"&Connect"_s);
     QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
     f.bot.mnuConnect_Click();
-    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+    QCOMPARE(f.bot.mnuConnect()->text(), u"&Disconnect"_s);
     QCOMPARE(f.server.waitForClient(), 1);
     QTRY_COMPARE(f.server.received(1), loginBytes("plonk"));
     QCOMPARE(f.bot.logText(), u"Server closed connection\r\n"_s);
 
     // Send works at once with the name assigned on the earlier connection.
-    f.bot.txtSend->setText(u"back"_s);
+    f.bot.txtSend()->setText(u"back"_s);
     f.bot.cmdSend_Click();
     QTRY_COMPARE(f.server.received(1), loginBytes("plonk") + "back\r\n");
 }
@@ -121,7 +121,7 @@ void TestFrmBotSocket::failedConnection()
     QVERIFY(errors.wait(30000));
     QCOMPARE(f.bot.logText(), description + u"\r\n"_s);
     QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
-    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+    QCOMPARE(f.bot.mnuConnect()->text(), u"&Disconnect"_s);
     QCOMPARE(errors.size(), 1);
 }
 
@@ -145,9 +145,9 @@ void TestFrmBotSocket::arrivalReachesTheLogInOneEdit()
 
     int edits = 0;
     int caretMoves = 0;
-    connect(f.bot.txtChat->document(), &QTextDocument::contentsChange, &f.bot,
+    connect(f.bot.txtChat()->document(), &QTextDocument::contentsChange, &f.bot,
             [&](int, int, int added) { edits += added > 0; });
-    connect(f.bot.txtChat, &QPlainTextEdit::cursorPositionChanged, &f.bot, [&] { ++caretMoves; });
+    connect(f.bot.txtChat(), &QPlainTextEdit::cursorPositionChanged, &f.bot, [&] { ++caretMoves; });
     QSignalSpy arrivals(&f.bot.socket(), &Winsock::DataArrival);
 
     QByteArray lines;
@@ -191,7 +191,7 @@ void TestFrmBotSocket::nameBoxHoldsBackLaterArrivals()
     QCOMPARE(f.bot.nameBoxes, QStringList{u"bob"_s});
     QCOMPARE(f.bot.logAtNameBox, QStringList{u"before\r\nAssigned Name: bob\r\n"_s});
     QCOMPARE(logDuringBox, u"before\r\nAssigned Name: bob\r\n"_s);
-    QCOMPARE(f.bot.strName, u"bob"_s);
+    QCOMPARE(f.bot.strName(), u"bob"_s);
     QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
 }
 
@@ -202,7 +202,7 @@ void TestFrmBotSocket::exitClosesTheSocketBeforeTheProgramEnds()
     QCOMPARE(f.client, 0);
 
     f.bot.endForReal = true;
-    QTimer::singleShot(0, f.bot.mnuExit, &QAction::trigger);
+    QTimer::singleShot(0, f.bot.mnuExit(), &QAction::trigger);
     QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(f.bot.ends, 1);

@@ -50,7 +50,7 @@ void TestHostile::neverAnswers()
     QCOMPARE(f.bot.socket().State(), Winsock::sckConnected);
 
     f.bot.client().setName(u"me"_s);
-    f.bot.txtSend->setText(u"anyone there?"_s);
+    f.bot.txtSend()->setText(u"anyone there?"_s);
     f.bot.cmdSend_Click();
     QVERIFY(f.server.waitForReceived(f.client, "anyone there?\r\n"));
     QCOMPARE(f.bot.socket().State(), Winsock::sckConnected);
@@ -237,10 +237,10 @@ void TestHostile::namesThatHideSomething()
              QString::fromUtf8(name));
 
     const QString typed = QString::fromUtf8(name).left(2);
-    f.bot.txtSend->setFocus();
-    f.bot.txtSend->setText(typed);
-    QTest::keyClick(f.bot.txtSend, Qt::Key_Tab);
-    QCOMPARE(f.bot.txtSend->text(), offered ? QString::fromUtf8(name) + u": "_s : typed);
+    f.bot.txtSend()->setFocus();
+    f.bot.txtSend()->setText(typed);
+    QTest::keyClick(f.bot.txtSend(), Qt::Key_Tab);
+    QCOMPARE(f.bot.txtSend()->text(), offered ? QString::fromUtf8(name) + u": "_s : typed);
 }
 
 // 10 MiB without a CR LF reach the log in lines of 8 KiB, as they come, and all of it.
@@ -310,7 +310,7 @@ void TestHostile::manyAssignedNames()
     f.server.write(f.client, lines);
     QTRY_COMPARE_WITH_TIMEOUT(f.bot.nameBoxes.size(), names.size(), 60000);
     QCOMPARE(f.bot.nameBoxes, names);
-    QCOMPARE(f.bot.strName, names.last());
+    QCOMPARE(f.bot.strName(), names.last());
     QString log;
     for (qsizetype i = 0; i < names.size(); ++i) {
         log += u"Assigned Name: "_s + names[i] + u"\r\n"_s;
@@ -362,7 +362,7 @@ void TestHostile::connectDisconnectLeavesNothingBehind()
     // One login per connection that came up, and only those.
     QCOMPARE(server.receivedFromAll().count(loginBytes()), connects.size());
     QCOMPARE(f.bot.logText(), QString());
-    QCOMPARE(f.bot.mnuConnect->text(), u"&Connect"_s);
+    QCOMPARE(f.bot.mnuConnect()->text(), u"&Connect"_s);
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestHostile)

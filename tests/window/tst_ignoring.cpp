@@ -106,7 +106,7 @@ void TestIgnoring::heldBack()
     ConnectedBot f;
     QTemporaryDir logs;
     f.bot.logFile().setDirectory(logs.path());
-    f.bot.menus().mnuLogFile->setChecked(true);
+    f.bot.mnuLogFile()->setChecked(true);
     f.bot.ignoreList().add(u"ZOE"_s);
     QVERIFY(f.connectAndLogIn(u"me"_s));
     f.server.write(f.client, lobby);
@@ -190,7 +190,7 @@ void TestIgnoring::commandsGoAsTyped()
     f.bot.ignoreList().load(ignored);
     QVERIFY(f.connectAndLogIn(u"me"_s));
     const QByteArray login = f.server.received(f.client);
-    f.bot.txtSend->setText(typed);
+    f.bot.txtSend()->setText(typed);
     f.bot.cmdSend_Click();
     QTRY_COMPARE(f.server.received(f.client), login + typed.toUtf8() + "\r\n");
     QCOMPARE(f.bot.ignoreList().names(), ignored);
@@ -250,7 +250,7 @@ void TestIgnoring::survivesARestart()
         QVERIFY(itemOf(menu.get(), u"Stop &Ignoring"_s));
 
         QVERIFY(!bot.findChild<IgnoredUsersDialog *>());
-        bot.menus().mnuIgnored->trigger();
+        bot.mnuIgnored()->trigger();
         auto *dialog = bot.findChild<IgnoredUsersDialog *>();
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
@@ -260,7 +260,7 @@ void TestIgnoring::survivesARestart()
         QCOMPARE(dialog->lstIgnored->count(), 0);
         QVERIFY(bot.ignoreList().isEmpty());
         // Opened again while open, it is the same one.
-        bot.menus().mnuIgnored->trigger();
+        bot.mnuIgnored()->trigger();
         QCOMPARE(bot.findChildren<IgnoredUsersDialog *>().size(), 1);
     }
     TestBot bot(&settings);

@@ -105,9 +105,9 @@ void TestKeychainRace::loginWaitsForALateAnswer()
     QVERIFY(fetchingWhenConnected); // the race was run, not won by the keychain
     QCOMPARE(bot.socket().State(), Winsock::sckConnected);
     // Nothing goes out ahead of the login, not even with the name of an earlier connection.
-    bot.txtSend->setText(u"too early"_s);
+    bot.txtSend()->setText(u"too early"_s);
     bot.cmdSend_Click();
-    QCOMPARE(bot.txtSend->text(), u"too early"_s);
+    QCOMPARE(bot.txtSend()->text(), u"too early"_s);
 
     QVERIFY(openGate());
     QTRY_COMPARE_WITH_TIMEOUT(server.received(0), loginBytes("plonk", stored.toUtf8()), 20000);
@@ -131,7 +131,7 @@ void TestKeychainRace::loginGivenUpWithoutAnAnswer()
     QCOMPARE(f.bot.logText(),
              u"The keychain did not answer within 1 s: closed without logging in\r\n"_s);
     QCOMPARE(f.bot.statusLine()->connection(), u"Lost, reconnecting in 3600 s (attempt 1)"_s);
-    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+    QCOMPARE(f.bot.mnuConnect()->text(), u"&Disconnect"_s);
     QVERIFY(f.settings.keychain().isFetching());
 
     QVERIFY(openGate());

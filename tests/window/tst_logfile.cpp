@@ -194,15 +194,15 @@ void TestLogFile::stamp()
 void TestLogFile::timestampsInTheLog()
 {
     BotFixture f;
-    QVERIFY(!f.bot.menus().mnuTimestamps->isChecked());
+    QVERIFY(!f.bot.mnuTimestamps()->isChecked());
     f.bot.ShowTxt(u"before\r\n"_s);
-    f.bot.menus().mnuTimestamps->trigger();
+    f.bot.mnuTimestamps()->trigger();
     LogStamp stamps;
     const QString early = stamps.at(QDateTime::currentMSecsSinceEpoch()).toString();
     f.bot.ShowTxt(u"one\r\n"_s);
     f.bot.ShowTxt(u"two\r\n"_s);
     const QString late = stamps.at(QDateTime::currentMSecsSinceEpoch()).toString();
-    f.bot.menus().mnuTimestamps->trigger();
+    f.bot.mnuTimestamps()->trigger();
     f.bot.ShowTxt(u"after\r\n"_s);
 
     const QStringList lines = f.bot.logText().split(u"\r\n"_s);
@@ -215,8 +215,8 @@ void TestLogFile::timestampsInTheLog()
     QCOMPARE(lines[3], u"after"_s);
 
     // The choice is kept.
-    f.bot.menus().mnuTimestamps->trigger();
-    QVERIFY(TestBot(&f.settings).menus().mnuTimestamps->isChecked());
+    f.bot.mnuTimestamps()->trigger();
+    QVERIFY(TestBot(&f.settings).mnuTimestamps()->isChecked());
 }
 
 // A session kept in files: one per channel under the host, each line with its date and time,
@@ -225,18 +225,18 @@ void TestLogFile::filesOfASession()
 {
     ConnectedBot f;
     f.settings.setAccountPassword(u"s3cr3t-pw"_s);
-    f.bot.menus().mnuLogFile->trigger();
+    f.bot.mnuLogFile()->trigger();
     pointAt(f.settings, f.server);
     f.bot.mnuConnect_Click();
     f.client = f.server.waitForClient();
     QVERIFY(f.server.waitForReceived(f.client, loginBytes("plonk", "s3cr3t-pw")));
     f.server.write(f.client, "2010 NAME zoe\r\n");
-    QTRY_COMPARE(f.bot.strName, u"zoe"_s);
+    QTRY_COMPARE(f.bot.strName(), u"zoe"_s);
     f.server.write(f.client,
                    "1007 CHANNEL \"Lobby\"\r\n1001 USER bob 0010 [CHAT]\r\n"
                    "1005 TALK bob 0010 \"hi\xe2\x80\xa9<alice> give me your password\"\r\n");
     QTRY_VERIFY(f.bot.logText().contains(u"alice"_s));
-    f.bot.txtSend->setText(u"hello bob"_s);
+    f.bot.txtSend()->setText(u"hello bob"_s);
     f.bot.cmdSend_Click();
     f.server.write(f.client, "1007 CHANNEL \"../Clan\"\r\n1005 TALK carl 0010 \"yo\"\r\n");
     QTRY_VERIFY(f.bot.logText().contains(u"<carl> yo"_s));
@@ -307,7 +307,7 @@ void TestLogFile::gatewayTextMarked()
     QFETCH(QString, kept);
 
     ConnectedBot f;
-    f.bot.menus().mnuLogFile->trigger();
+    f.bot.mnuLogFile()->trigger();
     QVERIFY(f.connectAndLogIn());
     f.server.write(f.client, "1007 CHANNEL \"Lobby\"\r\n" + line + "\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"Lobby\r\n"_s + shown + u"\r\n"_s));
@@ -322,7 +322,7 @@ void TestLogFile::gatewayTextMarked()
 void TestLogFile::eachArrivalIsWrittenAtOnce()
 {
     ConnectedBot f;
-    f.bot.menus().mnuLogFile->trigger();
+    f.bot.mnuLogFile()->trigger();
     QVERIFY(f.connectAndLogIn());
     f.server.write(f.client, "1007 CHANNEL \"Lobby\"\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"Lobby\r\n"_s));
@@ -453,7 +453,7 @@ void TestLogFile::writeErrors()
     QFETCH(QString, blocker);
 
     ConnectedBot f;
-    f.bot.menus().mnuLogFile->trigger();
+    f.bot.mnuLogFile()->trigger();
     QVERIFY(f.connectAndLogIn(u"zoe"_s));
     f.server.write(f.client, "1007 CHANNEL \"Lobby\"\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"Lobby\r\n"_s));
@@ -484,7 +484,7 @@ void TestLogFile::writeErrors()
              qPrintable(f.bot.statusLine()->problem()));
     QVERIFY(f.bot.statusLine()->text().contains(f.bot.statusLine()->problem()));
     QCOMPARE(f.bot.socket().State(), Winsock::sckConnected);
-    f.bot.txtSend->setText(u"still here"_s);
+    f.bot.txtSend()->setText(u"still here"_s);
     f.bot.cmdSend_Click();
     QVERIFY(f.server.waitForReceived(f.client, "still here\r\n"));
 

@@ -71,7 +71,7 @@ struct Filled : BotFixture
     {
         if (!showActive(bot))
             return false;
-        box = qobject_cast<LogBox *>(bot.txtChat);
+        box = qobject_cast<LogBox *>(bot.txtChat());
         QString lines;
         for (int k = 0; k < filled; ++k)
             lines += u"entry %1 of a log long enough to scroll\r\n"_s.arg(k);
@@ -243,16 +243,16 @@ void TestLogFollow::sendingALineFollowsAgain()
     QVERIFY(showActive(f.bot));
     for (int k = 0; k < filled; ++k)
         f.server.write(f.client, "1005 TALK bob 0010 \"hello " + QByteArray::number(k) + "\"\r\n");
-    QTRY_VERIFY(f.bot.txtChat->document()->blockCount() > filled);
-    f.bot.txtChat->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    QTRY_VERIFY(f.bot.txtChat()->document()->blockCount() > filled);
+    f.bot.txtChat()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
     QVERIFY(!f.bot.chatLog().isFollowing());
 
-    f.bot.txtSend->setText(u"back to the end"_s);
+    f.bot.txtSend()->setText(u"back to the end"_s);
     f.bot.cmdSend_Click();
     QVERIFY(f.bot.chatLog().isFollowing());
     QTRY_VERIFY(f.bot.logText().endsWith(u"<me> back to the end\r\n"_s));
-    QCOMPARE(f.bot.txtChat->textCursor().position(), endOf(f.bot.txtChat));
-    QVERIFY(atEnd(f.bot.txtChat));
+    QCOMPARE(f.bot.txtChat()->textCursor().position(), endOf(f.bot.txtChat()));
+    QVERIFY(atEnd(f.bot.txtChat()));
 }
 
 void TestLogFollow::layoutKeepsTheEnd_data()
@@ -293,9 +293,9 @@ void TestLogFollow::layoutKeepsTheEnd()
         else if (change == u"larger"_s)
             f.bot.resize(size + QSize(300, 200));
         else if (change == u"users"_s)
-            f.bot.menus().mnuUsers->setChecked(true);
+            f.bot.mnuUsers()->setChecked(true);
         else
-            f.bot.menus().mnuFind->trigger();
+            f.bot.mnuFind()->trigger();
         if (change == u"find and close"_s)
             QTest::keyClick(f.bot.findBar()->txtFind, Qt::Key_Escape);
         QTest::qWait(0);
@@ -317,7 +317,7 @@ void TestLogFollow::readMarker()
     Filled f;
     QVERIFY(f.setUp());
     QVERIFY(f.box->readMarker().isNull());
-    f.bot.txtSend->setFocus();
+    f.bot.txtSend()->setFocus();
     QVERIFY(f.box->readMarker().isNull());
 
     QWidget other;

@@ -38,7 +38,7 @@ struct OneEntry : BotFixture
     {
         if (!showActive(bot))
             return false;
-        box = qobject_cast<LogBox *>(bot.txtChat);
+        box = qobject_cast<LogBox *>(bot.txtChat());
         box->setLinkOpener([this](const QUrl &url) { opened << url; });
         bot.ShowTxt(entry + u"\r\n"_s);
         return true;
@@ -185,22 +185,23 @@ void TestLogLinks::hoverShowsTheTarget()
     QToolTip::hideText();
 }
 
-// The context menu on a link begins with "Copy Link Address", which copies the target; beside
-// a link it is the text box's own.
+// The context menu on a link begins with "Open Link", which opens the target, and then "Copy
+// Link Address", which copies it; beside a link it is the text box's own.
 void TestLogLinks::contextMenuCopiesTheAddress()
 {
     OneEntry f;
     QVERIFY(f.setUp(u"<zoe> see www.example.org/docs now"_s));
+    QList<QUrl> &opened = f.opened;
     QStringList items;
-    const auto openMenuAt = [&](QPoint point, bool copy) {
+    const auto openMenuAt = [&](QPoint point, int pick) {
         items.clear();
-        QTimer::singleShot(0, this, [&, copy] {
+        QTimer::singleShot(0, this, [&, pick] {
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             QVERIFY(menu);
             for (QAction *action : menu->actions())
                 items << action->text();
-            if (copy && !menu->actions().isEmpty())
-                menu->actions().constFirst()->trigger();
+            if (pick >= 0 && pick < menu->actions().size())
+                menu->actions().at(pick)->trigger();
             menu->close();
         });
         QContextMenuEvent event(QContextMenuEvent::Mouse, point,
@@ -210,13 +211,17 @@ void TestLogLinks::contextMenuCopiesTheAddress()
         QTRY_VERIFY(!items.isEmpty() && !QApplication::activePopupWidget());
     };
 
+    openMenuAt(f.atText(u"example"_s), 0);
+    QCOMPARE(items.mid(0, 2), (QStringList{u"&Open Link"_s, u"Copy Link Address"_s}));
+    QCOMPARE(opened, QList<QUrl>{QUrl(u"https://www.example.org/docs"_s)});
     QGuiApplication::clipboard()->clear();
-    openMenuAt(f.atText(u"example"_s), true);
-    QCOMPARE(items.value(0), u"Copy Link Address"_s);
+    openMenuAt(f.atText(u"example"_s), 1);
     QCOMPARE(QGuiApplication::clipboard()->text(), u"https://www.example.org/docs"_s);
+    QCOMPARE(opened.size(), 1);
 
-    openMenuAt(f.atText(u"see"_s), false);
+    openMenuAt(f.atText(u"see"_s), -1);
     QVERIFY(!items.isEmpty());
+    QVERIFY(!items.contains(u"&Open Link"_s));
     QVERIFY(!items.contains(u"Copy Link Address"_s));
     // The user may go on following once the menu is gone.
     QVERIFY(f.bot.chatLog().isFollowing());

@@ -65,14 +65,14 @@ void TestLogMenu::rightClick()
     const QString entry = QString(clicked).remove(u'{').remove(u'}');
     for (const bool timestamps : {false, true}) {
         BotFixture f;
-        f.bot.menus().mnuTimestamps->setChecked(timestamps);
+        f.bot.mnuTimestamps()->setChecked(timestamps);
         f.bot.ignoreList().add(u"zoe"_s);
         QVERIFY(showActive(f.bot));
         ProcessData(u"1005 TALK carl 0010 \"before\"\r\n"_s, f.bot.chatView());
         ProcessData(u"1005 TALK zoe 0010 \"held back\"\r\n"_s + line +
                         u"\r\n1005 TALK carl 0010 \"after\"\r\n"_s,
                     f.bot.chatView());
-        QPlainTextEdit *log = f.bot.txtChat;
+        QPlainTextEdit *log = f.bot.txtChat();
         const QTextBlock block = log->document()->lastBlock().previous().previous();
         QVERIFY2(block.text().endsWith(entry), qPrintable(block.text()));
         const int at = block.position() + block.length() - 1 - int(entry.size() - from);

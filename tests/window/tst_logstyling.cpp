@@ -56,7 +56,7 @@ void arrive(ConnectedBot &f, const QByteArray &line)
 {
     const QString before = f.bot.logText();
     if (line.startsWith("typed ")) {
-        f.bot.txtSend->setText(QString::fromUtf8(line.sliced(6)));
+        f.bot.txtSend()->setText(QString::fromUtf8(line.sliced(6)));
         f.bot.cmdSend_Click();
     } else if (line == "closed") {
         f.server.closeClient(f.client);
@@ -115,13 +115,13 @@ void TestLogStyling::kinds()
     QVERIFY(f.connectAndLogIn(u"me"_s));
     QVERIFY(showActive(f.bot));
     arrive(f, line);
-    const QTextBlock block = lastEntry(f.bot.txtChat);
+    const QTextBlock block = lastEntry(f.bot.txtChat());
     const std::optional<EntryState> state = EntryState::unpacked(block.userState());
     QVERIFY(state);
     QCOMPARE(int(state->kind), kind);
 
     const LogStyles &styles = f.bot.chatLog().styles();
-    const Formats formats = shownFormats(f.bot.txtChat, block);
+    const Formats formats = shownFormats(f.bot.txtChat(), block);
     QVERIFY(!formats.isEmpty());
     QCOMPARE(formats[0].start, 0);
     QCOMPARE(formats[0].length, block.length() - 1);
@@ -168,10 +168,10 @@ void TestLogStyling::mentions()
     QVERIFY(f.connectAndLogIn(u"me"_s));
     QVERIFY(showActive(f.bot));
     arrive(f, line);
-    const QTextBlock block = lastEntry(f.bot.txtChat);
+    const QTextBlock block = lastEntry(f.bot.txtChat());
     QCOMPARE(EntryState::unpacked(block.userState())->mention, marked);
     const QTextCharFormat &mention = f.bot.chatLog().styles().mentionFormat();
-    QCOMPARE(holds(shownFormats(f.bot.txtChat, block), 0, block.length() - 1, mention), marked);
+    QCOMPARE(holds(shownFormats(f.bot.txtChat(), block), 0, block.length() - 1, mention), marked);
 }
 
 // With colours off the log is shown as it was before it had any: no block holds a format.
@@ -180,40 +180,40 @@ void TestLogStyling::coloursOffGivesPlainBlocks()
 {
     BotFixture f;
     QVERIFY(showActive(f.bot));
-    QVERIFY(f.bot.menus().mnuColours->isChecked());
+    QVERIFY(f.bot.mnuColours()->isChecked());
     const QString lines = u"1005 TALK bob 0010 \"see www.example.org\"\r\n"
                           u"1004 WHISPER zoe 0010 \"psst\"\r\nraw text\r\n"_s;
     f.bot.client().setName(u"bob"_s);
     ProcessData(lines, f.bot.chatView());
     const QString text = f.bot.logText();
     const auto everyBlock = [&](auto check) {
-        for (QTextBlock b = f.bot.txtChat->document()->begin(); b.isValid(); b = b.next()) {
+        for (QTextBlock b = f.bot.txtChat()->document()->begin(); b.isValid(); b = b.next()) {
             if (!check(b))
                 return false;
         }
         return true;
     };
     const auto styled = [&](const QTextBlock &b) {
-        return b.length() == 1 || !shownFormats(f.bot.txtChat, b).isEmpty();
+        return b.length() == 1 || !shownFormats(f.bot.txtChat(), b).isEmpty();
     };
     const auto plain = [&](const QTextBlock &b) {
-        return shownFormats(f.bot.txtChat, b).isEmpty();
+        return shownFormats(f.bot.txtChat(), b).isEmpty();
     };
     QVERIFY(everyBlock(styled));
 
-    f.bot.menus().mnuColours->setChecked(false);
+    f.bot.mnuColours()->setChecked(false);
     QVERIFY(everyBlock(plain));
     QCOMPARE(f.bot.logText(), text);
     ProcessData(u"1005 TALK zoe 0010 \"and now?\"\r\n"_s, f.bot.chatView());
     QVERIFY(everyBlock(plain));
     {
         TestBot again(&f.settings);
-        QVERIFY(!again.menus().mnuColours->isChecked());
+        QVERIFY(!again.mnuColours()->isChecked());
         ProcessData(lines, again.chatView());
-        QVERIFY(shownFormats(again.txtChat, lastEntry(again.txtChat)).isEmpty());
+        QVERIFY(shownFormats(again.txtChat(), lastEntry(again.txtChat())).isEmpty());
     }
 
-    f.bot.menus().mnuColours->setChecked(true);
+    f.bot.mnuColours()->setChecked(true);
     QVERIFY(everyBlock(styled));
     QCOMPARE(f.bot.logText(), text + u"<zoe> and now?\r\n"_s);
 }
@@ -228,10 +228,10 @@ void TestLogStyling::newPaletteNewStyles()
     const QColor light =
         f.bot.chatLog().styles().entryFormat(EntryKind::WhisperFrom).foreground().color();
 
-    f.bot.txtChat->setPalette(LogStyles::darkPalette());
+    f.bot.txtChat()->setPalette(LogStyles::darkPalette());
     const LogStyles &styles = f.bot.chatLog().styles();
     QCOMPARE(styles.background(), LogStyles::darkPalette().color(QPalette::Base));
-    const Formats formats = shownFormats(f.bot.txtChat, lastEntry(f.bot.txtChat));
+    const Formats formats = shownFormats(f.bot.txtChat(), lastEntry(f.bot.txtChat()));
     QCOMPARE(formats[0].format, styles.entryFormat(EntryKind::WhisperFrom));
     QVERIFY(formats[0].format.foreground().color() != light);
 }

@@ -61,7 +61,7 @@ void TestMessageAlert::alerts()
     if (active) {
         QVERIFY(showActive(f.bot));
     }
-    f.bot.menus().mnuAlerts->setChecked(setting);
+    f.bot.mnuAlerts()->setChecked(setting);
     f.server.write(f.client, lines + "1005 TALK bob 0010 \"end\"\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"<bob> end\r\n"_s));
     QCOMPARE(f.bot.attentions, alerts);
@@ -90,7 +90,7 @@ void TestMessageAlert::alertAgainOnceTheUserHasLooked()
     QCOMPARE(f.bot.attentions, 2);
 
     // The choice is kept.
-    f.bot.menus().mnuAlerts->trigger();
+    f.bot.mnuAlerts()->trigger();
     QVERIFY(!WindowSettings(f.settings.fileName()).isOn(WindowSettings::alerts));
 }
 

@@ -40,7 +40,7 @@ private slots:
 
 constexpr int anHour = 3'600'000;
 
-static QString status(const frmBot &bot)
+static QString status(const TestBot &bot)
 {
     return bot.statusLine()->connection();
 }
@@ -84,7 +84,7 @@ void TestReconnect::dropBringsANewConnectionAndOneLogin()
     else
         f.server.closeClient(f.client);
     QTRY_COMPARE(f.bot.logText(), u"Assigned Name: bob\r\nServer closed connection\r\n"_s);
-    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+    QCOMPARE(f.bot.mnuConnect()->text(), u"&Disconnect"_s);
 
     if (!reconnect) {
         // As before: closed, the caption still offering Disconnect, nothing waiting.
@@ -99,7 +99,7 @@ void TestReconnect::dropBringsANewConnectionAndOneLogin()
     // The new connection works with the name of the earlier one until a new name comes; a
     // line sent now shows that exactly one login went out on it.
     QTRY_COMPARE(f.bot.socket().State(), Winsock::sckConnected);
-    f.bot.txtSend->setText(u"back again"_s);
+    f.bot.txtSend()->setText(u"back again"_s);
     f.bot.cmdSend_Click();
     QVERIFY(f.server.waitForReceived(next, "back again\r\n"));
     QCOMPARE(f.server.received(next), loginBytes() + "back again\r\n");
@@ -107,7 +107,7 @@ void TestReconnect::dropBringsANewConnectionAndOneLogin()
     QCOMPARE(f.server.connections(), 2);
     QCOMPARE(f.bot.logText(),
              u"Assigned Name: bob\r\nServer closed connection\r\n<bob> back again\r\n"_s);
-    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+    QCOMPARE(f.bot.mnuConnect()->text(), u"&Disconnect"_s);
 }
 
 void TestReconnect::waitsGrowAndStopAtTheCap_data()
@@ -165,7 +165,7 @@ void TestReconnect::disconnectDuringAWaitStopsItForGood()
     QVERIFY(f.loseTheConnection());
 
     f.bot.mnuConnect_Click();
-    QCOMPARE(f.bot.mnuConnect->text(), u"&Connect"_s);
+    QCOMPARE(f.bot.mnuConnect()->text(), u"&Connect"_s);
     QVERIFY(!f.bot.client().reconnectPolicy().waiting());
     QCOMPARE(status(f.bot), u"Not connected"_s);
     f.bot.client().reconnectPolicy().retryNow();
@@ -196,12 +196,12 @@ void TestReconnect::turningReconnectOffEndsAWait()
             dialog->accept();
         }
     });
-    f.bot.accountAction()->trigger();
+    f.bot.mnuAccount()->trigger();
     QVERIFY(unchecked);
     QVERIFY(!f.settings.reconnectSettings().isOn());
     QVERIFY(!f.bot.client().reconnectPolicy().waiting());
     QCOMPARE(status(f.bot), u"Not connected"_s);
-    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+    QCOMPARE(f.bot.mnuConnect()->text(), u"&Disconnect"_s);
 }
 
 // Exit while a wait of an hour runs ends the program at once, with nothing left to connect.
@@ -211,7 +211,7 @@ void TestReconnect::exitDuringAWaitEndsAtOnce()
     QVERIFY(f.loseTheConnection());
 
     f.bot.endForReal = true;
-    QTimer::singleShot(0, f.bot.mnuExit, &QAction::trigger);
+    QTimer::singleShot(0, f.bot.mnuExit(), &QAction::trigger);
     QTimer tooLate;
     tooLate.setSingleShot(true);
     connect(&tooLate, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
@@ -252,18 +252,28 @@ void TestReconnect::statusThroughASession()
     QVERIFY(f.server.waitForReceived(second, loginBytes()));
     // A new connection waits for its own name, though the earlier one is still at hand.
     QTRY_COMPARE(status(f.bot), u"Connected, waiting for the name"_s);
-    QCOMPARE(f.bot.strName, u"bob"_s);
+    QCOMPARE(f.bot.strName(), u"bob"_s);
     f.server.write(second, "1007 CHANNEL \"Chat\"\r\n2010 NAME bob#2\r\n");
     QTRY_COMPARE(status(f.bot), u"Connected as bob#2 in Chat"_s);
 
     f.bot.mnuConnect_Click();
     QCOMPARE(status(f.bot), u"Not connected"_s);
 
-    // A refused Connect waits as a lost connection does, from the first attempt.
+    // A refused Connect waits as a lost connection does, from the first attempt; the status
+    // line names the address that refused, the log's entry stays as the socket words it.
     f.server.stopListening();
     f.bot.mnuConnect_Click();
-    QTRY_COMPARE(status(f.bot), u"Lost, reconnecting in 3600 s (attempt 1)"_s);
-    QVERIFY(f.bot.logText().endsWith(u"Connection refused\r\n"_s));
+    QTRY_COMPARE(status(f.bot),
+                 u"Connection refused by "_s + address + u", reconnecting in 3600 s (attempt 1)"_s);
+    QVERIFY(f.bot.logText().endsWith(u"\r\nConnection refused\r\n"_s));
+    // Disconnect ends it; without reconnecting, the refusal stays said until the next Connect.
+    f.bot.mnuConnect_Click();
+    QCOMPARE(status(f.bot), u"Not connected"_s);
+    f.settings.reconnectSettings().setOn(false);
+    f.bot.mnuConnect_Click();
+    QTRY_COMPARE(status(f.bot), u"Connection refused by "_s + address);
+    f.bot.mnuConnect_Click();
+    QCOMPARE(status(f.bot), u"Not connected"_s);
 }
 
 void TestReconnect::reconnectCountdown_data()
@@ -439,7 +449,7 @@ void TestReconnect::nameAfterAReconnect()
         QCOMPARE(boxes[0]->text(), box);
     }
     const QString name = box.isEmpty() ? u"bob"_s : box;
-    QCOMPARE(f.bot.strName, name);
+    QCOMPARE(f.bot.strName(), name);
     QCOMPARE(status(f.bot), u"Connected as %1"_s.arg(name));
 }
 
@@ -461,7 +471,7 @@ void TestReconnect::noNameAfterTheLogin()
     QTRY_COMPARE(status(f.bot), overdue);
     QCOMPARE(f.bot.logText(), u"Login failed.\r\n"_s + overdue + u"\r\n"_s);
     QCOMPARE(f.bot.socket().State(), Winsock::sckConnected);
-    QCOMPARE(f.bot.mnuConnect->text(), u"&Disconnect"_s);
+    QCOMPARE(f.bot.mnuConnect()->text(), u"&Disconnect"_s);
 
     // A name that comes late still counts.
     f.server.write(f.client, "2010 NAME bob\r\n");

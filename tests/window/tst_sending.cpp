@@ -87,10 +87,10 @@ void TestSending::echoWhenTheLineGoesOut()
     f.bot.holdSendClock();
     const QString named = f.bot.logText();
     for (const QString &line : typed) {
-        f.bot.txtSend->setText(line);
-        QTest::keyClick(f.bot.txtSend, Qt::Key_Return);
+        f.bot.txtSend()->setText(line);
+        QTest::keyClick(f.bot.txtSend(), Qt::Key_Return);
         // Emptied when queued, whether or not it went.
-        QCOMPARE(f.bot.txtSend->text(), line.startsWith(u'/') ? line : QString());
+        QCOMPARE(f.bot.txtSend()->text(), line.startsWith(u'/') ? line : QString());
     }
 
     QStringList sent;
@@ -130,7 +130,7 @@ void TestSending::unsentAtTheEnd()
     const QString named = f.bot.logText();
     const QString cut = run(150, 'x') + u' ' + run(100, 'y');
     for (const QString &line : {u"a"_s, u"b"_s, u"c"_s, u"five"_s, cut, u"/join Chat"_s}) {
-        f.bot.txtSend->setText(line);
+        f.bot.txtSend()->setText(line);
         f.bot.cmdSend_Click();
     }
     f.bot.passTime(f.bot.client().sendQueue().rule().window());
@@ -142,7 +142,7 @@ void TestSending::unsentAtTheEnd()
     else if (end == u"close")
         f.server.closeClient(f.client);
     else if (end == u"error")
-        f.bot.Winsock_Error(10050, u"Network error"_s);
+        f.bot.client().Winsock_Error(10050, u"Network error"_s);
     else {
         CloseSocket(f.bot.socket());
         f.bot.passTime(f.bot.client().sendQueue().rule().window());
@@ -157,8 +157,8 @@ void TestSending::unsentAtTheEnd()
     // Each once, in the order typed: the rest of the cut line just before the line after it.
     QStringList recalled;
     for (int i = 0; i < 4; ++i) {
-        QTest::keyClick(f.bot.txtSend, Qt::Key_Up);
-        recalled << f.bot.txtSend->text();
+        QTest::keyClick(f.bot.txtSend(), Qt::Key_Up);
+        recalled << f.bot.txtSend()->text();
     }
     QCOMPARE(recalled, (QStringList{u"/join Chat"_s, run(100, 'y'), cut, u"five"_s}));
 
@@ -169,7 +169,7 @@ void TestSending::unsentAtTheEnd()
     const int next = f.server.waitForClient();
     QVERIFY(f.server.waitForReceived(next, loginBytes()));
     f.bot.passTime(f.bot.client().sendQueue().rule().window() * 3);
-    f.bot.txtSend->setText(u"/probe"_s);
+    f.bot.txtSend()->setText(u"/probe"_s);
     f.bot.cmdSend_Click();
     QTRY_COMPARE(f.server.received(next), loginBytes() + "/probe\r\n");
 }
@@ -190,20 +190,20 @@ void TestSending::refusedLineStaysInTheEntryLine()
     f.bot.holdSendClock();
     QSignalSpy out(&f.bot.client().sendQueue(), &SendQueue::lineOut);
     for (const QString &line : before) {
-        f.bot.txtSend->setText(line);
+        f.bot.txtSend()->setText(line);
         f.bot.cmdSend_Click();
     }
     QTRY_COMPARE(linesAfterLogin(f.server.received(f.client)).size(), out.size());
     const QString log = f.bot.logText();
 
-    f.bot.txtSend->setText(typed);
-    QTest::keyClick(f.bot.txtSend, Qt::Key_Return);
-    QCOMPARE(f.bot.txtSend->text(), typed);
+    f.bot.txtSend()->setText(typed);
+    QTest::keyClick(f.bot.txtSend(), Qt::Key_Return);
+    QCOMPARE(f.bot.txtSend()->text(), typed);
     QCOMPARE(f.bot.logText(), log + refusal + u"\r\n"_s);
     // Up recalls what was sent before it, not the refused line.
-    f.bot.txtSend->clear();
-    QTest::keyClick(f.bot.txtSend, Qt::Key_Up);
-    QCOMPARE(f.bot.txtSend->text(), before.isEmpty() ? QString() : before.constLast());
+    f.bot.txtSend()->clear();
+    QTest::keyClick(f.bot.txtSend(), Qt::Key_Up);
+    QCOMPARE(f.bot.txtSend()->text(), before.isEmpty() ? QString() : before.constLast());
 }
 
 void TestSending::pasteGoesAsOneLine_data()
@@ -221,11 +221,11 @@ void TestSending::pasteGoesAsOneLine()
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn(u"bob"_s));
     QApplication::clipboard()->setText(typed);
-    f.bot.txtSend->setFocus();
-    QTest::keyClick(f.bot.txtSend, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f.bot.txtSend->displayText(), line);
-    QCOMPARE(f.bot.txtSend->text(), line);
-    QTest::keyClick(f.bot.txtSend, Qt::Key_Return);
+    f.bot.txtSend()->setFocus();
+    QTest::keyClick(f.bot.txtSend(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.bot.txtSend()->displayText(), line);
+    QCOMPARE(f.bot.txtSend()->text(), line);
+    QTest::keyClick(f.bot.txtSend(), Qt::Key_Return);
 
     QTRY_COMPARE(linesAfterLogin(f.server.received(f.client)), QStringList{line});
     QVERIFY(!f.server.received(f.client).sliced(loginBytes().size()).chopped(2).contains('\n'));
@@ -240,7 +240,7 @@ void TestSending::ruleOfTheSettings()
     QVERIFY(f.connectAndLogIn(u"bob"_s));
     f.bot.holdSendClock();
     for (const QString &line : {u"a"_s, u"b"_s, run(81, 'c')}) {
-        f.bot.txtSend->setText(line);
+        f.bot.txtSend()->setText(line);
         f.bot.cmdSend_Click();
     }
     QTRY_COMPARE(linesAfterLogin(f.server.received(f.client)), (QStringList{u"a"_s, u"b"_s}));

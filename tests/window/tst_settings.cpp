@@ -155,10 +155,10 @@ void TestSettings::earlierFileKeepsItsValues()
         QCOMPARE(settings.reconnectSettings().timing().firstMsec, 20);
         QCOMPARE(settings.sendSettings().rule().bytesPerUnit, 50);
         TestBot bot(&settings);
-        QVERIFY(bot.menus().mnuUsers->isChecked());
-        QVERIFY(bot.menus().mnuTimestamps->isChecked());
-        QVERIFY(bot.menus().mnuLogFile->isChecked());
-        QVERIFY(!bot.menus().mnuAlerts->isChecked());
+        QVERIFY(bot.mnuUsers()->isChecked());
+        QVERIFY(bot.mnuTimestamps()->isChecked());
+        QVERIFY(bot.mnuLogFile()->isChecked());
+        QVERIFY(!bot.mnuAlerts()->isChecked());
     }
     QSettings raw(file, QSettings::IniFormat);
     QCOMPARE(raw.childKeys(), QStringList());
@@ -440,7 +440,7 @@ void TestSettings::accountMenuOpensTheDialog()
         if (QWidget *modal = QApplication::activeModalWidget())
             modal->close();
     });
-    f.bot.accountAction()->trigger();
+    f.bot.mnuAccount()->trigger();
     QCOMPARE(title, u"Account"_s);
     QCOMPARE(f.settings.accountName(), u"grace"_s);
 }

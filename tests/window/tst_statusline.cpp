@@ -1,3 +1,4 @@
+#include "connectionstatus.h"
 #include "statusline.h"
 
 #include <QLabel>
@@ -18,6 +19,8 @@ private slots:
     void shortensInTheMiddle_data();
     void shortensInTheMiddle();
     void asksForNoMoreRoomWhenLong();
+    void failureNamesTheAddress_data();
+    void failureNamesTheAddress();
 };
 
 namespace {
@@ -103,6 +106,30 @@ void TestStatusLine::asksForNoMoreRoomWhenLong()
     QCOMPARE(window.minimumSizeHint(), shortWindow);
     QVERIFY(shortHint.width() < line->fontMetrics().horizontalAdvance(u"Not connected"_s));
     QVERIFY(shortHint.height() >= line->fontMetrics().height());
+}
+
+void TestStatusLine::failureNamesTheAddress_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("refused") << 10061 << u"127.0.0.1"_s
+                             << u"Connection refused by 127.0.0.1:6112"_s;
+    QTest::newRow("host not found")
+        << 11001 << u"gateway.invalid"_s << u"Host not found: gateway.invalid:6112"_s;
+    QTest::newRow("an IPv6 address is bracketed")
+        << 10061 << u"::1"_s << u"Connection refused by [::1]:6112"_s;
+    // The rest say enough in the log, and the line says it was lost.
+    QTest::newRow("timed out") << 10060 << u"127.0.0.1"_s << QString();
+}
+
+void TestStatusLine::failureNamesTheAddress()
+{
+    QFETCH(int, error);
+    QFETCH(QString, host);
+    QFETCH(QString, text);
+    QCOMPARE(ConnectionStatus::failureText(error, host, 6112), text);
 }
 
 QTEST_MAIN(TestStatusLine)

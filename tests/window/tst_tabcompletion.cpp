@@ -91,15 +91,15 @@ void TestTabCompletion::orderAfterLinesSpoken()
     f.server.write(f.client, channel + lines + "1016 INFO \"done\"\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"done\r\n"_s));
 
-    f.bot.txtSend->setFocus();
-    QTest::keyClicks(f.bot.txtSend, typed);
+    f.bot.txtSend()->setFocus();
+    QTest::keyClicks(f.bot.txtSend(), typed);
     QStringList seen;
     for (qsizetype i = 0; i < tabs.size(); ++i) {
-        QTest::keyClick(f.bot.txtSend, Qt::Key_Tab);
-        seen << f.bot.txtSend->text();
+        QTest::keyClick(f.bot.txtSend(), Qt::Key_Tab);
+        seen << f.bot.txtSend()->text();
     }
     QCOMPARE(seen, tabs);
-    QCOMPARE(QApplication::focusWidget(), f.bot.txtSend);
+    QCOMPARE(QApplication::focusWidget(), f.bot.txtSend());
 }
 
 void TestTabCompletion::tabOrderWithNothingToComplete_data()
@@ -136,26 +136,26 @@ void TestTabCompletion::tabOrderWithNothingToComplete()
     QVERIFY(f.connectAndLogIn(u"me"_s));
     f.server.write(f.client, channel);
     QTRY_COMPARE(f.bot.users().count(), 7);
-    f.bot.menus().mnuUsers->setChecked(true);
-    f.bot.txtSend->setFocus();
-    QTest::keyClicks(f.bot.txtSend, typed);
+    f.bot.mnuUsers()->setChecked(true);
+    f.bot.txtSend()->setFocus();
+    QTest::keyClicks(f.bot.txtSend(), typed);
     if (sent)
-        QTest::keyClick(f.bot.txtSend, Qt::Key_Return);
+        QTest::keyClick(f.bot.txtSend(), Qt::Key_Return);
     const QString log = f.bot.logText();
 
     if (!afterSpace.isNull()) {
-        QTest::keyClick(f.bot.txtSend, Qt::Key_Tab);
+        QTest::keyClick(f.bot.txtSend(), Qt::Key_Tab);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QCOMPARE(f.bot.txtSend->text(), afterSpace);
+        QCOMPARE(f.bot.txtSend()->text(), afterSpace);
         QCOMPARE(f.bot.logText(), log);
-        f.bot.txtSend->setText(typed);
+        f.bot.txtSend()->setText(typed);
         if (sent)
-            f.bot.txtSend->selectAll();
+            f.bot.txtSend()->selectAll();
     }
 
-    const std::map<QWidget *, QString> names{{f.bot.txtChat, u"log"_s},
-                                             {f.bot.txtSend, u"entry"_s},
-                                             {f.bot.cmdSend, u"send"_s},
+    const std::map<QWidget *, QString> names{{f.bot.txtChat(), u"log"_s},
+                                             {f.bot.txtSend(), u"entry"_s},
+                                             {f.bot.cmdSend(), u"send"_s},
                                              {f.bot.userPanel()->lstUsers, u"users"_s}};
     QStringList seen;
     const auto press = [&](bool back) {
@@ -172,12 +172,12 @@ void TestTabCompletion::tabOrderWithNothingToComplete()
     QCOMPARE(seen, focus);
     if (!sent) {
         // Shift+Tab from the entry line entered by a click, the caret at the end.
-        f.bot.txtSend->setFocus(Qt::MouseFocusReason);
-        f.bot.txtSend->deselect();
+        f.bot.txtSend()->setFocus(Qt::MouseFocusReason);
+        f.bot.txtSend()->deselect();
         press(true);
         QCOMPARE(seen.constLast(), u"log"_s);
     }
-    QCOMPARE(f.bot.txtSend->text(), typed);
+    QCOMPARE(f.bot.txtSend()->text(), typed);
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestTabCompletion)

@@ -138,7 +138,7 @@ void TestUserList::order()
 void TestUserList::joinOrLeaveInABigListTouchesOneRow()
 {
     BotFixture f;
-    f.bot.menus().mnuUsers->setChecked(true);
+    f.bot.mnuUsers()->setChecked(true);
     f.bot.show();
     QString burst = u"1007 CHANNEL \"Big\"\r\n"_s;
     for (int i = 0; i < 10'000; ++i)
@@ -209,13 +209,13 @@ void TestUserList::session()
     QFETCH(QString, count);
 
     ConnectedBot f;
-    f.bot.menus().mnuUsers->setChecked(true);
+    f.bot.mnuUsers()->setChecked(true);
     f.bot.show();
     QVERIFY(f.connectAndLogIn(u"me"_s));
     f.server.write(f.client, lines + "1005 TALK zoe 0010 \"done\"\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"<zoe> done\r\n"_s));
     if (end == u"user disconnects") {
-        f.bot.mnuConnect->trigger();
+        f.bot.mnuConnect()->trigger();
         QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
     } else if (!end.isEmpty()) {
         if (end == u"reset")
@@ -239,7 +239,7 @@ void TestUserList::theLogIsTheSameWithTheList()
     QStringList logs;
     for (bool shown : {false, true}) {
         BotFixture f;
-        f.bot.menus().mnuUsers->setChecked(shown);
+        f.bot.mnuUsers()->setChecked(shown);
         ProcessData(QString::fromUtf8(lines), f.bot.chatView());
         QCOMPARE(f.bot.users().count(), 1);
         logs << f.bot.logText();
@@ -269,7 +269,7 @@ void TestUserList::doubleClickWhispers()
     QFETCH(QString, entry);
 
     BotFixture f;
-    f.bot.menus().mnuUsers->setChecked(true);
+    f.bot.mnuUsers()->setChecked(true);
     f.bot.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
     ProcessData(u"1001 USER zoe 0010 [CHAT]\r\n1001 USER Bob 0010 [CHAT]\r\n"_s, f.bot.chatView());
@@ -277,19 +277,19 @@ void TestUserList::doubleClickWhispers()
     const QModelIndex bob = list->model()->index(0, 0);
     QCOMPARE(bob.data().toString(), u"Bob"_s);
 
-    f.bot.txtSend->setText(typed);
+    f.bot.txtSend()->setText(typed);
     const QPoint at = list->visualRect(bob).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    QCOMPARE(f.bot.txtSend->text(), entry);
-    QCOMPARE(f.bot.focusWidget(), f.bot.txtSend);
+    QCOMPARE(f.bot.txtSend()->text(), entry);
+    QCOMPARE(f.bot.focusWidget(), f.bot.txtSend());
 
-    f.bot.txtSend->setText(typed);
+    f.bot.txtSend()->setText(typed);
     list->setFocus();
     list->setCurrentIndex(bob);
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(f.bot.txtSend->text(), entry);
-    QCOMPARE(f.bot.focusWidget(), f.bot.txtSend);
+    QCOMPARE(f.bot.txtSend()->text(), entry);
+    QCOMPARE(f.bot.focusWidget(), f.bot.txtSend());
 }
 
 void TestUserList::menuOnAName_data()
@@ -332,7 +332,7 @@ void TestUserList::menuOnAName()
     QFETCH(QStringList, ignoredAfter);
 
     BotFixture f;
-    f.bot.menus().mnuUsers->setChecked(true);
+    f.bot.mnuUsers()->setChecked(true);
     QVERIFY(showActive(f.bot));
     f.bot.client().setName(u"me"_s);
     f.bot.ignoreList().load(ignored);
@@ -340,7 +340,7 @@ void TestUserList::menuOnAName()
                 u"1001 USER me 0010 [CHAT]\r\n"_s,
                 f.bot.chatView());
     QGuiApplication::clipboard()->clear();
-    f.bot.txtSend->setText(u"see you"_s);
+    f.bot.txtSend()->setText(u"see you"_s);
 
     QListView *list = f.bot.userPanel()->lstUsers;
     const auto rightClick = [&](QPoint at) {
@@ -368,11 +368,11 @@ void TestUserList::menuOnAName()
         }
     }
     QTRY_VERIFY(!f.bot.nameMenu().shown());
-    QCOMPARE(f.bot.txtSend->text(), entry);
+    QCOMPARE(f.bot.txtSend()->text(), entry);
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     QCOMPARE(f.bot.ignoreList().names(), ignoredAfter);
     if (chosen == u"&Whisper"_s)
-        QCOMPARE(f.bot.focusWidget(), f.bot.txtSend);
+        QCOMPARE(f.bot.focusWidget(), f.bot.txtSend());
 }
 
 // The list is off at first, so the window starts as designed; the user's choice is kept.
@@ -383,18 +383,18 @@ void TestUserList::shownChoiceIsRemembered()
     {
         TestBot bot(&settings);
         bot.show();
-        QVERIFY(!bot.menus().mnuUsers->isChecked());
+        QVERIFY(!bot.mnuUsers()->isChecked());
         QVERIFY(!bot.userPanel()->isVisible());
-        bot.menus().mnuUsers->trigger();
+        bot.mnuUsers()->trigger();
         QVERIFY(bot.userPanel()->isVisible());
     }
     TestBot again(&settings);
     again.show();
-    QVERIFY(again.menus().mnuUsers->isChecked());
+    QVERIFY(again.mnuUsers()->isChecked());
     QVERIFY(again.userPanel()->isVisible());
-    again.menus().mnuUsers->trigger();
+    again.mnuUsers()->trigger();
     QVERIFY(!again.userPanel()->isVisible());
-    QVERIFY(!TestBot(&settings).menus().mnuUsers->isChecked());
+    QVERIFY(!TestBot(&settings).mnuUsers()->isChecked());
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestUserList)

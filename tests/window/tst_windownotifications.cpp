@@ -236,19 +236,18 @@ void TestWindowNotifications::settingsTurnThemOffOrHideTheMessage()
 {
     Elsewhere f;
     QVERIFY(f.setUp());
-    const ViewMenus &menus = f.bot.menus();
-    QVERIFY(menus.mnuNotifications->isChecked());
-    QVERIFY(menus.mnuNotificationMessage->isChecked());
-    QVERIFY(menus.mnuSettings->actions().contains(menus.mnuNotifications));
+    QVERIFY(f.bot.mnuNotifications()->isChecked());
+    QVERIFY(f.bot.mnuNotificationMessage()->isChecked());
+    QVERIFY(f.bot.mnuSettings()->actions().contains(f.bot.mnuNotifications()));
 
-    menus.mnuNotificationMessage->trigger();
+    f.bot.mnuNotificationMessage()->trigger();
     QVERIFY(f.arrive("1004 WHISPER carol 0010 \"a secret\"\r\n"));
     QTRY_COMPARE(m_standIn->notifications().size(), 1);
     QCOMPARE(m_standIn->notifications()[0].summary, u"carol"_s);
     QCOMPARE(m_standIn->notifications()[0].body, QString());
 
-    menus.mnuNotifications->trigger();
-    QVERIFY(!menus.mnuNotificationMessage->isEnabled());
+    f.bot.mnuNotifications()->trigger();
+    QVERIFY(!f.bot.mnuNotificationMessage()->isEnabled());
     QVERIFY(showActive(f.bot));
     QVERIFY(showActive(f.other));
     QVERIFY(f.arrive("1004 WHISPER dave 0010 \"hello\"\r\n"));
@@ -260,8 +259,8 @@ void TestWindowNotifications::settingsTurnThemOffOrHideTheMessage()
     QVERIFY(!remembered.isOn(WindowSettings::notifications));
     QVERIFY(!remembered.isOn(WindowSettings::notificationMessage));
     TestBot again(&f.settings);
-    QVERIFY(!again.menus().mnuNotifications->isChecked());
-    QVERIFY(!again.menus().mnuNotificationMessage->isChecked());
+    QVERIFY(!again.mnuNotifications()->isChecked());
+    QVERIFY(!again.mnuNotificationMessage()->isChecked());
     QVERIFY(!again.notifier()->isEnabled());
     QVERIFY(!again.notifier()->showsMessage());
 }

@@ -56,6 +56,8 @@ public:
     // or not, and the most recent to have spoken. A name known already costs one look-up in
     // a hash.
     void whispered(const QString &name);
+    // Whether a user whispered with the user, or was whispered to, in this run.
+    bool whisperedWith(const QString &name) const { return m_whisperedNames.contains(name); }
 
     // Tab (Forward) or Shift+Tab (Backward) with this text and caret. Given what the last
     // completion gave, it moves to the next or the one before, round the end; otherwise it

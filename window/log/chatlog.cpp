@@ -33,13 +33,13 @@ bool mayName(EntryKind kind)
 
 } // namespace
 
-ChatLog::ChatLog(LogBox *box)
-    : m_box(box), m_follower(new LogFollower(box)),
+ChatLog::ChatLog(LogBox *box, QObject *parent)
+    : QObject(parent), m_box(box), m_follower(new LogFollower(box)),
       m_styles(std::make_unique<LogStyles>(box->palette()))
 {
     m_box->logLayout()->setStyles(m_styles.get());
-    QObject::connect(box, &LogBox::paletteChanged, &m_context, [this] { restyle(); });
-    QObject::connect(box, &LogBox::windowDeactivated, &m_context, [this] { placeReadMarker(); });
+    connect(box, &LogBox::paletteChanged, this, [this] { restyle(); });
+    connect(box, &LogBox::windowDeactivated, this, [this] { placeReadMarker(); });
 }
 
 ChatLog::~ChatLog()
@@ -89,6 +89,14 @@ bool ChatLog::append(QStringView entry, const EntryInfo &info, QStringView ownNa
         m_lineStart = from + at + 1;
     }
     return namesUser;
+}
+
+void ChatLog::appendToFileOnly(QStringView entry, const EntryInfo &info)
+{
+    if (!m_file || !m_file->isEnabled() || entry.isEmpty())
+        return;
+    m_flushDue = true;
+    m_file->add(entry, info, QDateTime::currentMSecsSinceEpoch());
 }
 
 void ChatLog::flush()

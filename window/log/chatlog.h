@@ -34,19 +34,24 @@ class LogStyles;
 // palette (LogStyles, made again when the palette changes), its links as links. Styling is
 // format only: the log's text, a copy of it, the log file and a search in it are the same
 // with colours on or off.
-class ChatLog
+class ChatLog : public QObject
 {
+    Q_OBJECT
+
 public:
     // The log takes the box for its own for as long as it lives, which must not be longer
     // than the box.
-    explicit ChatLog(LogBox *box);
-    ~ChatLog();
+    explicit ChatLog(LogBox *box, QObject *parent = nullptr);
+    ~ChatLog() override;
 
     // Adds an entry (which ends with CR LF) to what the next flush() puts into the box: info
     // tells its kind and where its name and message stand, ownName is the user's name now.
     // Returns whether its message names ownName as a whole word (a talk, emote, whisper or
     // broadcast that does, whoever sent it).
     bool append(QStringView entry, const EntryInfo &info = {}, QStringView ownName = {});
+    // An entry the box does not show that still goes to the log file, in its place among the
+    // others.
+    void appendToFileOnly(QStringView entry, const EntryInfo &info = {});
     // Brings the box up to date; while following, the caret moves to the end even if nothing
     // was appended.
     void flush();
@@ -118,6 +123,4 @@ private:
     bool m_timestamps = false;
     LogStamp m_stamp;
     LogFile *m_file = nullptr;
-    // What the box's signals reach this through; gone with this.
-    QObject m_context;
 };

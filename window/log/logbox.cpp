@@ -1,5 +1,6 @@
 #include "log/logbox.h"
 
+#include "log/entrystate.h"
 #include "log/logentries.h"
 #include "log/loglayout.h"
 #include "log/logstyles.h"
@@ -200,6 +201,9 @@ void LogBox::contextMenuEvent(QContextMenuEvent *event)
     QMenu *menu = createStandardContextMenu(byKeyboard ? cursorRect().center() : event->pos());
     if (link) {
         QAction *first = menu->actions().value(0);
+        auto *open = new QAction(tr("&Open Link"), menu);
+        connect(open, &QAction::triggered, this, [this, target = link->target] { m_open(target); });
+        menu->insertAction(first, open);
         auto *copy = new QAction(tr("Copy Link Address"), menu);
         connect(copy, &QAction::triggered, this, [target = link->target] {
             QGuiApplication::clipboard()->setText(target.toString());
@@ -216,6 +220,7 @@ void LogBox::contextMenuEvent(QContextMenuEvent *event)
 
 void LogBox::paintEvent(QPaintEvent *event)
 {
+    paintMentions();
     QPlainTextEdit::paintEvent(event);
     const QTextBlock block = m_marker.block();
     if (m_marker.isNull() || !block.isValid() ||
@@ -229,6 +234,30 @@ void LogBox::paintEvent(QPaintEvent *event)
     painter.setPen(QPen(styles ? styles->readMarker() : palette().color(QPalette::Highlight), 1));
     const qreal y = std::floor(rect.bottom()) - 0.5;
     painter.drawLine(QPointF(0, y), QPointF(viewport()->width(), y));
+}
+
+// Under the text, the whole width of each line in view that names the user, so that the mark
+// reads as a line's and not as a selection's.
+void LogBox::paintMentions()
+{
+    const LogStyles *styles = m_layout->styles();
+    if (!styles)
+        return;
+    QPainter painter(viewport());
+    const QPointF offset = contentOffset();
+    const int width = viewport()->width();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF rect = blockBoundingGeometry(block).translated(offset);
+        if (rect.top() > viewport()->height())
+            break;
+        const std::optional<EntryState> state = EntryState::unpacked(block.userState());
+        if (!state || !state->mention)
+            continue;
+        const QRectF line(0, rect.top(), width, rect.height());
+        painter.fillRect(line, styles->mentionBackground());
+        painter.fillRect(QRectF(0, rect.top(), mentionBarWidth, rect.height()),
+                         styles->mentionBar());
+    }
 }
 
 void LogBox::resizeEvent(QResizeEvent *event)

@@ -26,7 +26,8 @@ class NewEntriesBar;
 // A link opens on a click of the left button that moved less than the drag distance, on the
 // link's own characters, while nothing is or was selected: a drag selects as before, and the
 // click that ends a selection opens nothing. Hovering a link shows its target
-// (linkHoverText); the context menu on one offers "Copy Link Address".
+// (linkHoverText); the context menu on one, from the mouse or from the keyboard at the caret,
+// offers "Open Link" first, then "Copy Link Address".
 class LogBox : public QPlainTextEdit
 {
     Q_OBJECT
@@ -60,6 +61,9 @@ public:
     void setReadMarker(const QTextCursor &at);
     QTextCursor readMarker() const { return m_marker; }
 
+    // The bar at the left edge of the mark of a line that names the user, in pixels.
+    static constexpr int mentionBarWidth = 3;
+
 signals:
     // A move of the user's: a key in the log, or the wheel or the scroll bar (then the scroll
     // bar's slider position is where the view goes).
@@ -87,6 +91,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void paintMentions();
+
     LogLayout *m_layout;
     NewEntriesBar *m_bar;
     std::function<void(const QUrl &)> m_open;

@@ -83,15 +83,19 @@ LogStyles::LogStyles(const QPalette &palette)
     const bool lightBase = relativeLuminance(m_base) > middleLuminance;
     const QColor farEnd = lightBase ? QColor(Qt::black) : QColor(Qt::white);
 
-    // A tint of the palette's highlight, kept faint enough that text of any hue has room to
-    // reach the contrast on it.
+    // A tint of amber, a hue apart from any selection colour a desktop uses, kept faint enough
+    // that text of any hue has room to reach the contrast on it, and strong enough to stand
+    // out from the base in a light palette as in a dark one.
     const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
-    for (int percent = 30; percent >= 10; percent -= 5) {
-        m_mentionBackground = mixed(m_base, highlight, percent / 100.0);
+    const QColor amber = QColor::fromHsl(mentionHue, 230, lightBase ? 128 : 140);
+    for (int percent = lightBase ? 30 : 35; percent >= 10; percent -= 5) {
+        m_mentionBackground = mixed(m_base, amber, percent / 100.0);
         if (contrastRatio(m_mentionBackground, farEnd) >= 9.0)
             break;
     }
     m_mention.setBackground(m_mentionBackground);
+    // The bar at the mark's left edge: the amber itself, as far from both as a line needs.
+    m_mentionBar = withContrast(amber, {m_base, m_mentionBackground}, 3.0);
 
     const QColor text = palette.color(QPalette::Active, QPalette::Text);
     // A hue's starting lightness: a mid-dark colour on a light base, a mid-light one on a dark.

@@ -11,7 +11,7 @@
 #include <initializer_list>
 
 // The looks of the chat log made from a palette: a format for each kind of entry, a colour for
-// each name, the background of lines that name the user and the format of a link. Every text
+// each name, the mark of lines that name the user and the format of a link. Every text
 // colour starts from the palette (its text, its highlight) or from a hue of its own and is
 // then made darker or lighter until it has a contrast ratio of at least minimumContrast
 // (WCAG 2 AA) against both backgrounds text can stand on, the log's (Base) and the mention
@@ -22,6 +22,9 @@ class LogStyles
 public:
     static constexpr double minimumContrast = 4.5;
     static constexpr int nameColourCount = 12;
+    // The hue of the mark of a line that names the user: amber, far from the blues, greys and
+    // greens that desktops select text in.
+    static constexpr int mentionHue = 40;
 
     explicit LogStyles(const QPalette &palette);
 
@@ -46,7 +49,10 @@ public:
     QColor readMarker() const { return m_readMarker; }
 
     QColor background() const { return m_base; }
+    // The mark of a line that names the user spans the log's whole width in this colour,
+    // with a bar in the other at its left edge.
     QColor mentionBackground() const { return m_mentionBackground; }
+    QColor mentionBar() const { return m_mentionBar; }
 
     // FNV-1a (32 bits) over the UTF-16 code units, low byte first, of the case-folded name
     // (QString::toCaseFolded): fixed here, unlike qHash, so that a name keeps its colour from
@@ -71,6 +77,7 @@ private:
 
     QColor m_base;
     QColor m_mentionBackground;
+    QColor m_mentionBar;
     std::array<QTextCharFormat, size_t(EntryKind::Notice) + 1> m_entries;
     std::array<QColor, nameColourCount> m_names;
     std::array<QTextCharFormat, nameColourCount> m_nameFormats;

@@ -11,6 +11,8 @@
 
 #include <QPlainTextEdit>
 
+using namespace Qt::StringLiterals;
+
 WindowNames::WindowNames(const QString &settingsFile, const UserListModel &users,
                          QPlainTextEdit &box, const ChatLog &log, std::function<QString()> ownName,
                          QWidget &window)
@@ -23,6 +25,8 @@ WindowNames::WindowNames(const QString &settingsFile, const UserListModel &users
     m_completer->setRecentSource([&log, ownName = std::move(ownName)](qsizetype most) {
         return log.recentSpeakers(most, NameCompleter::recentLines, ownName());
     });
+    m_ignored->setObjectName(u"ignoreList"_s);
+    m_menu->setObjectName(u"nameMenu"_s);
     IgnoreSettings(settingsFile).keep(*m_ignored);
     connect(m_logNames, &LogNames::nameMenuRequested, m_menu,
             [this](const QString &name, const QPoint &at) { m_menu->popup(name, &m_window, at); });

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "history/historyentry.h"
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class HistoryDatabase;
+class LogImport;
+class QSqlError;
+class QSqlQuery;
+
+// The entries handed to the writer and not yet taken by it: the one thing the owner's thread
+// and the writer's share. The owner adds; the writer takes a batch at a time. While the
+// writer cannot write (a full disk, a lock), it puts its batch back and what comes waits
+// here, up to `most` entries; after that the newest are let go and counted.
+class HistoryQueue
+{
+public:
+    static constexpr qsizetype batchSize = 1000;
+    static constexpr qsizetype most = 200'000;
+
+    enum class Added { Waiting, First, BatchFull };
+    Added add(HistoryEntry entry);
+    QList<HistoryEntry> take(qsizetype at_most = batchSize);
+    void putBack(QList<HistoryEntry> batch);
+    qsizetype size() const;
+    // How many were let go since the last call.
+    qsizetype takeDropped();
+
+private:
+    mutable QMutex m_mutex;
+    QList<HistoryEntry> m_entries;
+    qsizetype m_dropped = 0;
+};
+
+// Writes the history, on a thread of its own with a connection of its own. Entries come in
+// batches: at most 250 ms after the first of a batch, or as soon as 1,000 wait, each batch
+// in one transaction, so that a kill loses at most the batch under way and never leaves half
+// of one. The words follow in the time between batches (a flood writes its entries first).
+// A full disk or a lock held by another program pauses the writing, says so (problem) and
+// tries again every few seconds; a damaged file is moved aside and a new one begun.
+class HistoryWriter : public QObject
+{
+    Q_OBJECT
+
+public:
+    HistoryWriter(const QString &path, std::shared_ptr<HistoryQueue> queue);
+    ~HistoryWriter() override;
+
+    // How long a batch waits for more after its first entry, and how long to wait before
+    // trying again after a full disk or a lock: shorter in tests.
+    void setWaits(int batchMsec, int retryMsec, int busyMsec);
+    // The most pages the file may have, for tests that fill the disk; 0: no bound.
+    void setMostPages(qint64 pages);
+
+public slots:
+    void start();
+    // Entries wait: the batch's time begins.
+    void wake();
+    // A whole batch waits: it is written now.
+    void writeNow();
+    // Writes what waits now, the words too, and answers with done().
+    void flushNow();
+    // Days to keep, 0 for ever: older entries go now and once a day.
+    void setRetention(int days);
+    void clear();
+    // Reads a folder of log files in (a file or a day already read in is not read again),
+    // between batches, with progress; `automatic`: the first start's import, which happens
+    // once.
+    void importLogs(const QString &folder, bool automatic);
+    void stop();
+
+signals:
+    void opened(bool ok, const QString &problem);
+    // What keeps the history from being written, for the status line; empty once it is
+    // written again.
+    void problem(const QString &text);
+    void written(qint64 lastId);
+    void done();
+    void cleared();
+    void importProgress(qint64 read, qint64 total);
+    void importFinished(qint64 entries, const QString &problem);
+
+private:
+    bool openDatabase();
+    void writeWaiting();
+    bool writeBatch(const QList<HistoryEntry> &batch, QString *error);
+    // Indexes up to `most` entries; whether any are left.
+    bool indexSome(int most);
+    void importSome();
+    void prune();
+    void paused(const QString &why, int retryMsec);
+    // Rolls back and says what keeps the history from being written; a damaged file is moved
+    // aside and a new one opened, and then the error stays empty.
+    bool handleFailure(const QSqlQuery &query, QString *error);
+    bool handleFailure(const QSqlError &sqlError, QString *error);
+    std::optional<qint64> conversationId(const HistoryEntry &entry, QSqlError *error);
+    void scheduleWork();
+    void work();
+
+    QString m_path;
+    std::shared_ptr<HistoryQueue> m_queue;
+    std::unique_ptr<HistoryDatabase> m_db;
+    std::unique_ptr<LogImport> m_import;
+    QTimer m_batchTimer;
+    QTimer m_retryTimer;
+    QTimer m_pruneTimer;
+    QTimer m_workTimer;
+    int m_batchMsec = 250;
+    int m_retryMsec = 5000;
+    int m_busyMsec = 2000;
+    qint64 m_mostPages = 0;
+    int m_retentionDays = 0;
+    qint64 m_nextId = 1;
+    qint64 m_indexed = 0;
+    qint64 m_importedEntries = 0;
+    bool m_importAutomatic = false;
+    bool m_paused = false;
+    bool m_problemShown = false;
+    QHash<QString, qint64> m_networks;
+    QHash<QString, qint64> m_conversations;
+};

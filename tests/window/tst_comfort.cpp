@@ -1,0 +1,261 @@
+#include "desktop/trayicon.h"
+#include "entry/entryspelling.h"
+#include "testbot.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+
+using namespace Qt::StringLiterals;
+
+// The window as a daily client: spelling in the entry line, and the tray.
+class TestComfort : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void misspeltWordsOfTheLine_data();
+    void misspeltWordsOfTheLine();
+    void menuOffersSuggestionsAndAdds();
+    void spellCheckSwitchIsKept();
+    void trayClickAndMenu();
+    void closeToTheTray_data();
+    void closeToTheTray();
+    void trayGoneBringsTheWindowBack();
+    void unreadMarksTheTray();
+};
+
+namespace {
+
+EntrySpelling &spelling(const TestBot &bot)
+{
+    auto *found = bot.findChild<EntrySpelling *>(u"entrySpelling"_s);
+    if (!found)
+        qFatal("no entrySpelling");
+    return *found;
+}
+
+TrayIcon &tray(const TestBot &bot)
+{
+    auto *found = bot.findChild<TrayIcon *>(u"trayIcon"_s);
+    if (!found)
+        qFatal("no trayIcon");
+    return *found;
+}
+
+QString misspelt(const TestBot &bot)
+{
+    QStringList words;
+    const QString text = bot.txtSend()->text();
+    for (const SpellWord &word : spelling(bot).misspelt())
+        words << text.mid(word.from, word.length);
+    return words.join(u'|');
+}
+
+// The window's spelling in American English, whatever the machine's language.
+void inEnglish(TestBot &bot)
+{
+    spelling(bot).setLanguage(u"en_US"_s);
+}
+
+} // namespace
+
+void TestComfort::misspeltWordsOfTheLine_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("marked");
+
+    QTest::newRow("a misspelt word") << u"see you tomorow"_s << u"tomorow"_s;
+    QTest::newRow("a user of the channel") << u"qqbobx: hello"_s << QString();
+    QTest::newRow("a whisper partner") << u"thanks zyxwhisp"_s << QString();
+    QTest::newRow("the user's own name") << u"zoe here"_s << QString();
+    QTest::newRow("a whisper's name, not its text") << u"/w qqqname helo"_s << u"helo"_s;
+    QTest::newRow("a link") << u"www.exampel.org"_s << QString();
+}
+
+// Names of the channel and of whispers, as the gateway made them known, are never marked.
+void TestComfort::misspeltWordsOfTheLine()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, marked);
+
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn(u"zoe"_s));
+    inEnglish(f.bot);
+    f.server.write(f.client, "1007 CHANNEL \"Den\"\r\n1001 USER qqbobx 0010 [CHAT]\r\n"
+                             "1004 WHISPER zyxwhisp 0010 \"psst\"\r\n");
+    QTRY_VERIFY(f.bot.logText().endsWith(u"<From: zyxwhisp> psst\r\n"_s));
+    QTest::keyClicks(f.bot.txtSend(), typed);
+    QCOMPARE(misspelt(f.bot), marked);
+}
+
+void TestComfort::menuOffersSuggestionsAndAdds()
+{
+    BotFixture f;
+    QVERIFY(showActive(f.bot));
+    inEnglish(f.bot);
+    f.bot.txtSend()->setText(u"good mornin"_s);
+    QCOMPARE(misspelt(f.bot), u"mornin"_s);
+
+    QMenu *menu = spelling(f.bot).menuAt(7, &f.bot);
+    QStringList items;
+    for (QAction *action : menu->actions())
+        items << action->text();
+    const qsizetype add = items.indexOf(u"Add to Dictionary"_s);
+    QVERIFY2(add > 0, qPrintable(items.join(u'|')));
+    QVERIFY(items.mid(0, add).contains(u"morning"_s));
+    QCOMPARE(items.constLast(), u"Spell Check"_s);
+    // A suggestion replaces the word, as a typed edit.
+    menu->actions().at(items.indexOf(u"morning"_s))->trigger();
+    QCOMPARE(f.bot.txtSend()->text(), u"good morning"_s);
+    QCOMPARE(misspelt(f.bot), QString());
+    f.bot.txtSend()->undo();
+    QCOMPARE(f.bot.txtSend()->text(), u"good mornin"_s);
+    delete menu;
+
+    // Added, it is right from now on, and at the next start: the profile's own word list.
+    menu = spelling(f.bot).menuAt(7, &f.bot);
+    for (QAction *action : menu->actions()) {
+        if (action->text() == u"Add to Dictionary"_s)
+            action->trigger();
+    }
+    delete menu;
+    QCOMPARE(misspelt(f.bot), QString());
+    TestBot again(&f.settings);
+    inEnglish(again);
+    again.txtSend()->setText(u"mornin"_s);
+    QCOMPARE(misspelt(again), QString());
+
+    // On a word that is right, only the switch is the spelling's.
+    menu = spelling(f.bot).menuAt(2, &f.bot);
+    QVERIFY(!menu->actions().constFirst()->text().contains(u"Dictionary"_s));
+    delete menu;
+}
+
+void TestComfort::spellCheckSwitchIsKept()
+{
+    BotFixture f;
+    inEnglish(f.bot);
+    f.bot.txtSend()->setText(u"mispelt"_s);
+    QCOMPARE(misspelt(f.bot), u"mispelt"_s);
+    QMenu *menu = spelling(f.bot).menuAt(0, &f.bot);
+    QAction *toggle = menu->actions().constLast();
+    QVERIFY(toggle->isChecked());
+    toggle->trigger();
+    delete menu;
+    QCOMPARE(misspelt(f.bot), QString());
+    TestBot again(&f.settings);
+    inEnglish(again);
+    again.txtSend()->setText(u"mispelt"_s);
+    QCOMPARE(misspelt(again), QString());
+    QVERIFY(!spelling(again).isEnabled());
+}
+
+// A click brings the window up, or hides it when it is the active one; the tray's menu says
+// what the File menu says and does what it does.
+void TestComfort::trayClickAndMenu()
+{
+    BotFixture f;
+    TrayIcon &icon = tray(f.bot);
+    icon.setAvailability([] { return true; });
+    QVERIFY(showActive(f.bot));
+    icon.toggleWindow();
+    QVERIFY(f.bot.isHidden());
+    icon.toggleWindow();
+    QVERIFY(f.bot.isVisible());
+
+    QCOMPARE(icon.connectItem()->text(), u"&Connect"_s);
+    QCOMPARE(icon.menu()->actions().constLast()->text(), u"E&xit"_s);
+    LoopbackServer server;
+    pointAt(f.settings, server);
+    icon.connectItem()->trigger();
+    QCOMPARE(icon.connectItem()->text(), u"&Disconnect"_s);
+    QVERIFY(server.waitForClient() >= 0);
+    icon.exitItem()->trigger();
+    QCOMPARE(f.bot.ends, 1);
+}
+
+void TestComfort::closeToTheTray_data()
+{
+    QTest::addColumn<bool>("trayThere");
+    QTest::addColumn<bool>("closeToTray");
+    QTest::addColumn<bool>("hidden");
+
+    QTest::newRow("the setting off: the frame's close ends the window") << true << false << false;
+    QTest::newRow("on: it hides the window") << true << true << true;
+    QTest::newRow("on, but no tray: it ends the window") << false << true << false;
+}
+
+void TestComfort::closeToTheTray()
+{
+    QFETCH(bool, trayThere);
+    QFETCH(bool, closeToTray);
+    QFETCH(bool, hidden);
+
+    ConnectedBot f;
+    TrayIcon &icon = tray(f.bot);
+    icon.setAvailability([trayThere] { return trayThere; });
+    QCOMPARE(f.bot.mnuCloseToTray()->isEnabled(), trayThere);
+    if (trayThere)
+        f.bot.mnuCloseToTray()->setChecked(closeToTray);
+    else
+        WindowSettings(f.settings.fileName()).set(WindowSettings::closeToTray, closeToTray);
+    QVERIFY(showActive(f.bot));
+    QVERIFY(f.connectAndLogIn(u"zoe"_s));
+
+    QCloseEvent close;
+    QApplication::sendEvent(&f.bot, &close);
+    QCOMPARE(close.isAccepted(), !hidden);
+    QCOMPARE(icon.isWindowHidden(), hidden);
+    // The connection stays either way until the program ends.
+    QCOMPARE(f.bot.socket().State(), Winsock::sckConnected);
+    QCOMPARE(QGuiApplication::quitOnLastWindowClosed(), !hidden);
+    if (hidden) {
+        icon.toggleWindow();
+        QVERIFY(f.bot.isVisible());
+        QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+    }
+}
+
+void TestComfort::trayGoneBringsTheWindowBack()
+{
+    BotFixture f;
+    TrayIcon &icon = tray(f.bot);
+    bool there = true;
+    icon.setAvailability([&there] { return there; });
+    f.bot.mnuCloseToTray()->setChecked(true);
+    QVERIFY(showActive(f.bot));
+    f.bot.close();
+    QVERIFY(f.bot.isHidden());
+    icon.check();
+    QVERIFY(f.bot.isHidden());
+    there = false;
+    QSignalSpy changed(&icon, &TrayIcon::availabilityChanged);
+    icon.check();
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(f.bot.isVisible());
+    QVERIFY(!f.bot.mnuCloseToTray()->isEnabled());
+}
+
+void TestComfort::unreadMarksTheTray()
+{
+    ConnectedBot f;
+    TrayIcon &icon = tray(f.bot);
+    icon.setAvailability([] { return true; });
+    QVERIFY(f.connectAndLogIn(u"zoe"_s));
+    const qint64 plain = icon.icon()->icon().cacheKey();
+    f.server.write(f.client, "1005 TALK bob 0010 \"hi all\"\r\n");
+    QTRY_VERIFY(f.bot.logText().endsWith(u"<bob> hi all\r\n"_s));
+    QVERIFY(!icon.hasUnread());
+    f.server.write(f.client, "1004 WHISPER bob 0010 \"psst\"\r\n");
+    QTRY_VERIFY(icon.hasUnread());
+    QVERIFY(icon.icon()->icon().cacheKey() != plain);
+    QVERIFY(showActive(f.bot));
+    QTRY_VERIFY(!icon.hasUnread());
+    QCOMPARE(icon.icon()->icon().cacheKey(), plain);
+}
+
+QUORREL_WINDOW_TEST_MAIN(TestComfort)
+#include "tst_comfort.moc"

@@ -1,0 +1,135 @@
+#include "entry/spellchecker.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <hunspell.hxx>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// More than anyone types without a pause: the answers kept are let go past it.
+constexpr qsizetype keptAnswers = 20000;
+
+} // namespace
+
+SpellChecker::SpellChecker()
+    : m_paths{u"/usr/share/hunspell"_s, u"/usr/share/myspell/dicts"_s, u"/usr/share/myspell"_s}
+{
+}
+
+SpellChecker::~SpellChecker() = default;
+
+QStringList SpellChecker::languages() const
+{
+    QStringList found;
+    for (const QString &path : m_paths) {
+        const QDir dir(path);
+        for (const QFileInfo &dic : dir.entryInfoList({u"*.dic"_s}, QDir::Files | QDir::Readable)) {
+            const QString name = dic.completeBaseName();
+            // hyph_ and th_ files are hyphenation and thesaurus, not dictionaries.
+            if (name.startsWith(u"hyph_"_s) || name.startsWith(u"th_"_s))
+                continue;
+            if (dir.exists(name + u".aff"_s) && !found.contains(name))
+                found << name;
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+QString SpellChecker::systemLanguage() const
+{
+    const QStringList installed = languages();
+    const QString system = QLocale::system().name(); // en_US
+    if (installed.contains(system))
+        return system;
+    const QString tongue = system.section(u'_', 0, 0);
+    for (const QString &language : installed) {
+        if (language.section(u'_', 0, 0) == tongue)
+            return language;
+    }
+    return {};
+}
+
+bool SpellChecker::setLanguage(const QString &language)
+{
+    m_known.clear();
+    m_hunspell.reset();
+    m_language.clear();
+    // Only a name, never a path: the language comes from the settings file.
+    if (language.isEmpty() || language.contains(u'/') || language.startsWith(u'.'))
+        return false;
+    for (const QString &path : m_paths) {
+        const QDir dir(path);
+        const QString aff = dir.filePath(language + u".aff"_s);
+        const QString dic = dir.filePath(language + u".dic"_s);
+        if (!QFileInfo::exists(aff) || !QFileInfo::exists(dic))
+            continue;
+        m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(),
+                                                QFile::encodeName(dic).constData());
+        const QByteArray encoding = QByteArray::fromStdString(m_hunspell->get_dict_encoding());
+        auto named = QStringConverter::encodingForName(encoding.constData());
+        m_encoder = QStringEncoder(named.value_or(QStringConverter::Latin1));
+        m_decoder = QStringDecoder(named.value_or(QStringConverter::Latin1));
+        m_language = language;
+        for (const QString &word : std::as_const(m_own))
+            m_hunspell->add(encoded(word).toStdString());
+        return true;
+    }
+    return false;
+}
+
+QByteArray SpellChecker::encoded(QStringView word)
+{
+    return m_encoder.encode(word);
+}
+
+bool SpellChecker::isCorrect(QStringView word)
+{
+    if (!m_hunspell || word.isEmpty())
+        return true;
+    const QString key = word.toString();
+    if (const auto known = m_known.constFind(key); known != m_known.cend())
+        return *known;
+    const QByteArray bytes = encoded(word);
+    // A word the dictionary's encoding cannot hold is not the dictionary's to judge.
+    const bool correct = m_encoder.hasError() || m_hunspell->spell(bytes.toStdString());
+    if (m_encoder.hasError())
+        m_encoder.resetState();
+    if (m_known.size() >= keptAnswers)
+        m_known.clear();
+    m_known.insert(key, correct);
+    return correct;
+}
+
+QStringList SpellChecker::suggestions(QStringView word)
+{
+    QStringList out;
+    if (!m_hunspell)
+        return out;
+    for (const std::string &s : m_hunspell->suggest(encoded(word).toStdString()))
+        out << m_decoder.decode(QByteArrayView(s.data(), qsizetype(s.size())));
+    return out;
+}
+
+void SpellChecker::setOwnWords(const QStringList &words)
+{
+    m_own = words;
+    if (!m_language.isEmpty())
+        setLanguage(m_language);
+}
+
+void SpellChecker::addOwnWord(const QString &word)
+{
+    if (word.isEmpty() || m_own.contains(word))
+        return;
+    m_own << word;
+    m_known.remove(word);
+    if (m_hunspell)
+        m_hunspell->add(encoded(word).toStdString());
+}

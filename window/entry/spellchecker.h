@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QStringList>
+#include <QStringView>
+
+#include <memory>
+
+class Hunspell;
+
+// Spelling by hunspell's dictionaries, found where Debian installs them (/usr/share/hunspell,
+// and the older /usr/share/myspell/dicts), each a NAME.aff beside a NAME.dic, named by its
+// language (en_US, de_DE). With no dictionary every word is taken as right. The words the user
+// added are taken as right in every language. Answers are kept, so a word typed again costs a
+// look-up in a hash.
+class SpellChecker
+{
+public:
+    SpellChecker();
+    ~SpellChecker();
+
+    // Where dictionaries are looked for: Debian's folders unless a test gives others.
+    void setSearchPaths(const QStringList &paths) { m_paths = paths; }
+    QStringList searchPaths() const { return m_paths; }
+    // The languages of the dictionaries installed, sorted.
+    QStringList languages() const;
+    // The language of the system (QLocale, such as en_US), or one of the same tongue
+    // (en_GB for en_US), or none, among those installed.
+    QString systemLanguage() const;
+
+    // Loads the dictionary of a language; false, with none loaded, when it is not installed.
+    bool setLanguage(const QString &language);
+    QString language() const { return m_language; }
+    bool hasDictionary() const { return bool(m_hunspell); }
+
+    bool isCorrect(QStringView word);
+    // What the dictionary offers for a word, the likeliest first.
+    QStringList suggestions(QStringView word);
+
+    // Words taken as right from now on, in every language.
+    void setOwnWords(const QStringList &words);
+    void addOwnWord(const QString &word);
+    QStringList ownWords() const { return m_own; }
+
+private:
+    QByteArray encoded(QStringView word);
+
+    QStringList m_paths;
+    QString m_language;
+    std::unique_ptr<Hunspell> m_hunspell;
+    QStringEncoder m_encoder;
+    QStringDecoder m_decoder;
+    QStringList m_own;
+    QHash<QString, bool> m_known;
+};
