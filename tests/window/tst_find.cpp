@@ -305,7 +305,8 @@ void TestFind::escapeGivesTheFocusBack()
     // The hit is no longer selected, the caret just after it; what the user types next goes
     // to the entry line, never into a received line.
     QVERIFY(!f.bot.txtChat()->textCursor().hasSelection());
-    QCOMPARE(f.bot.txtChat()->textCursor().position(), positionOf(*f.bot.txtChat()->document(), 0, 9));
+    QCOMPARE(f.bot.txtChat()->textCursor().position(),
+             positionOf(*f.bot.txtChat()->document(), 0, 9));
     QTest::keyClicks(f.bot.txtChat(), u"!"_s);
     QCOMPARE(f.bot.logText().section(u"\r\n"_s, 0, 0), u"one apple"_s);
     QCOMPARE(f.bot.txtSend()->text(), u"!"_s);
