@@ -65,16 +65,43 @@ void CommandLine::read(const QStringList &arguments, Stage stage)
         "two Quorrels run side by side. Without it, or with the name \"default\", the default "
         "profile."_s,
         u"NAME"_s);
-    parser.addOptions({host, port, account, connect, profile});
+    const QCommandLineOption search(
+        u"search"_s,
+        u"Print the history's entries that <QUERY> finds (words, prefix*, \"phrases\", "
+        "-left out), oldest first, and exit: 0 with hits, 1 with none, 2 for a query or an "
+        "option that cannot be read. Needs no display."_s,
+        u"QUERY"_s);
+    const QCommandLineOption from(u"from"_s, u"With --search: only what <NAME> said."_s, u"NAME"_s);
+    const QCommandLineOption channel(
+        u"channel"_s, u"With --search: only the channel or whisper partner <NAME>."_s, u"NAME"_s);
+    const QCommandLineOption since(
+        u"since"_s,
+        u"With --search: only from <DATE> on (YYYY-MM-DD, or YYYY-MM-DDTHH:MM, local time)."_s,
+        u"DATE"_s);
+    const QCommandLineOption until(
+        u"until"_s,
+        u"With --search: only until <DATE> (YYYY-MM-DD to its end, or YYYY-MM-DDTHH:MM, "
+        "local time)."_s,
+        u"DATE"_s);
+    const QCommandLineOption importLogs(
+        u"import-logs"_s,
+        u"Read the log files in [DIR] (the profile's log folder without it) into the history, "
+        "and exit. Lines read before are not read again. Needs no display."_s);
+    parser.addOptions(
+        {host, port, account, connect, profile, search, from, channel, since, until, importLogs});
 
-    const QStringList valueNames = host.names() + port.names() + account.names() + profile.names();
-    const QStringList flagNames = help.names() + version.names() + connect.names();
+    const QStringList valueNames = host.names() + port.names() + account.names() + profile.names() +
+                                   search.names() + from.names() + channel.names() + since.names() +
+                                   until.names();
+    const QStringList flagNames =
+        help.names() + version.names() + connect.names() + importLogs.names();
 
     // Before the toolkit: a single-dash word that is not ours is left to it, and so is any
     // argument without a dash, which may be its value. A value of our own is always ours,
     // whatever it looks like.
     QStringList ours;
     bool leftToToolkit = false;
+    QString firstLeft;
     bool onlyArguments = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &arg = arguments[i];
@@ -92,6 +119,8 @@ void CommandLine::read(const QStringList &arguments, Stage stage)
             continue;
         } else if (stage == Stage::BeforeToolkit && !doubleDash && !valueNames.contains(name) &&
                    !flagNames.contains(name)) {
+            if (!leftToToolkit)
+                firstLeft = name;
             leftToToolkit = true;
             continue;
         }
@@ -105,7 +134,8 @@ void CommandLine::read(const QStringList &arguments, Stage stage)
 
     if (!parser.parse(ours))
         return refuse(parser.errorText(), usage);
-    if (!leftToToolkit && !parser.positionalArguments().isEmpty())
+    const bool importing = parser.isSet(importLogs);
+    if (!leftToToolkit && parser.positionalArguments().size() > (importing ? 1 : 0))
         return refuse(u"Unexpected argument '%1'."_s.arg(parser.positionalArguments().constFirst()),
                       usage);
     if (parser.isSet(version)) {
@@ -144,6 +174,36 @@ void CommandLine::read(const QStringList &arguments, Stage stage)
             return refuse(u"--profile wants a name"_s, usage);
     }
     m_options.connect = parser.isSet(connect);
+
+    const bool searching = parser.isSet(search);
+    for (const QCommandLineOption *filter : {&from, &channel, &since, &until}) {
+        if (parser.isSet(*filter) && !searching)
+            return refuse(u"--%1 goes with --search"_s.arg(filter->names().constFirst()), usage);
+    }
+    if (searching && importing)
+        return refuse(u"--search and --import-logs are two runs: give one"_s, usage);
+    // These two runs start no toolkit: a word left for it would be left unread.
+    if ((searching || importing) && leftToToolkit)
+        return refuse(u"Unknown option '%1'."_s.arg(firstLeft), usage);
+    for (const QCommandLineOption *filter : {&from, &channel, &since, &until}) {
+        if (parser.isSet(*filter) && parser.value(*filter).isEmpty())
+            return refuse(u"--%1 wants a value"_s.arg(filter->names().constFirst()), usage);
+    }
+    if (searching) {
+        m_outcome = Outcome::Search;
+        m_options.search = parser.value(search);
+        auto optional = [&parser](const QCommandLineOption &option) {
+            return parser.isSet(option) ? std::optional<QString>(parser.value(option))
+                                        : std::nullopt;
+        };
+        m_options.from = optional(from);
+        m_options.channel = optional(channel);
+        m_options.since = optional(since);
+        m_options.until = optional(until);
+    } else if (importing) {
+        m_outcome = Outcome::ImportLogs;
+        m_options.importLogs = parser.positionalArguments().value(0);
+    }
 }
 
 void CommandLine::refuse(const QString &why, const QString &usage)

@@ -15,6 +15,14 @@ struct StartOptions
     // As given; Profile makes it safe. None: the default profile.
     std::optional<QString> profile;
     bool connect = false;
+    // --search: the query and its filters, printed instead of starting the window.
+    std::optional<QString> search;
+    std::optional<QString> from;
+    std::optional<QString> channel;
+    std::optional<QString> since;
+    std::optional<QString> until;
+    // --import-logs: the folder (empty: the profile's log folder).
+    std::optional<QString> importLogs;
 };
 
 // Quorrel's command line, read in one of two stages. Before the toolkit starts, --help,
@@ -27,7 +35,7 @@ class CommandLine
 {
 public:
     enum class Stage { BeforeToolkit, AfterToolkit };
-    enum class Outcome { Start, Help, Version, Refused };
+    enum class Outcome { Start, Help, Version, Refused, Search, ImportLogs };
 
     static constexpr const char16_t *programName = u"quorrel";
 

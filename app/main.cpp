@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "displayguard.h"
 #include "frmbot.h"
+#include "historycommand.h"
 #include "profile.h"
 #include "profilelock.h"
 
@@ -37,8 +38,16 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (const CommandLine early(arguments, CommandLine::Stage::BeforeToolkit);
-        early.outcome() != CommandLine::Outcome::Start)
+    const CommandLine early(arguments, CommandLine::Stage::BeforeToolkit);
+    // The history's runs need no display either.
+    if (early.outcome() == CommandLine::Outcome::Search ||
+        early.outcome() == CommandLine::Outcome::ImportLogs) {
+        const QCoreApplication app(argc, argv);
+        return early.outcome() == CommandLine::Outcome::Search
+                   ? searchHistory(early.options(), stdout, stderr)
+                   : importLogs(early.options(), stdout, stderr);
+    }
+    if (early.outcome() != CommandLine::Outcome::Start)
         return finish(early);
 
     DisplayGuard displayGuard;

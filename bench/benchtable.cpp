@@ -156,11 +156,12 @@ int main(int argc, char *argv[])
         return r.value(u"log/times"_s, who + u'_' + key);
     };
     const double botAll = log(u"quorrel"_s, u"us_per_entry"_s);
-    const double floorAll = log(u"floor"_s, u"us_per_entry"_s);
 
-    // Figure 3, beside the rate figure 2's floor reaches
+    // Figure 3, beside the same bytes into a bare text box in the same process
     const double floodRate = r.value(u"flood/quorrel"_s, u"lines_per_s"_s);
-    const double floorRate = 1e6 / floorAll;
+    const double floorRate = r.value(u"flood/quorrel"_s, u"floor_lines_per_s"_s);
+    const double floodOverFloor =
+        r.ratio(u"flood/quorrel"_s, u"floor_lines_per_s"_s, u"lines_per_s"_s);
     const double stall = r.largest(u"flood/quorrel"_s, u"longest_stall_ms"_s);
 
     const double startMs = r.value(u"start/quorrel"_s, u"median_ms"_s);
@@ -243,9 +244,10 @@ int main(int argc, char *argv[])
     }
     out << "| 3. Flood of 1M lines on loopback, into the log (median of 3) | " << group(floodRate)
         << " lines/s, " << num(r.value(u"flood/quorrel"_s, u"lines_per_arrival"_s), 0)
-        << " lines per arrival | " << group(floorRate) << " lines/s (figure 2's floor) | "
-        << ratio(floorRate, floodRate) << " | ≥ 150,000 lines/s | "
-        << met(floodRate, 150'000, false) << " |\n";
+        << " lines per arrival | " << group(floorRate)
+        << " lines/s (the same bytes through a QTcpSocket into a bare text box) | "
+        << times(floodOverFloor) << " | ≥ 150,000 lines/s | " << met(floodRate, 150'000, false)
+        << " |\n";
     out << "| 3. Flood: longest event-loop stall of 3 floods (1 ms timer's lateness) | "
         << num(stall, 1) << " ms | — | — | ≤ 50 ms | " << met(stall, 50) << " |\n";
     {
@@ -271,8 +273,8 @@ int main(int argc, char *argv[])
     const double overLeast = r.value(u"send/quorrel"_s, u"over_least"_s);
     out << "| 5. Send 100 typed lines (" << num(r.value(u"send/quorrel"_s, u"pieces"_s), 0)
         << " lines and pieces) under the gateway's flood rule, until seen | " << num(deliver, 2)
-        << " s | " << num(least, 2) << " s (the rule's least) | " << times(overLeast)
-        << " | ≤ 1.10× | " << met(overLeast, 1.10) << " |\n";
+        << " s | " << num(least, 2) << " s (the least the gateway's own rule allows) | "
+        << times(overLeast) << " | ≤ 1.10× | " << met(overLeast, 1.10) << " |\n";
     const double refused =
         r.value(u"send/quorrel"_s, u"refused"_s) + r.value(u"send/quorrel"_s, u"disconnected"_s);
     out << "| 5. Send: lines refused by the gateway | " << num(refused, 0) << " | — | — | 0 | "
@@ -303,14 +305,17 @@ int main(int argc, char *argv[])
         << " | one row inserted or removed, never a re-sort | see tst_userlist |\n";
     const double findAbsent = r.value(u"find/quorrel"_s, u"absent_ms"_s);
     const double findRound = r.value(u"find/quorrel"_s, u"round_ms"_s);
+    const double plainFind = r.value(u"find/quorrel"_s, u"plain_find_ms"_s);
     const double findStall = std::max(r.value(u"find/quorrel"_s, u"absent_longest_stall_ms"_s),
                                       r.value(u"find/quorrel"_s, u"round_longest_stall_ms"_s));
-    const double oneFind = r.value(u"find/quorrel"_s, u"one_find_stall_ms"_s);
+    const double idleStall = r.value(u"find/quorrel"_s, u"idle_longest_stall_ms"_s);
     out << "| 7. Find in 1M entries: no hit / a hit reached round the end | " << num(findAbsent, 0)
-        << " ms / " << num(findRound, 0) << " ms | — | — | — | — |\n";
+        << " ms / " << num(findRound, 0) << " ms | " << num(plainFind, 0)
+        << " ms (one QTextDocument::find, no hit) | " << ratio(findAbsent, plainFind)
+        << " (no hit) | — | — |\n";
     out << "| 7. Find: longest event-loop stall of both searches | " << num(findStall, 1)
-        << " ms | " << num(oneFind, 0) << " ms (one QTextDocument::find) | "
-        << ratio(findStall, oneFind) << " | ≤ 50 ms | " << met(findStall, 50) << " |\n";
+        << " ms | " << num(idleStall, 1) << " ms (the idle loop's, as long as the search) | "
+        << ratio(findStall, idleStall) << " | ≤ 50 ms | " << met(findStall, 50) << " |\n";
     // Figure 8, in µs per Tab: the slowest of the four kinds of Tab is the one that counts.
     const auto tabRow = [&](const QString &run, const QString &label) {
         const auto us = [&](const QString &kind) {
@@ -336,7 +341,9 @@ int main(int argc, char *argv[])
         << num(afterWhispers, 1) << " µs | — | — | ≤ 1 ms per Tab | " << met(afterWhispers, 1000)
         << " |\n";
     out << "\nRatio: Quorrel's cost ÷ the floor's cost (time per line or entry, bytes per entry, "
-           "start time, growth); for figure 5, the time to deliver ÷ the rule's least.\n"
+           "start time, growth); for figure 3, the floor's rate ÷ Quorrel's; for figure 5, the "
+           "time to "
+           "deliver ÷ the least the gateway's rule allows.\n"
         << "Machine: " << QThread::idealThreadCount() << " cores (nproc), "
         << QSysInfo::prettyProductName() << ", " << QSysInfo::currentCpuArchitecture() << ".\n";
     return 0;

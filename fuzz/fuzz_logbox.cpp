@@ -49,7 +49,6 @@ public:
         if (!m_inArrival)
             m_log.flush();
     }
-    QString name() const override { return m_name; }
     void setName(const QString &name) override { m_name = name; }
     void ShowNameBox(const QString &) override { m_log.flush(); }
     void beginArrival() override { m_inArrival = true; }

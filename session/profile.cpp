@@ -1,5 +1,6 @@
 #include "profile.h"
 
+#include "history/historystore.h"
 #include "owneronly.h"
 #include "safefilename.h"
 
@@ -56,6 +57,11 @@ QString Profile::logDirectory() const
 {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     return isDefault() ? data + u"/logs"_s : data + u"/profiles/"_s + m_safeName + u"/logs"_s;
+}
+
+QString Profile::historyPath() const
+{
+    return HistoryStore::pathFor(QFileInfo(logDirectory()).path());
 }
 
 QStringList Profile::privateFolders() const

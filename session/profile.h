@@ -14,6 +14,7 @@
 //   settings  CONFIG/Quorrel/profiles/NAME.conf  (beside the default's CONFIG/Quorrel/Quorrel.conf)
 //   lock      CONFIG/Quorrel/profiles/NAME.lock  (the default's CONFIG/Quorrel/Quorrel.lock)
 //   logs      DATA/profiles/NAME/logs            (the default's DATA/logs)
+//   history   DATA/profiles/NAME/history.sqlite  (the default's DATA/history.sqlite)
 //   keychain  service "Quorrel", key "AccountPassword:NAME" (the default's "AccountPassword")
 // where CONFIG is the user's configuration folder (~/.config) and DATA Quorrel's data folder
 // (QStandardPaths::AppDataLocation, ~/.local/share/Quorrel/Quorrel). The lock sits beside the
@@ -38,6 +39,8 @@ public:
     QString settingsPath() const;
     QString keychainKey() const;
     QString logDirectory() const;
+    // The history's file, beside the log folder.
+    QString historyPath() const;
     QString lockPath() const;
 
     // Quorrel's own folders that tell which profiles there are: the settings folder, the data

@@ -68,10 +68,10 @@ void HistoryStore::clear()
     QMetaObject::invokeMethod(m_writer, &HistoryWriter::clear);
 }
 
-void HistoryStore::importLogs(const QString &folder, bool automatic)
+void HistoryStore::importLogs(const QString &folder, Import how)
 {
-    QMetaObject::invokeMethod(m_writer, [writer = m_writer, folder, automatic] {
-        writer->importLogs(folder, automatic);
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer, folder, how] {
+        writer->importLogs(folder, how == Import::FirstStart, how != Import::OtherLogs);
     });
 }
 

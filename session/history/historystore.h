@@ -41,9 +41,12 @@ public:
     void setRetention(int days);
     // Removes every entry; cleared() once done.
     void clear();
-    // Reads a folder of log files in, in the background; automatic: the first start's
-    // import, done once.
-    void importLogs(const QString &folder, bool automatic = false);
+    // Reads a folder of log files in, in the background. FirstStart: the profile's own log
+    // folder at the first start with a history, which happens once. OwnLogs: the profile's own
+    // log folder again; both leave what was logged since the history began, which the history
+    // has from the chat itself. OtherLogs: a folder of logs from elsewhere, read in whole.
+    enum class Import { FirstStart, OwnLogs, OtherLogs };
+    void importLogs(const QString &folder, Import how = Import::OwnLogs);
     // Writes what waits and the words it holds now, and returns once that is done: for the
     // end of a run, the command line and tests.
     void flush();

@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QVariant>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -464,7 +466,7 @@ void HistoryWriter::clear()
     emit cleared();
 }
 
-void HistoryWriter::importLogs(const QString &folder, bool automatic)
+void HistoryWriter::importLogs(const QString &folder, bool automatic, bool ownLogs)
 {
     if (!m_db || !m_db->isOpen()) {
         emit importFinished(0, tr("the history is not open"));
@@ -476,10 +478,13 @@ void HistoryWriter::importLogs(const QString &folder, bool automatic)
         emit importFinished(0, {});
         return;
     }
-    qint64 created = QDateTime::currentMSecsSinceEpoch();
-    if (query.exec(u"SELECT value FROM state WHERE key = 'created'"_s) && query.next())
-        created = query.value(0).toLongLong();
-    m_import = std::make_unique<LogImport>(folder, created);
+    qint64 until = std::numeric_limits<qint64>::max();
+    if (ownLogs) {
+        until = QDateTime::currentMSecsSinceEpoch();
+        if (query.exec(u"SELECT value FROM state WHERE key = 'created'"_s) && query.next())
+            until = query.value(0).toLongLong();
+    }
+    m_import = std::make_unique<LogImport>(folder, until);
     m_importAutomatic = automatic;
     if (!m_import->scan()) {
         m_import.reset();
@@ -516,7 +521,18 @@ void HistoryWriter::importSome()
     qint64 lowest = 0;
     if (query.exec(u"SELECT min(min(id), 0) FROM entries"_s) && query.next())
         lowest = query.value(0).toLongLong();
+    // Lines newer than everything the history holds (a file that grew since it was read, a
+    // folder from elsewhere) go after it, as the chat's own entries do, so that id order stays
+    // the order of time; the rest go below it.
+    std::optional<qint64> newestAt;
+    if (query.exec(u"SELECT at FROM entries ORDER BY id DESC LIMIT 1"_s) && query.next())
+        newestAt = query.value(0).toLongLong();
     query.finish();
+    const qsizetype belowCount =
+        newestAt ? std::partition_point(dayRead.entries.cbegin(), dayRead.entries.cend(),
+                                        [&](const HistoryEntry &e) { return e.at <= *newestAt; }) -
+                       dayRead.entries.cbegin()
+                 : dayRead.entries.size();
     if (!db.transaction())
         handleFailure(db.lastError(), &error);
     QSqlQuery insert(db);
@@ -524,10 +540,16 @@ void HistoryWriter::importSome()
                    "VALUES(?, ?, ?, ?, ?, ?, ?)"_s);
     QSqlQuery words(db);
     words.prepare(u"INSERT INTO entries_fts(rowid, text) VALUES(?, ?)"_s);
-    qint64 id = lowest - dayRead.entries.size();
-    for (const HistoryEntry &entry : dayRead.entries) {
+    qint64 id = lowest - belowCount;
+    qint64 nextId = m_nextId;
+    for (qsizetype i = 0; i < dayRead.entries.size(); ++i) {
+        const HistoryEntry &entry = dayRead.entries[i];
         if (!error.isEmpty())
             break;
+        // Above the history, the words follow as they do for the chat's entries.
+        const bool above = i >= belowCount;
+        if (above)
+            id = nextId++;
         QSqlError failure;
         const std::optional<qint64> conversation = conversationId(entry, &failure);
         if (!conversation) {
@@ -545,7 +567,7 @@ void HistoryWriter::importSome()
         words.bindValue(1, nonNull(entry.text));
         if (!insert.exec())
             handleFailure(insert, &error);
-        else if (!words.exec())
+        else if (!above && !words.exec())
             handleFailure(words, &error);
         ++id;
     }
@@ -567,6 +589,10 @@ void HistoryWriter::importSome()
         emit importFinished(m_importedEntries, error);
         paused(error, m_retryMsec);
         return;
+    }
+    if (nextId != m_nextId) {
+        m_nextId = nextId;
+        emit written(m_nextId - 1);
     }
     m_importedEntries += dayRead.entries.size();
     emit importProgress(m_import->filesDone(), m_import->fileCount());

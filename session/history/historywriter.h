@@ -73,8 +73,9 @@ public slots:
     void clear();
     // Reads a folder of log files in (a file or a day already read in is not read again),
     // between batches, with progress; `automatic`: the first start's import, which happens
-    // once.
-    void importLogs(const QString &folder, bool automatic);
+    // once; `ownLogs`: the profile's own logs, whose lines from the history's beginning on the
+    // history has already.
+    void importLogs(const QString &folder, bool automatic, bool ownLogs);
     void stop();
 
 signals:

@@ -129,7 +129,7 @@ QList<std::pair<qsizetype, qsizetype>> places(const SearchQuery::Term &term, QSt
     return found;
 }
 
-std::optional<qint64> moment(QStringView text, bool endOfDay)
+std::optional<qint64> readMoment(QStringView text, bool endOfDay)
 {
     const QString value = text.toString();
     if (const QDate day = QDate::fromString(value, Qt::ISODate);
@@ -145,6 +145,11 @@ std::optional<qint64> moment(QStringView text, bool endOfDay)
 }
 
 } // namespace
+
+std::optional<qint64> SearchQuery::momentOf(QStringView text, bool endOfDay)
+{
+    return readMoment(text, endOfDay);
+}
 
 QList<IndexWord> indexWords(QStringView text)
 {
@@ -223,7 +228,7 @@ SearchQuery SearchQuery::parse(QStringView field)
                                     .arg(value));
                 query.kinds |= kind->second;
             } else {
-                const std::optional<qint64> at = moment(value, name == u"until"_s);
+                const std::optional<qint64> at = momentOf(value, name == u"until"_s);
                 if (!at)
                     return fail(tr("%1: wants a day as 2027-01-02, or a moment as "
                                    "2027-01-02T16:40, not \"%2\".")

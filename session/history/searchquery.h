@@ -46,6 +46,10 @@ public:
     };
 
     static SearchQuery parse(QStringView field);
+    // A day (YYYY-MM-DD, local time: its first moment, or with endOfDay its last) or a moment
+    // (YYYY-MM-DDTHH:MM[:SS]) as since: and until: read it, in ms since the epoch; none if it
+    // is neither.
+    static std::optional<qint64> momentOf(QStringView text, bool endOfDay);
 
     bool isValid() const { return m_error.isEmpty(); }
     // One line for the user; empty when the query can be read.

@@ -89,7 +89,8 @@ std::unique_ptr<HistoryStore> TestLogImport::openStore()
 qint64 TestLogImport::importAll(HistoryStore &store, bool automatic)
 {
     QSignalSpy finished(&store, &HistoryStore::importFinished);
-    store.importLogs(m_logs, automatic);
+    store.importLogs(m_logs,
+                     automatic ? HistoryStore::Import::FirstStart : HistoryStore::Import::OwnLogs);
     if (!finished.wait(10000))
         return -1;
     return finished.first().at(0).toLongLong();
@@ -209,7 +210,13 @@ void TestLogImport::readsNothingTwice()
     HistoryReader reader(m_path);
     QVERIFY(reader.open());
     QCOMPARE(reader.search(SearchQuery::parse(u"\"half a line\""_s)).entries.size(), 1);
-    QCOMPARE(reader.last(100).size(), 9);
+    const QList<HistoryEntry> entries = reader.last(100);
+    QCOMPARE(entries.size(), 9);
+    // Newer than all it held, they come after it: id order is still the order of time.
+    QCOMPARE(entries.last().text, u"<bob> half a line"_s);
+    QCOMPARE(entries[7].text, u"<bob> one more"_s);
+    for (int i = 1; i < entries.size(); ++i)
+        QVERIFY(entries[i].at >= entries[i - 1].at);
 }
 
 void TestLogImport::goesOnWhereItStopped()
@@ -217,7 +224,7 @@ void TestLogImport::goesOnWhereItStopped()
     {
         auto store = openStore();
         QSignalSpy progress(store.get(), &HistoryStore::importProgress);
-        store->importLogs(m_logs, true);
+        store->importLogs(m_logs, HistoryStore::Import::FirstStart);
         // The first day (the newest) is in; the store goes before the rest.
         QTRY_VERIFY(!progress.isEmpty() && progress.last().at(0).toLongLong() > 0);
         QCOMPARE(progress.last().at(1).toLongLong(), 3);
