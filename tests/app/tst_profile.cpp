@@ -382,74 +382,74 @@ void TestProfile::foldersAndLockForTheUserAlone()
     QCOMPARE(quorrel.state(), QProcess::Running);
     quorrel.terminate();
     QVERIFY(quorrel.waitForFinished(20000));
+}
 
-    // The default profile and another run side by side, each on the account its own settings file
-    // names, and each keeps the whispers it gets in its own log folder: neither reads the other's
-    // settings, and neither's whispers land in the other's logs.
-    void TestProfile::eachProfileKeepsItsOwnFiles()
+// The default profile and another run side by side, each on the account its own settings file
+// names, and each keeps the whispers it gets in its own log folder: neither reads the other's
+// settings, and neither's whispers land in the other's logs.
+void TestProfile::eachProfileKeepsItsOwnFiles()
+{
+    QTemporaryDir home;
+    const QString config = home.filePath(u"config"_s);
+    const QString data = home.filePath(u"data"_s) + u"/Quorrel/Quorrel"_s;
+    struct Run
     {
-        QTemporaryDir home;
-        const QString config = home.filePath(u"config"_s);
-        const QString data = home.filePath(u"data"_s) + u"/Quorrel/Quorrel"_s;
-        struct Run
-        {
-            QStringList args;
-            QString settingsFile;
-            QByteArray account;
-            QString logs;
-            std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
-            int client = -1;
-        };
-        Run runs[] = {
-            {{}, config + u"/Quorrel/Quorrel.conf"_s, "first", data + u"/logs"_s},
-            {{u"--profile"_s, u"work"_s},
-             config + u"/Quorrel/profiles/work.conf"_s,
-             "second",
-             data + u"/profiles/work/logs"_s},
-        };
+        QStringList args;
+        QString settingsFile;
+        QByteArray account;
+        QString logs;
+        std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+        int client = -1;
+    };
+    Run runs[] = {
+        {{}, config + u"/Quorrel/Quorrel.conf"_s, "first", data + u"/logs"_s},
+        {{u"--profile"_s, u"work"_s},
+         config + u"/Quorrel/profiles/work.conf"_s,
+         "second",
+         data + u"/profiles/work/logs"_s},
+    };
 
-        LoopbackServer server;
-        for (Run &run : runs) {
-            QVERIFY(QDir().mkpath(QFileInfo(run.settingsFile).path()));
-            QFile file(run.settingsFile);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[Account]\nAccountName=" + run.account + "\n[Window]\nKeepLogFile=true\n");
-            file.close();
-            run.process->setProcessEnvironment(environmentIn(home));
-            run.process->start(program,
-                               run.args + QStringList{u"--host"_s, u"127.0.0.1"_s, u"--port"_s,
-                                                      server.portText(), u"--connect"_s});
-            QVERIFY(run.process->waitForStarted());
-            run.client = server.waitForClient(20000);
-            QVERIFY2(run.client >= 0, run.process->readAllStandardError().constData());
-            QTRY_COMPARE_WITH_TIMEOUT(server.received(run.client),
-                                      "\x03\x04" + run.account + "\r\nplonk\r\n", 20000);
-            server.write(run.client, "1007 CHANNEL \"Lobby\"\r\n1004 WHISPER bob 0010 \"for " +
-                                         run.account + "\"\r\n");
-        }
-        for (const Run &run : runs) {
-            QTRY_VERIFY_WITH_TIMEOUT(
-                contentsUnder(run.logs).contains("<From: bob> for " + run.account), 20000);
-        }
-        for (const Run &run : runs) {
-            for (const Run &other : runs) {
-                if (&other != &run)
-                    QVERIFY(!contentsUnder(run.logs).contains("for " + other.account));
-            }
-            QCOMPARE(run.process->state(), QProcess::Running);
-            run.process->terminate();
-            QVERIFY(run.process->waitForFinished(20000));
-        }
+    LoopbackServer server;
+    for (Run &run : runs) {
+        QVERIFY(QDir().mkpath(QFileInfo(run.settingsFile).path()));
+        QFile file(run.settingsFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Account]\nAccountName=" + run.account + "\n[Window]\nKeepLogFile=true\n");
+        file.close();
+        run.process->setProcessEnvironment(environmentIn(home));
+        run.process->start(program, run.args + QStringList{u"--host"_s, u"127.0.0.1"_s, u"--port"_s,
+                                                           server.portText(), u"--connect"_s});
+        QVERIFY(run.process->waitForStarted());
+        run.client = server.waitForClient(20000);
+        QVERIFY2(run.client >= 0, run.process->readAllStandardError().constData());
+        QTRY_COMPARE_WITH_TIMEOUT(server.received(run.client),
+                                  "\x03\x04" + run.account + "\r\nplonk\r\n", 20000);
+        server.write(run.client, "1007 CHANNEL \"Lobby\"\r\n1004 WHISPER bob 0010 \"for " +
+                                     run.account + "\"\r\n");
     }
+    for (const Run &run : runs) {
+        QTRY_VERIFY_WITH_TIMEOUT(contentsUnder(run.logs).contains("<From: bob> for " + run.account),
+                                 20000);
+    }
+    for (const Run &run : runs) {
+        for (const Run &other : runs) {
+            if (&other != &run)
+                QVERIFY(!contentsUnder(run.logs).contains("for " + other.account));
+        }
+        QCOMPARE(run.process->state(), QProcess::Running);
+        run.process->terminate();
+        QVERIFY(run.process->waitForFinished(20000));
+    }
+}
 
-    int main(int argc, char *argv[])
-    {
-        if (argc == 3 && QString::fromLocal8Bit(argv[1]) == holdArgument)
-            return hold(QString::fromLocal8Bit(argv[2]));
-        QCoreApplication app(argc, argv);
-        TestProfile test;
-        QTEST_SET_MAIN_SOURCE_PATH
-        return QTest::qExec(&test, argc, argv);
-    }
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == holdArgument)
+        return hold(QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    TestProfile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "tst_profile.moc"
