@@ -340,6 +340,13 @@ int main(int argc, char *argv[])
            "whispered with | "
         << num(afterWhispers, 1) << " µs | — | — | ≤ 1 ms per Tab | " << met(afterWhispers, 1000)
         << " |\n";
+    // Figure 9, in µs per key.
+    const double keyOld = r.value(u"spell/key"_s, u"real_time"_s);
+    const double keyNew = r.value(u"spell/key-words-new"_s, u"real_time"_s);
+    out << "| 9. Spelling in a 200-character entry line: a key (the words asked before) / a key "
+           "with a new word | "
+        << num(keyOld, 1) << " / " << num(keyNew, 1) << " µs | — | — | ≤ 1 ms per key | "
+        << met(std::max(keyOld, keyNew), 1000) << " |\n";
     out << "\nRatio: Quorrel's cost ÷ the floor's cost (time per line or entry, bytes per entry, "
            "start time, growth); for figure 3, the floor's rate ÷ Quorrel's; for figure 5, the "
            "time to "
