@@ -3,7 +3,6 @@
 #include "gatewayclient.h"
 #include "ignorefilter.h"
 #include "logfile.h"
-#include "logtext.h"
 #include "userlistmodel.h"
 
 #include <QDateTime>
@@ -21,10 +20,7 @@ void SessionChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
     const EntryMarks marks = entryMarks(strTxt, info, m_client->strName());
     m_entryNamesUser = marks.namesUser;
     if (m_logFile.isEnabled()) {
-        // As the log shows it: nothing the gateway sent can make a line of its own in the file.
-        m_shown.resize(0);
-        appendForLog(m_shown, strTxt);
-        m_logFile.add(m_shown, QDateTime::currentMSecsSinceEpoch());
+        m_logFile.add(strTxt, info, QDateTime::currentMSecsSinceEpoch());
         if (!m_inArrival)
             m_logFile.write();
     }

@@ -3,8 +3,6 @@
 #include "chatview.h"
 #include "sessionview.h"
 
-#include <QString>
-
 class GatewayClient;
 class IgnoreFilter;
 class LogFile;
@@ -46,7 +44,6 @@ private:
     UserListModel &m_users;
     const GatewayClient *m_client = nullptr;
     SessionView *m_view = nullptr;
-    QString m_shown; // the entry being kept in the log file, as the log shows it
     bool m_inArrival = false;
     // Whether the entry shown last names the user: the message told right after it is that
     // entry's.

@@ -222,11 +222,16 @@ void TestChatSession::wholeSession()
     QTRY_VERIFY_WITH_TIMEOUT(s.view.entries.contains(u"bob left"_s), waitMs);
     QTRY_COMPARE_WITH_TIMEOUT(s.session.users().count(), 2, waitMs);
 
-    // The log file holds what the view was told, and nothing of what was held back.
-    QStringList shown = s.view.entries;
-    for (QString &entry : shown)
-        entry.remove(u" +own"_s).remove(u" +names"_s);
-    QCOMPARE(fileLines(s.logs()), shown);
+    // The log file holds what the view was told, the gateway's own texts marked as its, and
+    // nothing of what was held back.
+    QStringList kept;
+    for (qsizetype i = 0; i < s.view.texts.size(); ++i) {
+        const QString &entry = s.view.texts[i];
+        kept << (isGatewayTextAlone(s.view.infos[i], entry) ? LogFile::gatewayPrefix.toString()
+                                                            : QString()) +
+                    entry.chopped(2);
+    }
+    QCOMPARE(fileLines(s.logs()), kept);
 
     s.session.disconnectFromGateway();
     QCOMPARE(s.session.state(), State::Closed);

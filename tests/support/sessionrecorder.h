@@ -22,6 +22,7 @@ public:
     void showEntry(const QString &entry, const EntryInfo &info, EntryMarks marks) override
     {
         log += entry;
+        texts << entry;
         infos << info;
         QString line = entry.chopped(2);
         if (marks.fromUser)
@@ -52,6 +53,7 @@ public:
     }
 
     QString log;
+    QStringList texts; // each entry as it came
     QList<EntryInfo> infos;
     QStringList entries;
     QStringList messages;

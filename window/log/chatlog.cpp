@@ -37,18 +37,17 @@ void ChatLog::append(QStringView entry, const EntryInfo &info, EntryMarks marks)
     if (m_timestamps)
         m_pending += m_stamp.at(QDateTime::currentMSecsSinceEpoch());
     const qsizetype from = m_pending.size();
-    appendForLog(m_pending, entry);
+    const EntryInfo shown = appendForLog(m_pending, entry, info);
 
     PendingLine line;
     line.state.kind = info.kind;
     line.continuesBlock = m_lineStart == 0;
     if (info.nameLength > 0) {
         const QStringView name = info.name(entry);
-        line.state.nameFrom = int(from - m_lineStart + info.nameFrom);
-        line.state.nameLength = int(info.nameLength);
+        line.state.nameFrom = int(from - m_lineStart + shown.nameFrom);
+        line.state.nameLength = int(shown.nameLength);
         line.state.ownName = marks.fromUser;
-        const QStringView shown = QStringView(m_pending).sliced(from + info.nameFrom, name.size());
-        if (shown != name)
+        if (QStringView(m_pending).sliced(from + shown.nameFrom, shown.nameLength) != name)
             line.gatewayName = name.toString();
     }
     line.state.mention = marks.namesUser && !line.state.ownName;
