@@ -2,12 +2,16 @@
 
 #include <QSettings>
 
-void TestBot::execNameBox(const QString &name)
+void TestBot::showNameBox(const QString &name)
 {
     nameBoxes << name;
     logAtNameBox << logText();
     if (onNameBox)
         onNameBox(name);
+    if (realNameBoxes)
+        frmBot::showNameBox(name);
+    else
+        nameBoxClosed();
 }
 
 void TestBot::endProgram()

@@ -34,9 +34,13 @@ public:
     using WindowParts::txtChat;
     using WindowParts::txtSend;
 
+    // Each name box the window opened, with the log as it stood then. The box is taken as
+    // closed at once; with realNameBoxes, the window's own box opens and stays until the test
+    // closes it.
     QStringList nameBoxes;
     QStringList logAtNameBox;
     std::function<void(const QString &)> onNameBox;
+    bool realNameBoxes = false;
 
     int ends = 0;
     std::optional<Winsock::StateValue> stateAtEnd;
@@ -53,7 +57,7 @@ public:
 protected:
     std::optional<HeldSendClock> m_sendClock;
 
-    void execNameBox(const QString &name) override;
+    void showNameBox(const QString &name) override;
     void endProgram() override;
     void askForAttention() override { ++attentions; }
 };

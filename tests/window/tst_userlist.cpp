@@ -334,7 +334,7 @@ void TestUserList::menuOnAName()
     BotFixture f;
     f.bot.mnuUsers()->setChecked(true);
     QVERIFY(showActive(f.bot));
-    f.bot.client().setName(u"me"_s);
+    f.bot.client().nameAssigned(u"me"_s);
     f.bot.ignoreList().load(ignored);
     ProcessData(u"1001 USER zoe 0010 [CHAT]\r\n1001 USER Bob 0010 [CHAT]\r\n"
                 u"1001 USER me 0010 [CHAT]\r\n"_s,
