@@ -3,6 +3,7 @@
 #include "hello.h"
 #include "kind.h"
 #include "reconnectpolicy.h"
+#include "seampeer.h"
 #include "sshtarget.h"
 
 #include <QCborMap>
@@ -53,6 +54,8 @@ public:
     const std::optional<Hello> &coreHello() const { return m_coreHello; }
     // What both sides' hellos name, while attached.
     QStringList features() const;
+    // The link's end, while attached.
+    SeamPeer *peer() const { return m_state == State::Attached ? m_peer.data() : nullptr; }
 
     // Starts attaching, at once.
     void attach();

@@ -70,17 +70,14 @@ void LocalPipe::arrive(const char *data, qint64 size)
         m_read = 0;
     }
     m_buffer.append(data, size);
-    if (!m_announced) {
-        m_announced = true;
-        QMetaObject::invokeMethod(this, &LocalPipe::announce, Qt::QueuedConnection);
-    }
-}
-
-void LocalPipe::announce()
-{
-    m_announced = false;
-    if (bytesAvailable() > 0)
-        emit readyRead();
+    // Not again while a reader of this end is still within an announcement.
+    if (m_announcing)
+        return;
+    m_announcing = true;
+    QPointer<LocalPipe> alive(this);
+    emit readyRead();
+    if (alive)
+        m_announcing = false;
 }
 
 void LocalPipe::otherClosed()

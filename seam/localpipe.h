@@ -9,10 +9,10 @@
 
 // Two ends of a pipe within one process, each a QIODevice: what is written to one is read
 // from the other. The window runs a session of its own through it with the same frames, and
-// the same checks, as through a core's socket. What is written is read on the next turn of the
-// event loop, never within the write, so neither end's handler runs inside the other's; each
-// end raises one readyRead for whatever came meanwhile. Closing one end is the end of what the
-// other reads (readChannelFinished), after what was written before.
+// the same checks, as through a core's socket. What is written is handed on within the write
+// (readyRead from inside write()), as a call would be: a reader that is busy with a frame
+// already (SeamPeer) keeps the new one for when it is done. Closing one end is the end of what
+// the other reads (readChannelFinished), after what was written before.
 class LocalPipe : public QIODevice
 {
     Q_OBJECT
@@ -33,12 +33,11 @@ protected:
 private:
     LocalPipe() = default;
     void arrive(const char *data, qint64 size);
-    void announce();
     void otherClosed();
 
     QPointer<LocalPipe> m_other;
     QByteArray m_buffer;
     qsizetype m_read = 0;
-    bool m_announced = false;
+    bool m_announcing = false;
     bool m_otherClosed = false;
 };

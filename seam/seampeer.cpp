@@ -32,8 +32,12 @@ bool SeamPeer::send(const QCborMap &message)
 {
     if (m_ended || !m_device)
         return false;
-    const QByteArray frame = Frame::encode(message);
-    if (frame.isEmpty())
+    return sendEncoded(Frame::encode(message));
+}
+
+bool SeamPeer::sendEncoded(const QByteArray &frame)
+{
+    if (m_ended || !m_device || frame.isEmpty())
         return false;
     if (m_device->bytesToWrite() + frame.size() > maxBacklog) {
         drop(u"it stopped reading (%1 bytes waited for it)"_s.arg(m_device->bytesToWrite()));

@@ -50,6 +50,9 @@ public:
 
     // Sends a frame; false where the link has ended or the map is too long for a frame.
     bool send(const QCborMap &message);
+    // Sends a frame encoded already (one frame for every window); false where the link has
+    // ended or the frame is empty.
+    bool sendEncoded(const QByteArray &frame);
     // Ends the link, for a fault of the other side; raises ended with brokeRules.
     void drop(const QString &reason);
     // The device was closed or the other side went away; raises ended.

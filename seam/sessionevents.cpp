@@ -260,9 +260,11 @@ void Packer::entry(const Entry &entry)
     Q_ASSERT(m_nextId == 0 || entry.id == m_nextId);
     m_nextId = entry.id + 1;
     const quint8 flags = (entry.fromUser ? FromUser : 0) | (entry.namesUser ? NamesUser : 0) |
-                         (entry.message ? WithMessage : 0) |
-                         (quint8(entry.messageKind) << MessageKindShift) |
+                         (entry.message ? WithMessage | (quint8(entry.messageKind) << MessageKindShift)
+                                        : 0) |
                          (entry.fromSelf ? FromSelf : 0);
+    m_lastEntry = m_records.size();
+    m_lastEntryText = m_text.size();
     char record[entryRecordSize];
     record[0] = char(EntryRecord);
     record[1] = char(flags);
@@ -283,6 +285,7 @@ void Packer::entry(const Entry &entry)
 void Packer::message(MessageKind kind, QStringView user, QStringView text, bool fromSelf,
                      bool namesUser)
 {
+    m_lastEntry = -1;
     put8(m_records, MessageRecord);
     put8(m_records, quint8((quint8(kind) << MessageKindShift) | (fromSelf ? FromSelf : 0) |
                            (namesUser ? NamesUser : 0)));
@@ -290,8 +293,33 @@ void Packer::message(MessageKind kind, QStringView user, QStringView text, bool 
     addText(text);
 }
 
+bool Packer::messageOfLastEntry(MessageKind kind, QStringView user, QStringView text,
+                                bool fromSelf)
+{
+    if (m_lastEntry < 0)
+        return false;
+    const auto number = [this](int k) {
+        return qFromLittleEndian<quint32>(m_records.constData() + m_lastEntry + 4 + 4 * k);
+    };
+    const auto unitsAt = [this](quint32 from, quint32 length) {
+        const auto *units = reinterpret_cast<const char16_t *>(m_text.constData() + m_lastEntryText);
+        return QStringView(units + from, qsizetype(length));
+    };
+    // Compared as the packed units: on a big-endian machine they are swapped, and never equal
+    // by chance to what the session said, so the message goes as a record of its own there.
+    if (QSysInfo::ByteOrder != QSysInfo::LittleEndian || unitsAt(number(1), number(2)) != user ||
+        unitsAt(number(3), number(4)) != text)
+        return false;
+    char &flags = m_records[m_lastEntry + 1];
+    flags = char((quint8(flags) & ~(MessageKindMask | FromSelf)) | WithMessage |
+                 (quint8(kind) << MessageKindShift) | (fromSelf ? FromSelf : 0));
+    m_lastEntry = -1;
+    return true;
+}
+
 void Packer::nameAssigned(QStringView name, quint8 box)
 {
+    m_lastEntry = -1;
     put8(m_records, NameRecord);
     put8(m_records, box);
     addText(name);
@@ -299,17 +327,20 @@ void Packer::nameAssigned(QStringView name, quint8 box)
 
 void Packer::channelJoined(QStringView channel)
 {
+    m_lastEntry = -1;
     put8(m_records, JoinedRecord);
     addText(channel);
 }
 
 void Packer::channelLeft()
 {
+    m_lastEntry = -1;
     put8(m_records, LeftRecord);
 }
 
 void Packer::userAdded(QStringView name, QStringView product)
 {
+    m_lastEntry = -1;
     put8(m_records, AddedRecord);
     addText(name);
     addText(product);
@@ -317,12 +348,14 @@ void Packer::userAdded(QStringView name, QStringView product)
 
 void Packer::userRemoved(QStringView name)
 {
+    m_lastEntry = -1;
     put8(m_records, RemovedRecord);
     addText(name);
 }
 
 void Packer::usersCleared()
 {
+    m_lastEntry = -1;
     put8(m_records, ClearedRecord);
 }
 
@@ -360,6 +393,7 @@ QByteArray Packer::takeFrame(bool arrival)
     m_records.resize(0);
     m_text.resize(0);
     m_first = m_at = m_nextId = 0;
+    m_lastEntry = -1;
     if (payload > Frame::maxPayload)
         return {};
     return frame;

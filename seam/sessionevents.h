@@ -82,6 +82,9 @@ public:
     void entry(const Entry &entry);
     void message(MessageKind kind, QStringView user, QStringView text, bool fromSelf,
                  bool namesUser);
+    // A message that came with the entry packed last, whose user and text are the entry's
+    // name and message: it goes as the entry's flags. False, with nothing packed, otherwise.
+    bool messageOfLastEntry(MessageKind kind, QStringView user, QStringView text, bool fromSelf);
     void nameAssigned(QStringView name, quint8 box);
     void channelJoined(QStringView channel);
     void channelLeft();
@@ -103,6 +106,9 @@ private:
 
     QByteArray m_records;
     QByteArray m_text;
+    // Where the last record, when it is an entry, and its text begin; -1: it is not one.
+    qsizetype m_lastEntry = -1;
+    qsizetype m_lastEntryText = 0;
     qint64 m_first = 0;
     qint64 m_at = 0;
     qint64 m_nextId = 0;

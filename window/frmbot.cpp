@@ -3,7 +3,10 @@
 #include "accountdialog.h"
 #include "accountsettings.h"
 #include "afterfirstframe.h"
-#include "chatsession.h"
+#include "corelink.h"
+#include "embeddedsession.h"
+#include "seampeer.h"
+#include "sessionlink.h"
 #include "clientlayout.h"
 #include "connectionstatus.h"
 #include "desktop/desktopnotifier.h"
@@ -65,8 +68,29 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
     : QMainWindow(parent), m_settings(settings ? settings : new AccountSettings({}, this)),
       m_windowSettings(m_settings->fileName())
 {
+    m_session = new SessionLink(this);
+    m_embedded = new EmbeddedSession(*m_settings, logDirectory, this);
+    setUp();
+    m_session->attach(m_embedded->windowPeer());
+    // The window's choice is the session's from the start.
+    m_session->setLogFileEnabled(m_menus.mnuLogFile->isChecked());
+}
+
+frmBot::frmBot(AccountSettings *settings, std::unique_ptr<CoreLink> link, QWidget *parent)
+    : QMainWindow(parent), m_settings(settings), m_windowSettings(m_settings->fileName()),
+      m_core(std::move(link))
+{
+    m_session = new SessionLink(this);
+    setUp();
+    connect(m_core.get(), &CoreLink::attached, this,
+            [this] { m_session->attach(m_core->peer()); });
+    connect(m_core.get(), &CoreLink::lost, this, [this] { m_session->detach(); });
+    m_core->attach();
+}
+
+void frmBot::setUp()
+{
     setWindowTitle(u"Quorrel"_s);
-    m_session = new ChatSession(*m_settings, logDirectory, this);
     buildControls();
 
     m_alert = new MessageAlert(*this, [this] { askForAttention(); });
@@ -75,10 +99,11 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
         WindowView::Hooks{[this](const QString &name) { showNameBox(name); },
                           [this](const QString &name) { showChangedName(name); }});
     m_session->setView(m_view.get());
-    connect(m_session, &ChatSession::stateChanged, this, &frmBot::showConnectionState);
+    connect(m_session, &SessionLink::stateChanged, this, &frmBot::showConnectionState);
     // What waited to be sent and never went can be brought back with Up.
-    connect(m_session, &ChatSession::unsent, this,
+    connect(m_session, &SessionLink::unsent, this,
             [this](const QStringList &lines) { m_history.addUnsent(lines); });
+    connect(m_session, &SessionLink::sendAnswered, this, &frmBot::answerSend);
 
     buildMenus();
     wireNotifications();
@@ -87,9 +112,9 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
     m_lblStatus = new StatusLine(this);
     statusBar()->addWidget(m_lblStatus, 1);
     m_status = new ConnectionStatus(*m_lblStatus, *m_session);
-    connect(m_session, &ChatSession::waitingChanged, m_lblStatus, &StatusLine::setWaiting);
-    connect(m_session, &ChatSession::logProblem, m_lblStatus, &StatusLine::setProblem);
-    connect(m_session, &ChatSession::hiddenChanged, m_lblStatus, &StatusLine::setHiddenLines);
+    connect(m_session, &SessionLink::waitingChanged, m_lblStatus, &StatusLine::setWaiting);
+    connect(m_session, &SessionLink::logProblem, m_lblStatus, &StatusLine::setProblem);
+    connect(m_session, &SessionLink::hiddenChanged, m_lblStatus, &StatusLine::setHiddenLines);
     // Joins and leaves kept out of the log while View > Joins and Leaves is off; the log file
     // keeps them all the same.
     auto *presence = new PresenceFilter(this);
@@ -112,6 +137,8 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
 frmBot::~frmBot()
 {
     // The session goes first: nothing it reports to is gone before it.
+    delete m_embedded;
+    m_core.reset();
     delete m_session;
 }
 
@@ -184,7 +211,6 @@ void frmBot::buildMenus()
     m_fraUsers->setVisible(m_menus.mnuUsers->isChecked());
     m_log->setTimestamps(m_menus.mnuTimestamps->isChecked());
     m_log->setColours(m_menus.mnuColours->isChecked());
-    m_session->setLogFileEnabled(m_menus.mnuLogFile->isChecked());
     m_alert->setEnabled(m_menus.mnuAlerts->isChecked());
     connect(m_menus.mnuUsers, &QAction::toggled, m_fraUsers, &QWidget::setVisible);
     connect(m_menus.mnuTimestamps, &QAction::toggled, this,
@@ -193,7 +219,7 @@ void frmBot::buildMenus()
             [this](bool on) { m_log->setColours(on); });
     connect(m_menus.mnuFind, &QAction::triggered, m_fraFind, &FindBar::open);
     connect(m_fraFind, &FindBar::aboutToShowHit, this, [this] { m_log->stopFollowing(); });
-    connect(m_menus.mnuLogFile, &QAction::toggled, m_session, &ChatSession::setLogFileEnabled);
+    connect(m_menus.mnuLogFile, &QAction::toggled, m_session, &SessionLink::setLogFileEnabled);
     connect(m_menus.mnuAlerts, &QAction::toggled, m_alert, &MessageAlert::setEnabled);
 
     m_zoom = new LogZoom(*txtChat, m_windowSettings);
@@ -422,14 +448,24 @@ void frmBot::cmdSend_Click()
     if (!m_session->canSend())
         return;
     // The line goes, and is echoed, when the gateway will take it; a line that cannot go
-    // stays in the entry line.
-    const SendQueue::Added added = m_session->send(txtSend->text());
+    // stays in the entry line. The session answers at once when it runs in this process.
+    m_sent = txtSend->text();
+    m_session->send(m_sent);
+}
+
+void frmBot::answerSend(const SendQueue::Added &added)
+{
     if (!added.queued) {
-        ShowTxt(added.refusal + crlf);
+        // Refused while connected: the session could not send at all otherwise.
+        if (!added.refusal.isEmpty())
+            ShowTxt(added.refusal + crlf);
         return;
     }
     m_history.add(added.line);
     m_log->follow();
+    // What the user typed since it went stays.
+    if (txtSend->text() != m_sent)
+        return;
     if (added.command) {
         // It stays, selected whole, so the next line typed replaces it instead of joining it.
         m_keys->keepCommand();

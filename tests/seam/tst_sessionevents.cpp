@@ -132,7 +132,15 @@ QByteArray entryRecord(quint8 flags, quint8 kind, quint32 units, quint32 nameFro
 void TestSessionEvents::readBackInOrder()
 {
     Packer packer;
-    packer.entry(talk(41, 1'000, u"bob"_s, u"hi"_s));
+    Entry first = talk(41, 1'000, u"bob"_s, u"hi"_s);
+    first.message = false;
+    packer.entry(first);
+    // A message that is not the entry's own name and text is not taken as its flags.
+    QVERIFY(!packer.messageOfLastEntry(MessageKind::Talk, u"bob"_s, u"hi!"_s, false));
+    QVERIFY(!packer.messageOfLastEntry(MessageKind::Talk, u"bo"_s, u"hi"_s, false));
+    QVERIFY(packer.messageOfLastEntry(MessageKind::Emote, u"bob"_s, u"hi"_s, true));
+    // Once only, and only for an entry packed last.
+    QVERIFY(!packer.messageOfLastEntry(MessageKind::Talk, u"bob"_s, u"hi"_s, false));
     packer.userAdded(u"carol"_s, u"[CHAT]"_s);
     Entry own = talk(42, 1'250, u"zoe"_s, u"hello bob"_s);
     own.info.kind = EntryKind::OwnLine;
@@ -152,9 +160,9 @@ void TestSessionEvents::readBackInOrder()
     QVERIFY(read(decoded(frame), recorder));
     QCOMPARE(recorder.said,
              (QStringList{u"begin"_s,
-                          u"entry 41 at 1000 [<bob> hi\r\n] kind 4 name 1+3 message 6+2 m1"_s,
+                          u"entry 41 at 1000 [<bob> hi\r\n] kind 4 name 1+3 message 6+2 m2s"_s,
                           u"added carol [CHAT]"_s,
-                          u"entry 42 at 1250 [<zoe> hello bob\r\n] kind 11 name 1+3 message 6+9 u1"_s,
+                          u"entry 42 at 1250 [<zoe> hello bob\r\n] kind 11 name 1+3 message 6+9 u0"_s,
                           u"message 0 bob [psst] 0 1"_s, u"name zoe#2 1"_s, u"joined Den"_s,
                           u"removed carol"_s, u"cleared"_s, u"left"_s, u"end"_s}));
 
