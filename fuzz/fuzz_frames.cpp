@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!ok) {
             FUZZ_CHECK(cut.fault() != FrameReader::Fault::None);
             FUZZ_CHECK(cut.buffered() == 0);
-            FUZZ_CHECK(!cut.append("x"));
+            FUZZ_CHECK(!cut.append(QByteArrayView("x")));
             break;
         }
     }

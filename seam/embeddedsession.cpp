@@ -20,6 +20,7 @@ EmbeddedSession::EmbeddedSession(AccountSettings &settings, const QString &logDi
                                  this);
     m_windowPeer = new SeamPeer(m_windowEnd.get(), Hello::own(Hello::Role::Window, {}), helloMsec,
                                 this);
+    m_windowPeer->takeEventsRaw();
     connect(m_sessionPeer, &SeamPeer::helloReceived, this,
             [this] { m_host->addWindow(m_sessionPeer); });
     m_sessionPeer->start();

@@ -23,7 +23,7 @@ LocalPipe::~LocalPipe()
 
 qint64 LocalPipe::bytesAvailable() const
 {
-    return m_buffer.size() - m_read + QIODevice::bytesAvailable();
+    return m_waiting + QIODevice::bytesAvailable();
 }
 
 void LocalPipe::close()
@@ -31,8 +31,9 @@ void LocalPipe::close()
     if (!isOpen())
         return;
     QIODevice::close();
-    m_buffer.clear();
-    m_read = 0;
+    m_pieces.clear();
+    m_readOfFirst = 0;
+    m_waiting = 0;
     if (LocalPipe *other = m_other) {
         m_other = nullptr;
         other->m_other = nullptr;
@@ -42,34 +43,56 @@ void LocalPipe::close()
 
 qint64 LocalPipe::readData(char *data, qint64 maxSize)
 {
-    const qint64 n = std::min<qint64>(maxSize, m_buffer.size() - m_read);
-    std::memcpy(data, m_buffer.constData() + m_read, size_t(n));
-    m_read += n;
-    if (m_read == m_buffer.size()) {
-        m_buffer.clear();
-        m_read = 0;
+    qint64 done = 0;
+    while (done < maxSize && !m_pieces.isEmpty()) {
+        const QByteArray &first = m_pieces.constFirst();
+        const qint64 n = std::min<qint64>(maxSize - done, first.size() - m_readOfFirst);
+        std::memcpy(data + done, first.constData() + m_readOfFirst, size_t(n));
+        done += n;
+        m_readOfFirst += n;
+        if (m_readOfFirst == first.size()) {
+            m_pieces.removeFirst();
+            m_readOfFirst = 0;
+        }
     }
-    if (n == 0 && m_otherClosed)
+    m_waiting -= done;
+    if (done == 0 && m_otherClosed)
         return -1;
-    return n;
+    return done;
 }
 
 qint64 LocalPipe::writeData(const char *data, qint64 size)
 {
     if (!m_other)
         return -1;
-    m_other->arrive(data, size);
+    m_other->arrive(QByteArray(data, size));
     return size;
 }
 
-void LocalPipe::arrive(const char *data, qint64 size)
+bool LocalPipe::writeShared(const QByteArray &bytes)
 {
-    // What was read already goes before the buffer grows again.
-    if (m_read > 0 && m_read >= m_buffer.size() / 2) {
-        m_buffer.remove(0, m_read);
-        m_read = 0;
-    }
-    m_buffer.append(data, size);
+    if (!m_other || !isWritable())
+        return false;
+    m_other->arrive(bytes);
+    return true;
+}
+
+QList<QByteArray> LocalPipe::takeShared()
+{
+    QList<QByteArray> pieces = std::exchange(m_pieces, {});
+    if (!pieces.isEmpty() && m_readOfFirst > 0)
+        pieces.first() = pieces.constFirst().sliced(m_readOfFirst);
+    m_readOfFirst = 0;
+    m_waiting = 0;
+    return pieces;
+}
+
+void LocalPipe::arrive(QByteArray bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    m_waiting += bytes.size();
+    m_pieces.append(std::move(bytes));
     // Not again while a reader of this end is still within an announcement.
     if (m_announcing)
         return;

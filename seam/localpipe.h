@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QList>
 #include <QPointer>
 
 #include <memory>
@@ -11,8 +12,10 @@
 // from the other. The window runs a session of its own through it with the same frames, and
 // the same checks, as through a core's socket. What is written is handed on within the write
 // (readyRead from inside write()), as a call would be: a reader that is busy with a frame
-// already (SeamPeer) keeps the new one for when it is done. Closing one end is the end of what
-// the other reads (readChannelFinished), after what was written before.
+// already (SeamPeer) keeps the new one for when it is done. A frame written whole with
+// writeShared is handed on as the same QByteArray, never copied, and taken so with
+// takeShared. Closing one end is the end of what the other reads (readChannelFinished), after
+// what was written before.
 class LocalPipe : public QIODevice
 {
     Q_OBJECT
@@ -26,18 +29,25 @@ public:
     qint64 bytesToWrite() const override { return 0; }
     void close() override;
 
+    // Writes the bytes as they are, shared.
+    bool writeShared(const QByteArray &bytes);
+    // Everything that waits to be read, in the pieces it was written in.
+    QList<QByteArray> takeShared();
+
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
     qint64 writeData(const char *data, qint64 size) override;
 
 private:
     LocalPipe() = default;
-    void arrive(const char *data, qint64 size);
+    void arrive(QByteArray bytes);
     void otherClosed();
 
     QPointer<LocalPipe> m_other;
-    QByteArray m_buffer;
-    qsizetype m_read = 0;
+    // What waits, in the pieces written; the first may be read in part already.
+    QList<QByteArray> m_pieces;
+    qsizetype m_readOfFirst = 0;
+    qint64 m_waiting = 0;
     bool m_announcing = false;
     bool m_otherClosed = false;
 };

@@ -4,6 +4,7 @@
 #include "kind.h"
 
 #include <QBuffer>
+#include <QCborStreamReader>
 #include <QCborStreamWriter>
 #include <QCborValue>
 #include <QtEndian>
@@ -359,7 +360,7 @@ void Packer::usersCleared()
     put8(m_records, ClearedRecord);
 }
 
-QByteArray Packer::takeFrame(bool arrival)
+QByteArray Packer::takeFrame(bool arrival, qsizetype *textAt)
 {
     // Written straight into the frame, with room for all of it at once: a flood's frames are
     // tens of kilobytes, and each byte is copied once on the way.
@@ -383,6 +384,8 @@ QByteArray Packer::takeFrame(bool arrival)
         }
         writer.append(textKey);
         writer.append(m_text);
+        if (textAt)
+            *textAt = frame.size() - m_text.size();
         writer.append(eventsKey);
         writer.append(m_records);
         writer.endMap();
@@ -419,6 +422,92 @@ bool read(const QCborMap &frame, Sink &sink)
         sink.beginArrival();
     Reader(records, textBytes, first.toInteger(), at.toInteger()).run(&sink);
     if (isArrival)
+        sink.endArrival();
+    return true;
+}
+
+bool readPayload(QByteArrayView payload, Sink &sink)
+{
+    QCborStreamReader reader(payload.data(), payload.size());
+    if (!reader.isMap() || !reader.isLengthKnown() || reader.length() > 6 ||
+        !reader.enterContainer())
+        return false;
+    qint64 kind = -1;
+    qint64 first = -1;
+    qint64 at = 0;
+    bool hasAt = false;
+    bool arrival = false;
+    QByteArrayView text;
+    QByteArrayView records;
+    bool hasText = false;
+    bool hasRecords = false;
+    bool hasArrival = false;
+    // A byte string's bytes where they lie: it ends where the next item begins.
+    auto bytesAt = [&](QByteArrayView &out, bool &seen) {
+        if (seen || !reader.isByteArray() || !reader.isLengthKnown())
+            return false;
+        const qint64 length = qint64(reader.length());
+        if (!reader.next())
+            return false;
+        const qint64 end = reader.currentOffset();
+        if (length > end)
+            return false;
+        out = payload.sliced(end - length, length);
+        seen = true;
+        return true;
+    };
+    auto integer = [&](qint64 &out) {
+        if (out != -1 || !reader.isInteger())
+            return false;
+        out = reader.toInteger();
+        return reader.next();
+    };
+    while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
+        if (!reader.isString() || !reader.isLengthKnown() || reader.length() > 16)
+            return false;
+        const auto key = reader.readString();
+        if (key.status != QCborStreamReader::Ok)
+            return false;
+        // A string of a known length comes in one piece; the call after it ends it.
+        if (reader.readString().status != QCborStreamReader::EndOfString)
+            return false;
+        bool ok = false;
+        if (key.data == kindKey) {
+            ok = integer(kind);
+        } else if (key.data == firstKey) {
+            ok = integer(first);
+        } else if (key.data == atKey) {
+            ok = !hasAt && reader.isInteger();
+            if (ok) {
+                at = reader.toInteger();
+                hasAt = true;
+                ok = reader.next();
+            }
+        } else if (key.data == arrivalKey) {
+            ok = !hasArrival && reader.isBool();
+            if (ok) {
+                arrival = reader.toBool();
+                hasArrival = true;
+                ok = reader.next();
+            }
+        } else if (key.data == textKey) {
+            ok = bytesAt(text, hasText);
+        } else if (key.data == eventsKey) {
+            ok = bytesAt(records, hasRecords);
+        }
+        if (!ok)
+            return false;
+    }
+    if (reader.lastError() != QCborError::NoError || !reader.leaveContainer() ||
+        reader.currentOffset() != payload.size() || kind != int(Kind::Events) || first < 0 ||
+        !hasAt || !hasText || !hasRecords || text.size() % 2 != 0)
+        return false;
+    if (!Reader(records, text, first, at).run(nullptr))
+        return false;
+    if (arrival)
+        sink.beginArrival();
+    Reader(records, text, first, at).run(&sink);
+    if (arrival)
         sink.endArrival();
     return true;
 }

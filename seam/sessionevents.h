@@ -98,8 +98,12 @@ public:
     // A frame is best taken before this many bytes are gathered.
     static constexpr qsizetype frameBytes = 256 * 1024;
     // The frame of what was gathered, encoded (sent as it is to every window), and a fresh
-    // start; empty where it would be too long for a frame.
-    QByteArray takeFrame(bool arrival);
+    // start; empty where it would be too long for a frame. textAt, when given, is where in
+    // the frame the texts begin: an entry's text lies there, at twice textOffset() as it was
+    // when the entry was packed.
+    QByteArray takeFrame(bool arrival, qsizetype *textAt = nullptr);
+    // UTF-16 units of text gathered so far.
+    qsizetype textOffset() const { return m_text.size() / 2; }
 
 private:
     void addText(QStringView text);
@@ -117,5 +121,10 @@ private:
 // Reads an Events frame into the sink; false, with nothing handed on, where it breaks the
 // format. Every event is checked before the first is handed on.
 bool read(const QCborMap &frame, Sink &sink);
+// The same from the frame's payload as it came, undecoded (FrameReader::setRawKind): the map
+// is read as it stands, its two byte strings where they lie, so a flood is copied once, into
+// the texts handed on. The payload must be one CBOR map, written as Packer writes it (each
+// key once, byte strings of a known length), and nothing after it.
+bool readPayload(QByteArrayView payload, Sink &sink);
 
 } // namespace SessionEvents

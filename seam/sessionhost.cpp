@@ -216,11 +216,10 @@ void SessionHost::sendBacklog(Window &window, qint64 from, qint64 to, bool older
     Backlog page;
     page.newest = m_lastId;
     page.older = older;
-    const qint64 first = m_ring.empty() ? m_lastId + 1 : m_ring.front().id;
-    const qint64 begin = std::max(from + 1, first);
-    const qint64 end = std::min(to, m_lastId + 1);
+    const qint64 begin = std::max(from + 1, m_ring.firstId());
+    const qint64 end = std::min(to, m_ring.lastId() + 1);
     for (qint64 id = begin; id < end; ++id) {
-        page.entries << m_ring[size_t(id - first)];
+        page.entries << m_ring.at(id);
         if (page.entries.size() == backlogPage && id + 1 < end) {
             page.last = false;
             window.peer->send(backlogFrame(page));
@@ -234,6 +233,7 @@ void SessionHost::sendBacklog(Window &window, qint64 from, qint64 to, bool older
 void SessionHost::beginArrival()
 {
     m_inArrival = true;
+    m_arrivalAt = QDateTime::currentMSecsSinceEpoch();
 }
 
 void SessionHost::endArrival()
@@ -248,17 +248,15 @@ void SessionHost::showEntry(const QString &entry, const EntryInfo &info, EntryMa
 {
     SessionEvents::Entry e;
     e.id = ++m_lastId;
-    e.at = QDateTime::currentMSecsSinceEpoch();
+    e.at = m_inArrival ? m_arrivalAt : QDateTime::currentMSecsSinceEpoch();
     e.text = entry;
     e.info = info;
     e.fromUser = marks.fromUser;
     e.namesUser = marks.namesUser;
     if (m_packer.size() >= SessionEvents::Packer::frameBytes)
         flush();
+    m_ring.add(e, m_packer.textOffset());
     m_packer.entry(e);
-    m_ring.push_back(std::move(e));
-    if (m_ring.size() > size_t(ringSize))
-        m_ring.pop_front();
     flushOutsideArrival();
 }
 
@@ -345,7 +343,9 @@ void SessionHost::flush()
 {
     if (m_packer.isEmpty())
         return;
-    const QByteArray frame = m_packer.takeFrame(m_inArrival);
+    qsizetype textAt = 0;
+    const QByteArray frame = m_packer.takeFrame(m_inArrival, &textAt);
+    m_ring.sent(frame, textAt);
     for (Window &window : m_windows) {
         if (window.peer && window.attached)
             window.peer->sendEncoded(frame);

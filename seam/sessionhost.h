@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entryring.h"
 #include "sessionevents.h"
 #include "sessionmessages.h"
 #include "sessionview.h"
@@ -82,7 +83,9 @@ private:
     // The window whose Connect made the connection, while it is attached.
     QPointer<SeamPeer> m_connector;
     SessionEvents::Packer m_packer;
-    std::deque<SessionEvents::Entry> m_ring;
+    EntryRing m_ring{ringSize};
+    // An arrival's entries take the time it began.
+    qint64 m_arrivalAt = 0;
     qint64 m_lastId = 0;
     bool m_inArrival = false;
     bool m_factsDirty = false;

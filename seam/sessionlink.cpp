@@ -105,6 +105,10 @@ void SessionLink::attach(SeamPeer *peer)
     detach();
     m_peer = peer;
     connect(peer, &SeamPeer::received, this, &SessionLink::handle);
+    connect(peer, &SeamPeer::eventsReceived, this, [this](QByteArrayView payload) {
+        if (!SessionEvents::readPayload(payload, *m_events))
+            unreadable(Kind::Events);
+    });
     m_attached = true;
     peer->send(attachFrame(m_lastId));
 }
