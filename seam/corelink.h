@@ -50,6 +50,7 @@ public:
     State state() const { return m_state; }
     // What the link goes to, for messages: the socket's path or the URL.
     QString describe() const;
+    const Hello &ownHello() const { return m_own; }
     // The core's hello, once it has come.
     const std::optional<Hello> &coreHello() const { return m_coreHello; }
     // What both sides' hellos name, while attached.

@@ -158,9 +158,15 @@ QCborMap backlogFrame(const Backlog &backlog)
 {
     QCborArray entries;
     for (const SessionEvents::Entry &e : backlog.entries) {
-        QCborArray fields{e.id, e.at, e.text};
-        fields += infoFields(e.info);
-        fields.append(int(e.fromUser) | int(e.namesUser) << 1);
+        QCborArray fields{e.id,
+                          e.at,
+                          e.text,
+                          int(e.info.kind),
+                          e.info.nameFrom,
+                          e.info.nameLength,
+                          e.info.messageFrom,
+                          e.info.messageLength,
+                          int(e.fromUser) | int(e.namesUser) << 1};
         entries.append(fields);
     }
     QCborMap map = frameOf(Kind::Backlog);

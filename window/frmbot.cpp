@@ -82,10 +82,81 @@ frmBot::frmBot(AccountSettings *settings, std::unique_ptr<CoreLink> link, QWidge
 {
     m_session = new SessionLink(this);
     setUp();
-    connect(m_core.get(), &CoreLink::attached, this,
-            [this] { m_session->attach(m_core->peer()); });
-    connect(m_core.get(), &CoreLink::lost, this, [this] { m_session->detach(); });
+    wireCore();
     m_core->attach();
+}
+
+// A window of a core: attached, it shows the core's session; the core gone, it says so, in
+// the log and the status line, and attaches again by itself.
+void frmBot::wireCore()
+{
+    // Only a window attached to a core has it, after Account.
+    m_mnuStopCore = new QAction(tr("&Stop the Core…"), mnuFile);
+    m_mnuStopCore->setObjectName(u"mnuStopCore"_s);
+    mnuFile->insertAction(mnuSep1, m_mnuStopCore);
+    connect(m_mnuStopCore, &QAction::triggered, this, &frmBot::mnuStopCore_Click);
+    m_lblStatus->setAttachment(tr("Attaching to the core"));
+    connect(m_core.get(), &CoreLink::attached, this, [this] {
+        m_session->attach(m_core->peer());
+        m_lblStatus->setAttachment(tr("Attached to the core (%1)").arg(m_core->describe()));
+        if (std::exchange(m_connectWhenAttached, false) && !m_session->wantsConnection())
+            m_session->connectToGateway();
+    });
+    connect(m_core.get(), &CoreLink::lost, this, [this](const QString &reason) {
+        const bool wasAttached = m_session->isAttached();
+        m_session->detach();
+        const int wait = m_core->reattachPolicy().due().remainingTime();
+        m_lblStatus->setAttachment(tr("The core went away; attaching again in %1 s")
+                                       .arg(std::max(1, (wait + 999) / 1000)));
+        if (wasAttached)
+            m_view->showEntry(tr("The core went away (%1); attaching again").arg(reason) + crlf,
+                              EntryInfo{EntryKind::Notice}, {});
+    });
+    connect(m_core.get(), &CoreLink::incompatible, this, [this](const Hello &core) {
+        const QString text =
+            tr("This window (%1) cannot attach to the core at %2 (%3): they speak different "
+               "versions of the seam (%4 and %5). Restart the core from the same installation "
+               "as this window, or start this window with --no-core to run on its own once "
+               "the core is stopped.")
+                .arg(m_core->ownHello().program, m_core->describe(), core.program)
+                .arg(m_core->ownHello().version)
+                .arg(core.version);
+        m_lblStatus->setAttachment(tr("The core speaks another version"));
+        m_view->showEntry(text + crlf, EntryInfo{EntryKind::Notice}, {});
+        if (const QString platform = QGuiApplication::platformName();
+            platform != u"offscreen"_s && platform != u"minimal"_s)
+            QMessageBox::warning(this, u"Quorrel"_s, text);
+    });
+}
+
+void frmBot::connectAtStart()
+{
+    if (!m_core) {
+        mnuConnect_Click();
+        return;
+    }
+    if (m_session->isAttached()) {
+        if (!m_session->wantsConnection())
+            m_session->connectToGateway();
+        return;
+    }
+    m_connectWhenAttached = true;
+}
+
+bool frmBot::confirmStopCore()
+{
+    return QMessageBox::question(
+               this, u"Quorrel"_s,
+               tr("Stop the core? Its connection to the gateway ends, and every window attached "
+                  "to it is left without it."),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void frmBot::mnuStopCore_Click()
+{
+    if (!m_core || !confirmStopCore())
+        return;
+    m_core->sendStop();
 }
 
 void frmBot::setUp()
@@ -414,10 +485,12 @@ void frmBot::mnuAccount_Click()
     m_session->accountChanged();
 }
 
+// A window attached to a core ends alone: the core stays connected.
 void frmBot::mnuExit_Click()
 {
     WindowPlace::save(*this, m_windowSettings);
-    m_session->close();
+    if (!m_core)
+        m_session->close();
     endProgram();
 }
 

@@ -74,6 +74,11 @@ public:
     void mnuAccount_Click();
     void mnuExit_Click();
     void cmdSend_Click();
+    // File > Stop the Core, of a window attached to one: asks first, then ends the core.
+    void mnuStopCore_Click();
+    // --connect: File > Connect at start; attached to a core, once attached, unless the core's
+    // session is connected already.
+    void connectAtStart();
 
 protected:
     // The window's icon comes once its first frame is shown.
@@ -105,6 +110,9 @@ private:
     void showConnectionState();
     void answerSend(const SendQueue::Added &added);
     void setUp();
+    void wireCore();
+    // Asks whether to stop the core; overridden by tests, which answer themselves.
+    virtual bool confirmStopCore();
 
     // The controls, by the names the program first gave them, which are also their object
     // names.
@@ -122,6 +130,8 @@ private:
     ViewMenus m_menus;
     HelpMenu m_help;
     QAction *m_mnuAccount = nullptr;
+    QAction *m_mnuStopCore = nullptr;
+    bool m_connectWhenAttached = false;
     bool m_iconAsked = false;
     UserListPanel *m_fraUsers = nullptr;
     FindBar *m_fraFind = nullptr;

@@ -17,7 +17,9 @@ void TestBot::showNameBox(const QString &name)
 void TestBot::endProgram()
 {
     ++ends;
-    stateAtEnd = socket().State();
+    // A window of a core has no socket of its own.
+    if (!m_ofCore)
+        stateAtEnd = socket().State();
     if (endForReal)
         frmBot::endProgram();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accountsettings.h"
+#include "corelink.h"
 #include "frmbot.h"
 #include "gatewayclient.h"
 #include "heldsendclock.h"
@@ -23,6 +24,12 @@ class TestBot : public frmBot, public WindowParts
 public:
     explicit TestBot(AccountSettings *settings)
         : frmBot(settings), WindowParts(static_cast<const QWidget &>(*this))
+    {
+    }
+    // A window attached to a core through link.
+    TestBot(AccountSettings *settings, std::unique_ptr<CoreLink> link)
+        : frmBot(settings, std::move(link)), WindowParts(static_cast<const QWidget &>(*this)),
+          m_ofCore(true)
     {
     }
     // The controls' own names stand for their finders here, not for the window's members.
@@ -53,9 +60,18 @@ public:
     [[nodiscard]] bool passTime(std::chrono::milliseconds time);
     // Each time the window asked the desktop for the user's attention.
     int attentions = 0;
+    // How File > Stop the Core's question is answered, and how often it was asked.
+    bool stopCoreAnswer = true;
+    int stopCoreAsked = 0;
 
 protected:
     std::optional<HeldSendClock> m_sendClock;
+    bool m_ofCore = false;
+    bool confirmStopCore() override
+    {
+        ++stopCoreAsked;
+        return stopCoreAnswer;
+    }
 
     void showNameBox(const QString &name) override;
     void endProgram() override;
