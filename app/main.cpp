@@ -115,9 +115,9 @@ int main(int argc, char *argv[])
     if (core) {
         const CoreSettings coreSettings(profile.settingsFileName());
         window = std::make_unique<frmBot>(
-            &settings, std::make_unique<CoreLink>(*core, Hello::own(Hello::Role::Window, {}),
-                                                  coreSettings.helloMsec(),
-                                                  coreSettings.reattachTiming()));
+            &settings,
+            std::make_unique<CoreLink>(*core, Hello::own(Hello::Role::Window, {}),
+                                       coreSettings.helloMsec(), coreSettings.reattachTiming()));
     } else {
         window = std::make_unique<frmBot>(&settings, profile.logDirectory());
     }
@@ -126,8 +126,7 @@ int main(int argc, char *argv[])
     // The keychain's first job loads its library and asks the session bus: it waits until the
     // window is on the screen. A login or the Account dialog that needs the password sooner
     // asks for it themselves.
-    new AfterFirstFrame(window->windowHandle(),
-                        [&settings] { settings.keychain().fetchStored(); });
+    new AfterFirstFrame(window->windowHandle(), [&settings] { settings.keychain().fetchStored(); });
     if (options.connect)
         window->connectAtStart();
     return app.exec();

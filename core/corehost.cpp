@@ -38,8 +38,9 @@ CoreHost::CoreHost(const Profile &profile, QObject *parent)
     connect(m_server, &CoreServer::windowAttached, m_host, &SessionHost::addWindow);
     connect(m_server, &CoreServer::stopAsked, this, &CoreHost::stopAsked);
     connect(m_session, &ChatSession::stateChanged, this, [this] {
-        SettingsStore(m_settingsFile, u"Core"_s).open()->setValue(connectedKey,
-                                                                 m_session->wantsConnection());
+        SettingsStore(m_settingsFile, u"Core"_s)
+            .open()
+            ->setValue(connectedKey, m_session->wantsConnection());
         sayState();
     });
     connect(m_session, &ChatSession::channelChanged, this, &CoreHost::sayState);
@@ -86,16 +87,16 @@ void CoreHost::sayState()
         Journal::info(u"logged in at %1, waiting for the name"_s.arg(address));
         break;
     case State::Named:
-        Journal::info(m_session->channel().isEmpty()
-                          ? u"connected as %1"_s.arg(m_session->strName())
-                          : u"connected as %1 in %2"_s.arg(m_session->strName(),
-                                                           m_session->channel()));
+        Journal::info(
+            m_session->channel().isEmpty()
+                ? u"connected as %1"_s.arg(m_session->strName())
+                : u"connected as %1 in %2"_s.arg(m_session->strName(), m_session->channel()));
         break;
     case State::Waiting:
-        Journal::warning(u"the connection to %1 was lost; reconnecting in %2 s (attempt %3)"_s
-                             .arg(address)
-                             .arg((m_session->reconnectDue().remainingTime() + 999) / 1000)
-                             .arg(m_session->reconnectAttempt()));
+        Journal::warning(
+            u"the connection to %1 was lost; reconnecting in %2 s (attempt %3)"_s.arg(address)
+                .arg((m_session->reconnectDue().remainingTime() + 999) / 1000)
+                .arg(m_session->reconnectAttempt()));
         break;
     case State::Lost:
         Journal::warning(u"the connection to %1 was lost"_s.arg(address));

@@ -1,6 +1,6 @@
 #include "attachbridge.h"
-#include "coreoptions.h"
 #include "corehost.h"
+#include "coreoptions.h"
 #include "coresocket.h"
 #include "journal.h"
 #include "profile.h"

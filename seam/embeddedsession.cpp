@@ -16,10 +16,10 @@ EmbeddedSession::EmbeddedSession(AccountSettings &settings, const QString &logDi
     m_host = new SessionHost(*m_session, this);
     // Nothing is ever late within one process.
     constexpr int helloMsec = 60'000;
-    m_sessionPeer = new SeamPeer(m_sessionEnd.get(), Hello::own(Hello::Role::Core, {}), helloMsec,
-                                 this);
-    m_windowPeer = new SeamPeer(m_windowEnd.get(), Hello::own(Hello::Role::Window, {}), helloMsec,
-                                this);
+    m_sessionPeer =
+        new SeamPeer(m_sessionEnd.get(), Hello::own(Hello::Role::Core, {}), helloMsec, this);
+    m_windowPeer =
+        new SeamPeer(m_windowEnd.get(), Hello::own(Hello::Role::Window, {}), helloMsec, this);
     m_windowPeer->takeEventsRaw();
     connect(m_sessionPeer, &SeamPeer::helloReceived, this,
             [this] { m_host->addWindow(m_sessionPeer); });

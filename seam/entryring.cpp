@@ -9,10 +9,10 @@ void EntryRing::add(const SessionEvents::Entry &entry, qsizetype textOffset)
     if (m_entries.empty())
         m_sentUpTo = entry.id - 1;
     m_entries.push_back({entry.id, entry.at, m_firstFrame + qint64(m_frames.size()),
-                         qint32(textOffset), qint32(entry.text.size()),
-                         qint32(entry.info.nameFrom), qint32(entry.info.nameLength),
-                         qint32(entry.info.messageFrom), qint32(entry.info.messageLength),
-                         entry.info.kind, entry.fromUser, entry.namesUser});
+                         qint32(textOffset), qint32(entry.text.size()), qint32(entry.info.nameFrom),
+                         qint32(entry.info.nameLength), qint32(entry.info.messageFrom),
+                         qint32(entry.info.messageLength), entry.info.kind, entry.fromUser,
+                         entry.namesUser});
     m_nextId = entry.id + 1;
 }
 

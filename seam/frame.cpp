@@ -80,8 +80,8 @@ int FrameReader::leadingKind(QByteArrayView payload)
 {
     // A map of up to 23 pairs, the text "kind", then a number in one, two or three bytes.
     constexpr char kindKey[] = "\x64kind";
-    if (payload.size() < 7 || (quint8(payload[0]) & 0xE0) != 0xA0 || (quint8(payload[0]) & 0x1F) > 23 ||
-        payload.sliced(1, 5) != QByteArrayView(kindKey, 5))
+    if (payload.size() < 7 || (quint8(payload[0]) & 0xE0) != 0xA0 ||
+        (quint8(payload[0]) & 0x1F) > 23 || payload.sliced(1, 5) != QByteArrayView(kindKey, 5))
         return 0;
     const quint8 head = quint8(payload[6]);
     if (head < 24)

@@ -167,9 +167,8 @@ private:
         quint32 messageFrom = 0;
         quint32 messageLength = 0;
         quint32 atAfter = 0;
-        if (!get8(flags) || !get8(kind) || !get8(reserved) || !get32(units) ||
-            !get32(nameFrom) || !get32(nameLength) || !get32(messageFrom) ||
-            !get32(messageLength) || !get32(atAfter))
+        if (!get8(flags) || !get8(kind) || !get8(reserved) || !get32(units) || !get32(nameFrom) ||
+            !get32(nameLength) || !get32(messageFrom) || !get32(messageLength) || !get32(atAfter))
             return false;
         if ((flags & ~knownEntryFlags) || kind > lastEntryKind || reserved != 0 ||
             ((flags & MessageKindMask) >> MessageKindShift) > quint8(MessageKind::Emote) ||
@@ -260,10 +259,10 @@ void Packer::entry(const Entry &entry)
     }
     Q_ASSERT(m_nextId == 0 || entry.id == m_nextId);
     m_nextId = entry.id + 1;
-    const quint8 flags = (entry.fromUser ? FromUser : 0) | (entry.namesUser ? NamesUser : 0) |
-                         (entry.message ? WithMessage | (quint8(entry.messageKind) << MessageKindShift)
-                                        : 0) |
-                         (entry.fromSelf ? FromSelf : 0);
+    const quint8 flags =
+        (entry.fromUser ? FromUser : 0) | (entry.namesUser ? NamesUser : 0) |
+        (entry.message ? WithMessage | (quint8(entry.messageKind) << MessageKindShift) : 0) |
+        (entry.fromSelf ? FromSelf : 0);
     m_lastEntry = m_records.size();
     m_lastEntryText = m_text.size();
     char record[entryRecordSize];
@@ -294,8 +293,7 @@ void Packer::message(MessageKind kind, QStringView user, QStringView text, bool 
     addText(text);
 }
 
-bool Packer::messageOfLastEntry(MessageKind kind, QStringView user, QStringView text,
-                                bool fromSelf)
+bool Packer::messageOfLastEntry(MessageKind kind, QStringView user, QStringView text, bool fromSelf)
 {
     if (m_lastEntry < 0)
         return false;
@@ -303,7 +301,8 @@ bool Packer::messageOfLastEntry(MessageKind kind, QStringView user, QStringView 
         return qFromLittleEndian<quint32>(m_records.constData() + m_lastEntry + 4 + 4 * k);
     };
     const auto unitsAt = [this](quint32 from, quint32 length) {
-        const auto *units = reinterpret_cast<const char16_t *>(m_text.constData() + m_lastEntryText);
+        const auto *units =
+            reinterpret_cast<const char16_t *>(m_text.constData() + m_lastEntryText);
         return QStringView(units + from, qsizetype(length));
     };
     // Compared as the packed units: on a big-endian machine they are swapped, and never equal

@@ -142,8 +142,8 @@ void SessionHost::handle(SeamPeer *peer, Kind kind, const QCborMap &message)
             return unreadable();
         const SendQueue::Added added = m_session.send(send->second);
         flush();
-        peer->send(sendAnswerFrame(
-            {send->first, added.queued, added.line, added.command, added.refusal}));
+        peer->send(
+            sendAnswerFrame({send->first, added.queued, added.line, added.command, added.refusal}));
         return;
     }
     case Kind::ShowTxt: {

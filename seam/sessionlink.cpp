@@ -54,8 +54,8 @@ public:
             view->messageReceived(messageOf(e.messageKind), e.info.name(e.text),
                                   e.info.message(e.text), e.fromSelf, e.namesUser);
     }
-    void message(SessionEvents::MessageKind kind, QStringView user, QStringView text,
-                 bool fromSelf, bool namesUser) override
+    void message(SessionEvents::MessageKind kind, QStringView user, QStringView text, bool fromSelf,
+                 bool namesUser) override
     {
         if (m_link.m_view)
             m_link.m_view->messageReceived(messageOf(kind), user, text, fromSelf, namesUser);

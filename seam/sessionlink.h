@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gatewayclient.h"
-#include "seampeer.h"
 #include "ignorelist.h"
+#include "seampeer.h"
 #include "sendqueue.h"
 #include "sessionevents.h"
 #include "sessionmessages.h"
@@ -12,7 +12,6 @@
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
-
 
 // A window's side of its session, which runs behind the seam: in a core, or in the window's
 // own process (EmbeddedSession). It stands where the session would for the window: the same

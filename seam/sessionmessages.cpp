@@ -107,9 +107,10 @@ std::optional<SessionFacts> SessionFacts::fromMap(const QCborMap &map)
     SessionFacts f;
     constexpr qint64 most = 0x7FFFFFFF;
     if (!readInt(map, "state"_L1, 0, lastState, f.state) || !readText(map, "host"_L1, f.host) ||
-        !readInt(map, "port"_L1, 0, 65535, f.port) || !readBool(map, "wants"_L1, f.wantsConnection) ||
-        !readBool(map, "canSend"_L1, f.canSend) || !readText(map, "name"_L1, f.name) ||
-        !readText(map, "channel"_L1, f.channel) || !readBool(map, "overdue"_L1, f.nameOverdue) ||
+        !readInt(map, "port"_L1, 0, 65535, f.port) ||
+        !readBool(map, "wants"_L1, f.wantsConnection) || !readBool(map, "canSend"_L1, f.canSend) ||
+        !readText(map, "name"_L1, f.name) || !readText(map, "channel"_L1, f.channel) ||
+        !readBool(map, "overdue"_L1, f.nameOverdue) ||
         !readText(map, "overdueText"_L1, f.nameOverdueText) ||
         !readInt(map, "reconnectIn"_L1, -1, 86'400'000, f.reconnectInMsec) ||
         !readInt(map, "attempt"_L1, 0, most, f.reconnectAttempt) ||

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "entry/sendhistory.h"
-#include "sendqueue.h"
 #include "entrykind.h"
 #include "helpmenu.h"
+#include "sendqueue.h"
 #include "viewmenus.h"
 #include "windowsettings.h"
 

@@ -32,6 +32,8 @@ private slots:
     void theCoreKilledAndStartedAgain();
     void theGatewayGoneAndBack();
     void stopTheCore();
+    void theProgram_data();
+    void theProgram();
 
 private:
     // A window attached to the core, its own settings in the test's home.
@@ -240,8 +242,8 @@ void TestAttached::theGatewayGoneAndBack()
     one->txtSend()->setText(u"/join Den"_s);
     one->cmdSend_Click();
     for (TestBot *window : {one.get(), two.get()})
-        QTRY_COMPARE_WITH_TIMEOUT(window->statusLine()->connection(),
-                                  u"Connected as zoe in Den"_s, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window->statusLine()->connection(), u"Connected as zoe in Den"_s,
+                                  waitMs);
     const quint16 port = m_gateway->port;
     m_bob.reset();
     m_gateway->stop();
@@ -251,8 +253,8 @@ void TestAttached::theGatewayGoneAndBack()
     m_gateway->start({u"--no-flood-limit"_s, u"--port"_s, QString::number(port)});
     QCOMPARE(m_gateway->port, port);
     for (TestBot *window : {one.get(), two.get()}) {
-        QTRY_COMPARE_WITH_TIMEOUT(window->statusLine()->connection(),
-                                  u"Connected as zoe in Den"_s, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window->statusLine()->connection(), u"Connected as zoe in Den"_s,
+                                  waitMs);
         QVERIFY(window->logText().contains(u"Rejoining Den"_s));
     }
 }
@@ -273,6 +275,80 @@ void TestAttached::stopTheCore()
     QCOMPARE(m_core->process.exitCode(), 0);
     QVERIFY(m_core->log.contains(u"stopping, as a window asked"_s));
     QVERIFY(waitForLog(*one, u"The core went away"_s));
+}
+
+void TestAttached::theProgram_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode"); // -1: it runs, attached
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("started where a core runs, it attaches") << QStringList() << -1 << QString();
+    QTest::newRow("through ssh, to the core on the other end")
+        << QStringList{u"--core"_s, u"ssh://zoe@far.example/default"_s} << -1 << QString();
+    QTest::newRow("--no-core where a core runs")
+        << QStringList{u"--no-core"_s} << 1
+        << u"A Quorrel core runs with the profile default and keeps its session; start Quorrel "
+           "without --no-core to attach to it\n"_s;
+    QTest::newRow("--host where a core runs")
+        << QStringList{u"--host"_s, u"elsewhere"_s} << 2
+        << u"quorrel: --host, --port and --account hold for a window that runs its own session; "
+           "the core's session keeps the profile's account (File > Account), or start with "
+           "--no-core\n"_s;
+}
+
+// The program itself, started on a profile whose core runs.
+void TestAttached::theProgram()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+
+    // ssh as a stand-in that runs the command it is given here.
+    const QString bin = m_home->dir.filePath(u"bin"_s);
+    QDir().mkpath(bin);
+    QFile ssh(bin + u"/ssh"_s);
+    QVERIFY(ssh.open(QIODevice::WriteOnly));
+    ssh.write(
+        QByteArray("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\nwhile [ "
+                   "\"$1\" != \"--\" ]; do shift; done\nshift 2\nPATH=\"") +
+        QFile::encodeName(QFileInfo(QStringLiteral(QUORREL_CORE_PATH)).path()) +
+        ":$PATH\" exec \"$@\"\n");
+    ssh.close();
+    ssh.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcess window;
+    QProcessEnvironment env = m_home->environment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"PATH"_s, bin + u':' + env.value(u"PATH"_s));
+    window.setProcessEnvironment(env);
+    window.start(QStringLiteral(QUORREL_PATH), arguments);
+    QVERIFY(window.waitForStarted(waitMs));
+    if (exitCode < 0) {
+        // Attached: the window itself, or through ssh the bridge that ssh started.
+        QVERIFY2(m_core->waitForLog(u"attached (quorrel "_s), qPrintable(m_core->log));
+        const bool direct =
+            m_core->log.contains(u"a window (process %1) attached"_s.arg(window.processId()));
+        QFile recorded(bin + u"/arguments"_s);
+        if (arguments.isEmpty()) {
+            QVERIFY(direct);
+            QVERIFY(!recorded.exists());
+        } else {
+            QVERIFY(!direct);
+            QVERIFY(recorded.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(recorded.readAll()).split(u'\n', Qt::SkipEmptyParts),
+                     (QStringList{u"-T"_s, u"-l"_s, u"zoe"_s, u"--"_s, u"far.example"_s,
+                                  u"quorrel-core"_s, u"--attach"_s, u"default"_s}));
+        }
+        QVERIFY(window.state() == QProcess::Running);
+        window.kill();
+        window.waitForFinished(waitMs);
+        QVERIFY(m_core->isRunning());
+        return;
+    }
+    QVERIFY(window.waitForFinished(waitMs));
+    QCOMPARE(window.exitCode(), exitCode);
+    QCOMPARE(QString::fromLocal8Bit(window.readAllStandardError()), said);
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestAttached)

@@ -235,7 +235,7 @@ void TestSeamPeer::framesComeOneAtATime()
     });
     core.start();
     pair->theirs().write(Frame::encode(helloOf(Hello::Role::Window).toMap()) +
-                       Frame::encode(QCborMap{{u"kind"_s, int(Kind::Stop)}, {u"n"_s, 1}}));
+                         Frame::encode(QCborMap{{u"kind"_s, int(Kind::Stop)}, {u"n"_s, 1}}));
     QTRY_COMPARE(order.size(), 4);
     QCOMPARE(order, (QList<int>{1, 2, 3, 4}));
     QCOMPARE(deepest, 1);

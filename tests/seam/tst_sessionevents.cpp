@@ -43,20 +43,16 @@ struct Recorder : Sink
                     .arg(e.info.nameLength)
                     .arg(e.info.messageFrom)
                     .arg(e.info.messageLength)
-                    .arg(u"%1%2%3%4%5"_s.arg(e.fromUser ? u"u"_s : QString(),
-                                            e.namesUser ? u"n"_s : QString(),
-                                            e.message ? u"m"_s : QString(),
-                                            QString::number(int(e.messageKind)),
-                                            e.fromSelf ? u"s"_s : QString()));
+                    .arg(u"%1%2%3%4%5"_s.arg(
+                        e.fromUser ? u"u"_s : QString(), e.namesUser ? u"n"_s : QString(),
+                        e.message ? u"m"_s : QString(), QString::number(int(e.messageKind)),
+                        e.fromSelf ? u"s"_s : QString()));
     }
     void message(MessageKind kind, QStringView user, QStringView text, bool fromSelf,
                  bool namesUser) override
     {
-        said << u"message %1 %2 [%3] %4 %5"_s.arg(int(kind))
-                    .arg(user)
-                    .arg(text)
-                    .arg(fromSelf)
-                    .arg(namesUser);
+        said << u"message %1 %2 [%3] %4 %5"_s.arg(int(kind)).arg(user).arg(text).arg(fromSelf).arg(
+            namesUser);
     }
     void nameAssigned(const QString &name, quint8 box) override
     {
@@ -159,12 +155,12 @@ void TestSessionEvents::readBackInOrder()
     Recorder recorder;
     QVERIFY(read(decoded(frame), recorder));
     QCOMPARE(recorder.said,
-             (QStringList{u"begin"_s,
-                          u"entry 41 at 1000 [<bob> hi\r\n] kind 4 name 1+3 message 6+2 m2s"_s,
-                          u"added carol [CHAT]"_s,
-                          u"entry 42 at 1250 [<zoe> hello bob\r\n] kind 11 name 1+3 message 6+9 u0"_s,
-                          u"message 0 bob [psst] 0 1"_s, u"name zoe#2 1"_s, u"joined Den"_s,
-                          u"removed carol"_s, u"cleared"_s, u"left"_s, u"end"_s}));
+             (QStringList{
+                 u"begin"_s, u"entry 41 at 1000 [<bob> hi\r\n] kind 4 name 1+3 message 6+2 m2s"_s,
+                 u"added carol [CHAT]"_s,
+                 u"entry 42 at 1250 [<zoe> hello bob\r\n] kind 11 name 1+3 message 6+9 u0"_s,
+                 u"message 0 bob [psst] 0 1"_s, u"name zoe#2 1"_s, u"joined Den"_s,
+                 u"removed carol"_s, u"cleared"_s, u"left"_s, u"end"_s}));
 
     // The next frame of the same packer begins afresh, outside an arrival.
     packer.entry(talk(43, 5'000, u"amy"_s, u"yo"_s));
