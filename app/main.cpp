@@ -63,6 +63,8 @@ int main(int argc, char *argv[])
     // One Quorrel per profile. A lock that cannot be written at all keeps no one from starting,
     // as before there were locks.
     const Profile profile(options.profile);
+    // Which profiles there are is the user's own business.
+    profile.keepFoldersPrivate();
     ProfileLock lock(profile.lockPath());
     if (const ProfileLock::Outcome taken = lock.take(); taken == ProfileLock::Outcome::Failed) {
         std::fputs(qPrintable(u"quorrel: the profile %1 is not locked: %2\n"_s.arg(

@@ -3,8 +3,10 @@
 // hundred above the end holds, so that the search, which starts at the top of the view, goes
 // to the end and round through the whole log to find it. The figures are
 // the time until the bar shows the outcome and the longest the event loop was stalled meanwhile,
-// read as the lateness of a 1 ms timer, as figure 3 reads it. Beside them, the stall that one
-// QTextDocument::find over the same log makes: what a search not cut into steps would cost.
+// read as the lateness of a 1 ms timer, as figure 3 reads it. Beside the time, one plain
+// QTextDocument::find of the text no entry holds over the same log: what the search costs
+// without being cut into steps. Beside the stall, the longest stall of the same window's event
+// loop left idle for as long as that search took: what the probe reads when nothing runs.
 
 #include "accountsettings.h"
 #include "benchsupport.h"
@@ -96,17 +98,20 @@ void find(benchmark::State &state)
             state.SkipWithError("the searches did not end as they should");
             return;
         }
-        const Outcome whole = timeWithStalls([&](auto done) {
+        const Outcome plain = timeWithStalls([&](auto done) {
             document->find(QStringLiteral("xylophone"));
             done();
         });
+        const Outcome idle = timeWithStalls(
+            [&](auto done) { QTimer::singleShot(int(absent.ms), Qt::PreciseTimer, bar, done); });
 
         state.SetIterationTime(absent.ms / 1e3);
         state.counters["absent_ms"] = absent.ms;
         state.counters["absent_longest_stall_ms"] = absent.longestStallMs;
         state.counters["round_ms"] = first.ms;
         state.counters["round_longest_stall_ms"] = first.longestStallMs;
-        state.counters["one_find_stall_ms"] = whole.longestStallMs;
+        state.counters["plain_find_ms"] = plain.ms;
+        state.counters["idle_longest_stall_ms"] = idle.longestStallMs;
         state.counters["blocks"] = document->blockCount();
     }
 }

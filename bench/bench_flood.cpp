@@ -1,6 +1,9 @@
 // Figure 3: a gateway on loopback sends 1M chat lines as fast as it can to the real window:
 // lines per second until the last entry is in the log, and the longest stall of the window's
-// event loop, read as the lateness of a 1 ms timer. The floor is figure 2's.
+// event loop, read as the lateness of a 1 ms timer. The floor, in the same process just before,
+// is the same bytes from the same gateway through a QTcpSocket into a bare text box of the
+// log's size: each time the socket has bytes, the whole lines among them decoded from UTF-8 and
+// appended with QPlainTextEdit::appendPlainText, which keeps the end in view.
 //
 // The same flood while the user reads back ("flood/reading-back"): once 100,000 entries are
 // in the log the user scrolls a page up, as a click above the scroll bar's slider does; from
@@ -9,6 +12,7 @@
 
 #include "accountsettings.h"
 #include "benchsupport.h"
+#include "clientlayout.h"
 #include "frmbot.h"
 #include "gatewayclient.h"
 #include "gatewaystream.h"
@@ -16,6 +20,7 @@
 #include "stallprobe.h"
 #include "windowparts.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QPlainTextEdit>
@@ -28,6 +33,8 @@
 
 #include <future>
 #include <thread>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -69,10 +76,56 @@ private:
     std::thread m_thread;
 };
 
+// The floor: the nanoseconds until the last line is in the bare text box, or -1.
+qint64 floodIntoABareBox(const QByteArray &bytes)
+{
+    FloodServer server(bytes);
+    QPlainTextEdit box;
+    box.resize(ClientLayout::places(ClientLayout::designedSize, false, false).log.size());
+    box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box.setUndoRedoEnabled(false);
+    box.show();
+    QCoreApplication::processEvents();
+
+    QTcpSocket socket;
+    QByteArray partial;
+    int shown = 0;
+    qint64 doneAt = -1;
+    QElapsedTimer clock;
+    QEventLoop loop;
+    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
+        partial += socket.readAll();
+        const qsizetype end = partial.lastIndexOf("\r\n");
+        if (end < 0)
+            return;
+        QString text = QString::fromUtf8(partial.first(end));
+        partial.remove(0, end + 2);
+        shown += int(text.count(u"\r\n")) + 1;
+        text.replace(u"\r\n"_s, u"\n"_s);
+        box.appendPlainText(text);
+        if (shown >= lines) {
+            doneAt = clock.nsecsElapsed();
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
+    clock.start();
+    socket.connectToHost(QHostAddress::LocalHost, server.port());
+    loop.exec();
+    socket.disconnectFromHost(); // so the gateway's thread ends
+    return doneAt;
+}
+
 void flood(benchmark::State &state)
 {
     const QByteArray bytes = talkLines(lines, 7);
     for (auto _ : state) {
+        const qint64 floorNs = floodIntoABareBox(bytes);
+        if (floorNs < 0) {
+            state.SkipWithError("not every line reached the bare text box within two minutes");
+            return;
+        }
+
         QTemporaryDir dir;
         AccountSettings settings(dir.filePath(QStringLiteral("quorrel.ini")));
         FloodServer server(bytes);
@@ -109,6 +162,7 @@ void flood(benchmark::State &state)
         }
         state.SetIterationTime(double(doneAt) / 1e9);
         state.counters["lines_per_s"] = double(lines) / (double(doneAt) / 1e9);
+        state.counters["floor_lines_per_s"] = double(lines) / (double(floorNs) / 1e9);
         state.counters["longest_stall_ms"] = probe.longestStallMs();
         state.counters["lines_per_arrival"] = double(lines) / arrivals;
     }

@@ -1,4 +1,4 @@
-// Figure 9: the history. A store of 10M generated entries in 50 channels (HistoryData), written
+// Figure 10: the history. A store of 10M generated entries in 50 channels (HistoryData), written
 // by the store itself once and kept in the benchmarks' build folder for every later run; on it
 // the newest 100 hits of a common word (1 % of the entries), of a rare one (80 hits), of a
 // three-letter prefix and of the common word in one channel, a page of 200 entries, and the

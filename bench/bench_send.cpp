@@ -1,11 +1,13 @@
 // Figure 5: 100 lines of mixed length typed at once into the real window, sent to the local
 // gateway with its flood rule on (its defaults and the window's): the time until another user
-// of the channel has seen the last of them, beside the least time the rule itself allows; the
-// lines the gateway refused; and the longest stall of the window's event loop while lines
-// waited. The pacing takes real time, about three and a half minutes.
+// of the channel has seen the last of them, beside the least time the gateway's own flood rule
+// allows for the same lines and pieces; the lines the gateway refused; and the longest stall
+// of the window's event loop while lines waited. The pacing takes real time, about three and
+// a half minutes.
 
 #include "accountsettings.h"
 #include "benchsupport.h"
+#include "floodrule.h"
 #include "frmbot.h"
 #include "gatewayclient.h"
 #include "linecutter.h"
@@ -21,8 +23,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <random>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -80,54 +84,59 @@ QStringList typedLines()
     return lines;
 }
 
-// What the other user sees of them: the lines the gateway relays from plonk, in order.
-QStringList seenByOthers(const QStringList &typed, const SendRule &rule, QList<int> &units)
+// What the other user sees of them: the lines the gateway relays from plonk, in order; and
+// what the window sends for each, as the gateway receives it.
+QStringList seenByOthers(const QStringList &typed, const SendRule &rule, QList<QByteArray> &sent)
 {
     QStringList seen;
-    const auto piece = [&](const QString &head, const QString &text) {
-        seen << head + u" plonk 0010 \""_s + text + u'"';
-        units << rule.lineCost(text);
-    };
     for (const QString &line : typed) {
         if (line.startsWith(u"/me "_s)) {
             seen << u"1023 EMOTE plonk 0010 \""_s + line.sliced(4) + u'"';
-            units << rule.lineCost(line);
+            sent << line.toUtf8();
         } else if (line.startsWith(u"/w bob "_s)) {
             seen << u"1004 WHISPER plonk 0010 \""_s + line.sliced(7) + u'"';
-            units << rule.lineCost(line);
+            sent << line.toUtf8();
         } else {
-            for (const LinePiece &p : cutLine(line, rule.longestLine()))
-                piece(u"1005 TALK"_s, line.sliced(p.from, p.size()));
+            for (const LinePiece &p : cutLine(line, rule.longestLine())) {
+                const QString piece = line.sliced(p.from, p.size());
+                seen << u"1005 TALK plonk 0010 \""_s + piece + u'"';
+                sent << piece.toUtf8();
+            }
         }
     }
     return seen;
 }
 
-// The least time the rule allows for pieces all ready at 0: each, in order, as early as the
-// units sent in the window before it allow, with no margin.
-double leastSeconds(const QList<int> &units, const SendRule &rule)
+// The least time in which the gateway's own flood rule (FloodRule, with the limits the local
+// gateway runs with) takes every line, all ready at 0 and sent in order: each at the earliest
+// millisecond at which the rule accepts it whatever the phase of the gateway's second, since
+// no client sees the gateway's clock. So the floor is the gateway's, not the window's model
+// of it, which is what the figure measures.
+double leastSeconds(const QList<QByteArray> &sent, const FloodLimits &limits)
 {
-    const qint64 window = qint64(rule.windowSeconds) * 1000;
-    QList<qint64> times;
-    for (qsizetype j = 0; j < units.size(); ++j) {
-        qint64 t = times.isEmpty() ? 0 : times.last();
-        for (;;) {
-            int counting = units[j];
-            qint64 oldest = -1;
-            for (qsizetype i = 0; i < times.size(); ++i) {
-                if (times[i] > t - window) {
-                    counting += units[i];
-                    if (oldest < 0)
-                        oldest = times[i];
+    using std::chrono::milliseconds;
+    constexpr int phases = 1000;
+    // The rule as it stands for a gateway whose seconds begin phase ms after ours.
+    std::vector<FloodRule> rules(phases, FloodRule(limits));
+    qint64 at = 0;
+    for (const QByteArray &line : sent) {
+        // For each phase, the earliest time from at on: a later second of the same phase only
+        // counts fewer units.
+        qint64 earliest = at;
+        for (int phase = 0; phase < phases; ++phase) {
+            for (qint64 t = at;; t = ((t + phase) / 1000 + 1) * 1000 - phase) {
+                FloodRule trial = rules[size_t(phase)];
+                if (trial.take(line, milliseconds(t + phase)) == FloodRule::Verdict::Accept) {
+                    earliest = std::max(earliest, t);
+                    break;
                 }
             }
-            if (counting <= rule.budget())
-                break;
-            t = oldest + window;
         }
-        times << t;
+        at = earliest;
+        for (int phase = 0; phase < phases; ++phase)
+            rules[size_t(phase)].take(line, milliseconds(at + phase));
     }
-    return double(times.last()) / 1000;
+    return double(at) / 1000;
 }
 
 // The local gateway as the separate process it is, on a free port.
@@ -230,8 +239,8 @@ void send(benchmark::State &state)
             return;
         }
 
-        QList<int> units;
-        const QStringList expected = seenByOthers(typed, queue.rule(), units);
+        QList<QByteArray> sent;
+        const QStringList expected = seenByOthers(typed, queue.rule(), sent);
         // Only the stalls while lines wait to go count.
         StallProbe probe([&] { return queue.waiting() > 0; });
         QEventLoop loop;
@@ -263,7 +272,7 @@ void send(benchmark::State &state)
             return;
         }
         const double seconds = double(doneAt) / 1e9;
-        const double least = leastSeconds(units, queue.rule());
+        const double least = leastSeconds(sent, FloodLimits{});
         state.SetIterationTime(seconds);
         state.counters["deliver_s"] = seconds;
         state.counters["least_s"] = least;

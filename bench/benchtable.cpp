@@ -156,11 +156,12 @@ int main(int argc, char *argv[])
         return r.value(u"log/times"_s, who + u'_' + key);
     };
     const double botAll = log(u"quorrel"_s, u"us_per_entry"_s);
-    const double floorAll = log(u"floor"_s, u"us_per_entry"_s);
 
-    // Figure 3, beside the rate figure 2's floor reaches
+    // Figure 3, beside the same bytes into a bare text box in the same process
     const double floodRate = r.value(u"flood/quorrel"_s, u"lines_per_s"_s);
-    const double floorRate = 1e6 / floorAll;
+    const double floorRate = r.value(u"flood/quorrel"_s, u"floor_lines_per_s"_s);
+    const double floodOverFloor =
+        r.ratio(u"flood/quorrel"_s, u"floor_lines_per_s"_s, u"lines_per_s"_s);
     const double stall = r.largest(u"flood/quorrel"_s, u"longest_stall_ms"_s);
 
     const double startMs = r.value(u"start/quorrel"_s, u"median_ms"_s);
@@ -243,9 +244,10 @@ int main(int argc, char *argv[])
     }
     out << "| 3. Flood of 1M lines on loopback, into the log (median of 3) | " << group(floodRate)
         << " lines/s, " << num(r.value(u"flood/quorrel"_s, u"lines_per_arrival"_s), 0)
-        << " lines per arrival | " << group(floorRate) << " lines/s (figure 2's floor) | "
-        << ratio(floorRate, floodRate) << " | ≥ 150,000 lines/s | "
-        << met(floodRate, 150'000, false) << " |\n";
+        << " lines per arrival | " << group(floorRate)
+        << " lines/s (the same bytes through a QTcpSocket into a bare text box) | "
+        << times(floodOverFloor) << " | ≥ 150,000 lines/s | " << met(floodRate, 150'000, false)
+        << " |\n";
     out << "| 3. Flood: longest event-loop stall of 3 floods (1 ms timer's lateness) | "
         << num(stall, 1) << " ms | — | — | ≤ 50 ms | " << met(stall, 50) << " |\n";
     {
@@ -271,8 +273,8 @@ int main(int argc, char *argv[])
     const double overLeast = r.value(u"send/quorrel"_s, u"over_least"_s);
     out << "| 5. Send 100 typed lines (" << num(r.value(u"send/quorrel"_s, u"pieces"_s), 0)
         << " lines and pieces) under the gateway's flood rule, until seen | " << num(deliver, 2)
-        << " s | " << num(least, 2) << " s (the rule's least) | " << times(overLeast)
-        << " | ≤ 1.10× | " << met(overLeast, 1.10) << " |\n";
+        << " s | " << num(least, 2) << " s (the least the gateway's own rule allows) | "
+        << times(overLeast) << " | ≤ 1.10× | " << met(overLeast, 1.10) << " |\n";
     const double refused =
         r.value(u"send/quorrel"_s, u"refused"_s) + r.value(u"send/quorrel"_s, u"disconnected"_s);
     out << "| 5. Send: lines refused by the gateway | " << num(refused, 0) << " | — | — | 0 | "
@@ -303,14 +305,17 @@ int main(int argc, char *argv[])
         << " | one row inserted or removed, never a re-sort | see tst_userlist |\n";
     const double findAbsent = r.value(u"find/quorrel"_s, u"absent_ms"_s);
     const double findRound = r.value(u"find/quorrel"_s, u"round_ms"_s);
+    const double plainFind = r.value(u"find/quorrel"_s, u"plain_find_ms"_s);
     const double findStall = std::max(r.value(u"find/quorrel"_s, u"absent_longest_stall_ms"_s),
                                       r.value(u"find/quorrel"_s, u"round_longest_stall_ms"_s));
-    const double oneFind = r.value(u"find/quorrel"_s, u"one_find_stall_ms"_s);
+    const double idleStall = r.value(u"find/quorrel"_s, u"idle_longest_stall_ms"_s);
     out << "| 7. Find in 1M entries: no hit / a hit reached round the end | " << num(findAbsent, 0)
-        << " ms / " << num(findRound, 0) << " ms | — | — | — | — |\n";
+        << " ms / " << num(findRound, 0) << " ms | " << num(plainFind, 0)
+        << " ms (one QTextDocument::find, no hit) | " << ratio(findAbsent, plainFind)
+        << " (no hit) | — | — |\n";
     out << "| 7. Find: longest event-loop stall of both searches | " << num(findStall, 1)
-        << " ms | " << num(oneFind, 0) << " ms (one QTextDocument::find) | "
-        << ratio(findStall, oneFind) << " | ≤ 50 ms | " << met(findStall, 50) << " |\n";
+        << " ms | " << num(idleStall, 1) << " ms (the idle loop's, as long as the search) | "
+        << ratio(findStall, idleStall) << " | ≤ 50 ms | " << met(findStall, 50) << " |\n";
     // Figure 8, in µs per Tab: the slowest of the four kinds of Tab is the one that counts.
     const auto tabRow = [&](const QString &run, const QString &label) {
         const auto us = [&](const QString &kind) {
@@ -335,11 +340,18 @@ int main(int argc, char *argv[])
            "whispered with | "
         << num(afterWhispers, 1) << " µs | — | — | ≤ 1 ms per Tab | " << met(afterWhispers, 1000)
         << " |\n";
-    // Figure 9: the history
+    // Figure 9, in µs per key.
+    const double keyOld = r.value(u"spell/key"_s, u"real_time"_s);
+    const double keyNew = r.value(u"spell/key-words-new"_s, u"real_time"_s);
+    out << "| 9. Spelling in a 200-character entry line: a key (the words asked before) / a key "
+           "with a new word | "
+        << num(keyOld, 1) << " / " << num(keyNew, 1) << " µs | — | — | ≤ 1 ms per key | "
+        << met(std::max(keyOld, keyNew), 1000) << " |\n";
+    // Figure 10: the history
     {
         const auto searchRow = [&](const QString &run, const QString &label, double bound) {
             const double ms = r.value(u"history/"_s + run, u"median_ms"_s);
-            out << "| 9. History of 10M entries in 50 channels: the newest 100 hits of " << label
+            out << "| 10. History of 10M entries in 50 channels: the newest 100 hits of " << label
                 << " (" << num(r.value(u"history/"_s + run, u"hits"_s), 0)
                 << " shown; median of 31) | " << num(ms, 2) << " ms | — | — | ≤ " << num(bound, 0)
                 << " ms | " << met(ms, bound) << " |\n";
@@ -350,23 +362,25 @@ int main(int argc, char *argv[])
         searchRow(u"search-channel"_s, u"the common word in one channel of 50"_s, 50);
         const double pageMs = r.value(u"history/page"_s, u"median_ms"_s);
         const double channelPageMs = r.value(u"history/page"_s, u"channel_median_ms"_s);
-        out << "| 9. History: a page of 200 entries, of all / of one channel (median of 31) | "
+        out << "| 10. History: a page of 200 entries, of all / of one channel (median of 31) | "
             << num(pageMs, 2) << " / " << num(channelPageMs, 2) << " ms | — | — | ≤ 20 ms | "
             << met(std::max(pageMs, channelPageMs), 20) << " |\n";
         const double bytes = r.value(u"history/size"_s, u"bytes_per_entry"_s);
-        out << "| 9. History: bytes on disk per entry, index included | " << num(bytes, 1)
+        out << "| 10. History: bytes on disk per entry, index included | " << num(bytes, 1)
             << " B | — | — | ≤ 160 B | " << met(bytes, 160) << " |\n";
         const double store = r.value(u"history/write"_s, u"store_us_per_entry"_s);
         const double floor = r.value(u"history/write"_s, u"floor_us_per_entry"_s);
         const double over = r.value(u"history/write"_s, u"store_over_floor"_s);
-        out << "| 9. History: writing 200,000 entries and indexing them, CPU time on every thread, "
+        out << "| 10. History: writing 200,000 entries and indexing them, CPU time on every thread, "
                "per entry (median of 3) | "
             << num(store, 2) << " µs | " << num(floor, 2)
             << " µs (SQLite alone: the same rows and words, a transaction per 1,000) | "
             << times(over) << " | ≤ 1.2× | " << met(over, 1.2) << " |\n";
     }
     out << "\nRatio: Quorrel's cost ÷ the floor's cost (time per line or entry, bytes per entry, "
-           "start time, growth); for figure 5, the time to deliver ÷ the rule's least.\n"
+           "start time, growth); for figure 3, the floor's rate ÷ Quorrel's; for figure 5, the "
+           "time to "
+           "deliver ÷ the least the gateway's rule allows.\n"
         << "Machine: " << QThread::idealThreadCount() << " cores (nproc), "
         << QSysInfo::prettyProductName() << ", " << QSysInfo::currentCpuArchitecture() << ".\n";
     return 0;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -40,6 +41,33 @@ bool hasUncuttableStretch(const QString &text, qsizetype limit)
             return true;
     }
     return false;
+}
+
+// Where a piece that begins at from and is not the last must end, as the cutter promises: at the
+// last space within the limit that is not followed by "/", the space dropped; failing one, at
+// the last place between characters within the limit that is not before "/". Returns the end and
+// where the next piece begins; the end is -1 where the piece cannot end anywhere.
+std::pair<qsizetype, qsizetype> longestCut(const QString &text, qsizetype from, qsizetype limit)
+{
+    // reach: past the last character whose bytes still fit.
+    qsizetype reach = from;
+    for (qsizetype bytes = 0; reach < text.size();) {
+        const qsizetype width = isPairAt(text, reach) ? 2 : 1;
+        bytes += utf8Size(QStringView(text).sliced(reach, width));
+        if (bytes > limit)
+            break;
+        reach += width;
+    }
+    const auto beforeSlash = [&](qsizetype at) { return at < text.size() && text[at] == u'/'; };
+    for (qsizetype at = reach; at > from; --at) {
+        if (at < text.size() && text[at] == u' ' && !beforeSlash(at + 1))
+            return {at, at + 1};
+    }
+    for (qsizetype at = reach; at > from; --at) {
+        if (startsCharacter(text, at) && !beforeSlash(at))
+            return {at, at};
+    }
+    return {-1, -1};
 }
 
 } // namespace
@@ -79,6 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(startsCharacter(text, piece.from) && startsCharacter(text, piece.to));
         // The gateway would take a piece that begins with "/" as a command.
         FUZZ_CHECK(i == 0 || part[0] != u'/');
+        // Each piece that was cut off is as long as the rule allows, so a line goes in as few
+        // pieces as it can, cut where a reader expects.
+        const bool last = i + 1 == pieces.size();
+        if (!last || piece.to < text.size()) {
+            const auto [end, next] = longestCut(text, piece.from, limit);
+            FUZZ_CHECK(piece.to == end && (last ? text.size() : pieces[i + 1].from) == next);
+        }
         at = piece.to;
     }
     FUZZ_CHECK(at == text.size() || (at == text.size() - 1 && text[at] == u' '));

@@ -1,3 +1,4 @@
+#include "entrykind.h"
 #include "fuzzcheck.h"
 #include "fuzzinput.h"
 #include "gatewayreader.h"
@@ -116,16 +117,44 @@ Framed frame(QByteArrayView stream, bool closes)
     return f;
 }
 
-// A line as text: UTF-8 where Qt's decoder finds it valid, a byte order mark included, else
-// Latin-1. The receive side's own decoder reads it the same.
+// A line as text, read the slow way: at each byte from 0x80 up, the run of two to four bytes
+// that Qt's decoder reads as one character without an error (a byte order mark included) is
+// that character; a byte that starts no such run is its Latin-1 character. The receive side's
+// own decoder reads it the same. Besides: a line that is UTF-8 throughout reads as Qt reads
+// it, and one with no multi-byte character at all reads as Latin-1 throughout.
 QString decode(const QByteArray &line)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = utf8(line);
-    const QString expected = utf8.hasError() ? QString::fromLatin1(line) : text;
+    const auto flags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+    QString expected;
+    bool anyMultiByte = false;
+    for (qsizetype at = 0; at < line.size();) {
+        qsizetype taken = 0;
+        if (uchar(line[at]) >= 0x80) {
+            for (qsizetype n = 2; n <= 4 && at + n <= line.size() && taken == 0; ++n) {
+                QStringDecoder utf8(QStringDecoder::Utf8, flags);
+                const QString one = utf8(line.sliced(at, n));
+                if (!utf8.hasError() && QStringView(one).toUcs4().size() == 1) {
+                    expected += one;
+                    taken = n;
+                }
+            }
+        }
+        if (taken == 0) {
+            expected += QLatin1Char(line[at]);
+            taken = 1;
+        } else {
+            anyMultiByte = true;
+        }
+        at += taken;
+    }
     LineDecoder decoder;
     FUZZ_CHECK(decoder.decode(line) == expected);
+    QStringDecoder whole(QStringDecoder::Utf8, flags);
+    const QString asUtf8 = whole(line);
+    if (!whole.hasError())
+        FUZZ_CHECK(expected == asUtf8);
+    if (!anyMultiByte)
+        FUZZ_CHECK(expected == QString::fromLatin1(line));
     return expected;
 }
 
@@ -166,20 +195,65 @@ double referenceNumber(QStringView text)
     return std::strtod(s.substr(0, end).c_str(), nullptr);
 }
 
-// What the event table makes of one line: the entry shown, or none for a line consumed or
-// dropped. The name of a code 2010 entry is added to names. A gateway line loses a line feed
-// that leads it (the rest of a CR LF split in two); a piece cut from a long line, after its
-// first, is the gateway's text as it stands, whatever it starts with.
-std::optional<QString> expectedEntry(QString line, bool cutBefore, QStringList &names)
+// What the receive side tells a view of one line: the entry, which event made it and where its
+// name and message stand, then the events beside it, in RecordingView's words. These drive the
+// user list, the alert, the notifications, ignoring and the colours, not only the log's text.
+struct Expected
 {
+    QString entry;
+    EntryInfo info;
+    QStringList events;
+
+    Expected &text(QStringView part)
+    {
+        entry += part;
+        return *this;
+    }
+    Expected &text(QLatin1StringView part)
+    {
+        entry += part;
+        return *this;
+    }
+    Expected &name(QStringView part)
+    {
+        info.nameFrom = entry.size();
+        info.nameLength = part.size();
+        return text(part);
+    }
+    Expected &message(QStringView part)
+    {
+        info.messageFrom = entry.size();
+        info.messageLength = part.size();
+        return text(part);
+    }
+    Expected &event(QStringList words)
+    {
+        events << words.join(u' ');
+        return *this;
+    }
+};
+
+Expected entryOf(EntryKind kind)
+{
+    Expected e;
+    e.info.kind = kind;
+    return e;
+}
+
+// What the event table makes of one line, or nothing for a line consumed or dropped. The name
+// of a code 2010 entry is added to names. A gateway line loses a line feed that leads it (the
+// rest of a CR LF split in two); a piece cut from a long line, after its first, is the gateway's
+// text as it stands, whatever it starts with.
+std::optional<Expected> expectedEntry(QString line, bool cutBefore, QStringList &names)
+{
+    const auto raw = [&] { return entryOf(EntryKind::Raw).text(line).text(crlf); };
     if (cutBefore)
-        return line + crlf;
+        return raw();
     if (line.startsWith(u'\n'))
         line.remove(0, 1);
-    const QString raw = line + crlf;
     const double lead = referenceNumber(QStringView(line).left(4));
     if (!(lead >= 1001 && lead <= 3000))
-        return raw;
+        return raw();
 
     const qsizetype quote = line.indexOf(u'"');
     const QString head = quote < 0 ? line : line.left(std::max<qsizetype>(quote - 1, 0));
@@ -189,43 +263,73 @@ std::optional<QString> expectedEntry(QString line, bool cutBefore, QStringList &
     const QStringList f = head.split(u' ', Qt::SkipEmptyParts);
     const double code = f.isEmpty() ? 0.0 : referenceNumber(f[0]);
     const auto f3 = f.value(2), f5 = f.value(4);
-    auto needs = [&](qsizetype n, const QString &entry) -> std::optional<QString> {
-        return f.size() < n ? raw : entry + crlf;
+    const auto needs = [&](qsizetype n, Expected e) -> std::optional<Expected> {
+        if (f.size() < n)
+            return raw();
+        return e.text(crlf);
+    };
+    const auto quoted = [&](EntryKind kind) {
+        return std::optional(entryOf(kind).message(q).text(crlf));
+    };
+    const auto channel = [&](EntryKind kind, QLatin1StringView before, QLatin1StringView after) {
+        return std::optional(entryOf(kind).text(before).text(q).text(after).text(crlf));
     };
 
+    using enum EntryKind;
     if (code == 1001)
-        return needs(5, f3 + " is here using "_L1 + f5);
+        return needs(5, entryOf(Presence)
+                            .name(f3)
+                            .text(u" is here using ")
+                            .text(f5)
+                            .event({u"present"_s, f3, f5}));
     if (code == 1002)
-        return needs(5, f3 + " joined using "_L1 + f5);
+        return needs(5, entryOf(Presence)
+                            .name(f3)
+                            .text(u" joined using ")
+                            .text(f5)
+                            .event({u"joined"_s, f3, f5}));
     if (code == 1003)
-        return needs(4, f3 + " left"_L1);
+        return needs(4, entryOf(Presence).name(f3).text(u" left").event({u"left"_s, f3}));
     if (code == 1004)
-        return needs(4, "<From: "_L1 + f3 + "> "_L1 + q);
+        return needs(4, entryOf(WhisperFrom)
+                            .text(u"<From: ")
+                            .name(f3)
+                            .text(u"> ")
+                            .message(q)
+                            .event({u"whisper"_s, f3, q}));
     if (code == 1005)
-        return needs(4, u'<' + f3 + "> "_L1 + q);
+        return needs(
+            4, entryOf(Talk).text(u"<").name(f3).text(u"> ").message(q).event({u"talk"_s, f3, q}));
     if (code == 1006)
-        return "Broadcast Message: "_L1 + q + crlf;
+        return entryOf(Broadcast).text(u"Broadcast Message: ").message(q).text(crlf);
     if (code == 1007)
-        return "Joined Channel: "_L1 + q + crlf;
+        return entryOf(ChannelJoined)
+            .text(u"Joined Channel: ")
+            .text(q)
+            .text(crlf)
+            .event({u"channel"_s, q});
     if (code == 1009)
-        return f.size() < 4 ? std::optional(raw) : std::nullopt;
+        return f.size() < 4 ? std::optional(raw()) : std::nullopt;
     if (code == 1010)
-        return needs(4, "<To: "_L1 + f3 + "> "_L1 + q);
+        return needs(4, entryOf(WhisperTo).text(u"<To: ").name(f3).text(u"> ").message(q));
     if (code == 1013)
-        return "Channel "_L1 + q + " is full"_L1 + crlf;
+        return channel(ChannelRefused, "Channel "_L1, " is full"_L1);
     if (code == 1014)
-        return "Channel "_L1 + q + " does not exist"_L1 + crlf;
+        return channel(ChannelRefused, "Channel "_L1, " does not exist"_L1);
     if (code == 1015)
-        return "Channel "_L1 + q + " is restricted"_L1 + crlf;
-    if (code == 1016 || code == 1018 || code == 1019 || code == 3000)
-        return q + crlf;
+        return channel(ChannelRefused, "Channel "_L1, " is restricted"_L1);
+    if (code == 1016 || code == 1018)
+        return quoted(Info);
+    if (code == 1019 || code == 3000)
+        return quoted(Error);
     if (code == 1023)
-        return needs(4, u'<' + f3 + u' ' + q + u'>');
+        return needs(4, entryOf(Emote).text(u"<").name(f3).text(u" ").message(q).text(u">").event(
+                            {u"emote"_s, f3, q}));
     if (code == 2010) {
         if (f.size() < 3)
-            return raw;
+            return raw();
         names << f3;
-        return "Assigned Name: "_L1 + f3 + crlf;
+        return entryOf(Info).text(u"Assigned Name: ").text(f3).text(crlf);
     }
     return std::nullopt; // a code without a row
 }
@@ -251,16 +355,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QString log;
     qsizetype entries = 0;
+    QList<EntryInfo> infos;
+    QStringList events;
     QStringList names;
     for (qsizetype k = 0; k < framing.lines.size(); ++k) {
         const QByteArray &bytes = framing.lines[k];
         FUZZ_CHECK(bytes.size() <= bound);
         if (bytes.isEmpty())
             continue; // CR LF alone shows nothing
-        if (const std::optional<QString> entry =
+        if (const std::optional<Expected> e =
                 expectedEntry(decode(bytes), framing.cutBefore[k], names)) {
-            log += *entry;
+            log += e->entry;
             ++entries;
+            infos << e->info;
+            events << e->events;
         }
     }
 
@@ -275,6 +383,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(r.tail == framing.tail);
         FUZZ_CHECK(r.view.log == log);
         FUZZ_CHECK(r.view.entries == entries);
+        FUZZ_CHECK(r.view.infos == infos);
+        FUZZ_CHECK(r.view.events == events);
         FUZZ_CHECK(r.view.nameBoxes == names);
         FUZZ_CHECK(r.view.strName == (names.isEmpty() ? QString() : names.last()));
         FUZZ_CHECK(r.view.depth == 0);

@@ -23,8 +23,11 @@ QString asOneLine(const QString &text)
     return line;
 }
 
-SendQueue::SendQueue(QObject *parent) : QObject(parent), m_clock(steadyNow)
+SendQueue::SendQueue(QObject *parent) : QObject(parent), m_clock(steadyNow), m_timer(this)
 {
+    // Found by its name, a test on a clock of its own lets this timer fire when that clock
+    // reaches the time it was armed for.
+    m_timer.setObjectName(u"sendTimer"_s);
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &SendQueue::sendDue);

@@ -37,7 +37,8 @@ public:
     const SendRule &rule() const { return m_pacer.rule(); }
     // For the lines queued from now on; what was sent before still counts.
     void setRule(const SendRule &rule) { m_pacer.setRule(rule); }
-    // The clock the pacing reads; a steady clock unless a test gives its own.
+    // The clock the pacing reads; a steady clock unless a test gives its own (and lets the
+    // timer, "sendTimer", fire once that clock has reached the time it was armed for).
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     struct Added
@@ -59,10 +60,6 @@ public:
     // When the next line may go, on the queue's clock; none while nothing waits.
     std::optional<std::chrono::milliseconds> nextAt() const;
 
-    // Hands out every line whose time has come, then arms the timer for the next; the timer
-    // calls it, and a test with a clock of its own may.
-    void sendDue();
-
 signals:
     // A line or piece to send now, without its CR LF; command: it began with "/".
     void lineOut(const QString &line, bool command);
@@ -78,6 +75,9 @@ private:
         bool command = false;
     };
 
+    // Hands out every line whose time has come, then arms the timer for the next; add and the
+    // timer call it.
+    void sendDue();
     int unitsOfNext() const;
     void noteWaiting();
 

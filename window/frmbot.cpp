@@ -147,6 +147,7 @@ void frmBot::buildControls()
     txtSend = new QLineEdit(client);
     txtSend->setObjectName(u"txtSend"_s);
     txtSend->setValidator(new OneLineValidator(txtSend));
+    box->setTypingTarget(txtSend);
 
     cmdSend = new QPushButton(tr("Send"), client);
     cmdSend->setObjectName(u"cmdSend"_s);

@@ -1,9 +1,12 @@
+#include "loopbackserver.h"
 #include "profile.h"
 #include "profilelock.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -31,6 +34,9 @@ private slots:
     void lockThatCannotBeWritten();
     void secondQuorrelRefused_data();
     void secondQuorrelRefused();
+    void foldersAndLockForTheUserAlone_data();
+    void foldersAndLockForTheUserAlone();
+    void eachProfileKeepsItsOwnFiles();
 
 private:
     QTemporaryDir m_home;
@@ -77,6 +83,32 @@ Holder startHolder(const QString &path)
     if (holder.said != u"taken"_s)
         holder.process->waitForFinished(20000);
     return holder;
+}
+
+// What the files under dir hold, one after another.
+QByteArray contentsUnder(const QString &dir)
+{
+    QByteArray all;
+    QDirIterator files(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            all += file.readAll();
+    }
+    return all;
+}
+
+// The environment of a Quorrel whose user's folders are under home, without a keychain.
+QProcessEnvironment environmentIn(const QTemporaryDir &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"HOME"_s, home.path());
+    env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+    env.insert(u"XDG_RUNTIME_DIR"_s, home.path());
+    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent/quorrel-test-bus"_s);
+    return env;
 }
 
 QString outcomeName(ProfileLock::Outcome outcome)
@@ -249,13 +281,7 @@ void TestProfile::secondQuorrelRefused()
 
     QTemporaryDir home;
     const QString config = home.filePath(u"config"_s);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    env.insert(u"HOME"_s, home.path());
-    env.insert(u"XDG_CONFIG_HOME"_s, config);
-    env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
-    env.insert(u"XDG_RUNTIME_DIR"_s, home.path());
-    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent/quorrel-test-bus"_s);
+    const QProcessEnvironment env = environmentIn(home);
     const auto start = [&](QProcess &process, const QStringList &args) {
         process.setProcessEnvironment(env);
         process.start(program, args);
@@ -284,6 +310,135 @@ void TestProfile::secondQuorrelRefused()
         QCOMPARE(process->state(), QProcess::Running);
         process->terminate();
         QVERIFY(process->waitForFinished(20000));
+    }
+}
+
+void TestProfile::foldersAndLockForTheUserAlone_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("madeBefore");
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<QStringList>("privateFolders");
+
+    const QString config = u"config/Quorrel"_s;
+    const QString data = u"data/Quorrel/Quorrel"_s;
+    const QStringList work{config, config + u"/profiles"_s, data, data + u"/profiles"_s,
+                           data + u"/profiles/work"_s};
+    const QString workLock = config + u"/profiles/work.lock"_s;
+    QTest::newRow("another profile, in a new home")
+        << QStringList{u"--profile=work"_s} << QStringList{} << workLock << work;
+    // An earlier Quorrel made them for all to see, and a crash left its lock file.
+    QTest::newRow("another profile, its places made open before")
+        << QStringList{u"--profile=work"_s} << work + QStringList{workLock} << workLock << work;
+    QTest::newRow("the default profile, beside another")
+        << QStringList{} << QStringList{config + u"/profiles"_s, data + u"/profiles/work"_s}
+        << config + u"/Quorrel.lock"_s
+        << QStringList{config, config + u"/profiles"_s, data, data + u"/profiles"_s};
+}
+
+// Which profiles there are is the user's own: while Quorrel runs, its settings and data folders,
+// their profiles/ folders and the profile's own are for the user alone, and so is the lock.
+void TestProfile::foldersAndLockForTheUserAlone()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, madeBefore);
+    QFETCH(QString, lock);
+    QFETCH(QStringList, privateFolders);
+
+    QTemporaryDir home;
+    constexpr QFile::Permissions forAll =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    constexpr QFile::Permissions ownerOnlyFolder =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString &place : std::as_const(madeBefore)) {
+        const QString path = home.filePath(place);
+        if (place.endsWith(u".lock"_s)) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setPermissions(forAll));
+        } else {
+            QVERIFY(QDir().mkpath(path));
+            QVERIFY(QFile::setPermissions(path, forAll | QFile::ExeOwner | QFile::ExeGroup |
+                                                    QFile::ExeOther));
+        }
+    }
+
+    QProcess quorrel;
+    quorrel.setProcessEnvironment(environmentIn(home));
+    quorrel.start(program, arguments);
+    QVERIFY(quorrel.waitForStarted());
+    const QString lockPath = home.filePath(lock);
+    // The lock is taken once the folders are made; the file names the process holding it.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(lockPath).size() > 0, 20000);
+    QCOMPARE(QFile::permissions(lockPath) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    for (const QString &folder : std::as_const(privateFolders)) {
+        const QString path = home.filePath(folder);
+        QVERIFY2(QFileInfo(path).isDir(), qPrintable(folder));
+        QVERIFY2((QFile::permissions(path) &
+                  ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)) == ownerOnlyFolder,
+                 qPrintable(folder));
+    }
+    QCOMPARE(quorrel.state(), QProcess::Running);
+    quorrel.terminate();
+    QVERIFY(quorrel.waitForFinished(20000));
+}
+
+// The default profile and another run side by side, each on the account its own settings file
+// names, and each keeps the whispers it gets in its own log folder: neither reads the other's
+// settings, and neither's whispers land in the other's logs.
+void TestProfile::eachProfileKeepsItsOwnFiles()
+{
+    QTemporaryDir home;
+    const QString config = home.filePath(u"config"_s);
+    const QString data = home.filePath(u"data"_s) + u"/Quorrel/Quorrel"_s;
+    struct Run
+    {
+        QStringList args;
+        QString settingsFile;
+        QByteArray account;
+        QString logs;
+        std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+        int client = -1;
+    };
+    Run runs[] = {
+        {{}, config + u"/Quorrel/Quorrel.conf"_s, "first", data + u"/logs"_s},
+        {{u"--profile"_s, u"work"_s},
+         config + u"/Quorrel/profiles/work.conf"_s,
+         "second",
+         data + u"/profiles/work/logs"_s},
+    };
+
+    LoopbackServer server;
+    for (Run &run : runs) {
+        QVERIFY(QDir().mkpath(QFileInfo(run.settingsFile).path()));
+        QFile file(run.settingsFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Account]\nAccountName=" + run.account + "\n[Window]\nKeepLogFile=true\n");
+        file.close();
+        run.process->setProcessEnvironment(environmentIn(home));
+        run.process->start(program, run.args + QStringList{u"--host"_s, u"127.0.0.1"_s, u"--port"_s,
+                                                           server.portText(), u"--connect"_s});
+        QVERIFY(run.process->waitForStarted());
+        run.client = server.waitForClient(20000);
+        QVERIFY2(run.client >= 0, run.process->readAllStandardError().constData());
+        QTRY_COMPARE_WITH_TIMEOUT(server.received(run.client),
+                                  "\x03\x04" + run.account + "\r\nplonk\r\n", 20000);
+        server.write(run.client, "1007 CHANNEL \"Lobby\"\r\n1004 WHISPER bob 0010 \"for " +
+                                     run.account + "\"\r\n");
+    }
+    for (const Run &run : runs) {
+        QTRY_VERIFY_WITH_TIMEOUT(contentsUnder(run.logs).contains("<From: bob> for " + run.account),
+                                 20000);
+    }
+    for (const Run &run : runs) {
+        for (const Run &other : runs) {
+            if (&other != &run)
+                QVERIFY(!contentsUnder(run.logs).contains("for " + other.account));
+        }
+        QCOMPARE(run.process->state(), QProcess::Running);
+        run.process->terminate();
+        QVERIFY(run.process->waitForFinished(20000));
     }
 }
 

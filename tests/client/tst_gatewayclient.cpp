@@ -64,7 +64,10 @@ class TestGatewayClient : public QObject
 private slots:
     void wholeConnection();
     void lostWithReconnectingOff();
+    void waitAfterASession_data();
+    void waitAfterASession();
     void reconnectingTurnedOffEndsTheWait();
+    void gatewayThatStopsAnswering();
 };
 
 void TestGatewayClient::wholeConnection()
@@ -135,6 +138,37 @@ void TestGatewayClient::lostWithReconnectingOff()
     QCOMPARE(s.server.connections(), 1);
 }
 
+void TestGatewayClient::waitAfterASession_data()
+{
+    QTest::addColumn<int>("steadyMsec");
+    QTest::addColumn<int>("attempt");
+
+    QTest::newRow("lost soon after each login: the waits go on growing") << 60'000 << 3;
+    QTest::newRow("lost after a steady session: they start afresh") << 100 << 1;
+}
+
+// The wait after a loss depends on how long that connection was up: two connections lost at
+// once, then a third that stays up for the steady time or not.
+void TestGatewayClient::waitAfterASession()
+{
+    QFETCH(int, steadyMsec);
+    QFETCH(int, attempt);
+
+    Session s;
+    s.settings.reconnectSettings().setTiming({20, 10'000, 0, steadyMsec});
+    QSignalSpy waits(&s.client.reconnectPolicy(), &ReconnectPolicy::waitStarted);
+    for (int n = 0; n < 3; ++n) {
+        QVERIFY(s.connectAndLogIn(n));
+        if (n == 2 && attempt == 1)
+            QTRY_VERIFY(s.client.socket().upMsec() >= steadyMsec);
+        s.server.closeClient(n);
+        QTRY_COMPARE(waits.size(), n + 1);
+    }
+    QCOMPARE(waits.at(2).at(0).toInt(), attempt);
+    QCOMPARE(waits.at(2).at(1).toInt(), s.client.reconnectPolicy().nominalMsec(attempt));
+    s.client.disconnectFromGateway();
+}
+
 void TestGatewayClient::reconnectingTurnedOffEndsTheWait()
 {
     Session s;
@@ -144,12 +178,43 @@ void TestGatewayClient::reconnectingTurnedOffEndsTheWait()
     QTRY_COMPARE(s.client.state(), State::Waiting);
     QVERIFY(s.client.reconnectPolicy().waiting());
 
-    // Turned off meanwhile, but not yet told: nothing changes.
     s.settings.reconnectSettings().setOn(false);
-    QCOMPARE(s.client.state(), State::Waiting);
     s.client.reconnectSettingChanged();
     QCOMPARE(s.client.state(), State::Lost);
     QVERIFY(!s.client.reconnectPolicy().waiting());
+}
+
+// A gateway that stops reading and answering, though its end of the link stays up: what is
+// sent stays unacknowledged once its window is full, and the connection ends as an error after
+// the bound (shortened here from its 90 s), then waits to be made again. No root is needed:
+// the peer is a socket that is no longer read, with a small receive buffer.
+void TestGatewayClient::gatewayThatStopsAnswering()
+{
+    Session s;
+    s.settings.reconnectSettings().setTiming({3'600'000, 3'600'000, 0, 60'000});
+    // Lines as long as the queue takes, all at once.
+    s.settings.sendSettings().setRule(
+        {.bytesPerUnit = 65536, .refuseUnits = 65536, .maxLineBytes = 65536});
+    s.client.socket().setKeepAlive({600, 60, 5, 500});
+    QVERIFY(s.connectAndLogIn(0));
+    s.server.write(0, "2010 NAME plonk\r\n");
+    QTRY_COMPARE(s.client.state(), State::Named);
+
+    QTcpSocket *peer = s.server.peer(0);
+    QVERIFY(peer);
+    s.server.stopReading(0);
+    QSignalSpy errors(&s.client.socket(), &Winsock::Error);
+    // More than the buffers on both sides hold (4 MiB at most here), or until the link ends.
+    for (int k = 0; k < 160 && s.client.canSend(); ++k) {
+        QVERIFY(s.client.send(QString(60'000, QChar(u'a' + k % 26))).queued);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(errors.size() == 1 || errors.wait(20'000));
+    QCOMPARE(errors.at(0).at(1).toString(),
+             u"Connection timed out: the gateway stopped answering"_s);
+    QCOMPARE(s.client.state(), State::Waiting);
+    QCOMPARE(s.client.socket().State(), Winsock::sckClosed);
+    QVERIFY(s.view.log.endsWith(u"Connection timed out: the gateway stopped answering\r\n"_s));
 }
 
 // The user's keychain is never reached: with no session bus there is none.

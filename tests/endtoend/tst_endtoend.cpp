@@ -19,13 +19,20 @@ private slots:
     void whisperAfterACommandStaysPrivate();
 
 private:
-    // The window, its settings pointed at the gateway.
-    TestBot &windowFor(const GatewayProcess &gateway)
+    // The window, its settings pointed at the gateway and its pacing set to the gateway's
+    // flood rule.
+    TestBot &windowFor(const GatewayProcess &gateway, const SendRule &rule)
     {
         m_fixture = std::make_unique<BotFixture>();
         m_fixture->bot.settings().setHost(QStringLiteral("127.0.0.1"));
         m_fixture->bot.settings().setPort(gateway.port);
+        m_fixture->bot.settings().sendSettings().setRule(rule);
         return m_fixture->bot;
+    }
+    // A gateway without a flood rule, and the window that paces nothing for it.
+    TestBot &windowWithoutPacing(const GatewayProcess &gateway)
+    {
+        return windowFor(gateway, {.bytesPerUnit = 65536, .refuseUnits = 65536});
     }
     // Types a line into the entry line and presses Send, as the user does.
     void say(const QString &text)
@@ -54,7 +61,7 @@ void TestEndToEnd::session()
     auto bob = Client::logIn(gateway.port, "bob");
     QVERIFY(bob);
 
-    TestBot &bot = windowFor(gateway);
+    TestBot &bot = windowWithoutPacing(gateway);
 
     // Login: the greeting, the assigned name with its box, the channel and who is there.
     bot.mnuConnect_Click();
@@ -113,18 +120,19 @@ void TestEndToEnd::session()
     QCOMPARE(bot.nameBoxes, QStringList{"plonk"});
 }
 
-// A burst typed faster than the gateway takes it, against the gateway's own flood rule with
-// its defaults: the window paces it, so nothing is refused, nothing is lost and the other user
-// sees every line and piece in order. This takes the real seconds the pacing needs.
+// A burst typed faster than the gateway takes it, against the gateway's own flood rule, its
+// window shortened to one second on both sides: the window paces it, so nothing is refused,
+// nothing is lost and the other user sees every line and piece in order. This takes the real
+// seconds the pacing needs, four windows of a second and the margin.
 void TestEndToEnd::burstUnderTheFloodRule()
 {
     GatewayProcess gateway;
-    gateway.start();
+    gateway.start({u"--flood-window"_s, u"1"_s});
     QVERIFY(gateway.port != 0);
     auto bob = Client::logIn(gateway.port, "bob");
     QVERIFY(bob);
 
-    TestBot &bot = windowFor(gateway);
+    TestBot &bot = windowFor(gateway, {.windowSeconds = 1});
     bot.mnuConnect_Click();
     QTRY_COMPARE_WITH_TIMEOUT(bot.strName(), u"plonk"_s, waitMs);
     QVERIFY(bob->waitForLine(u"1002 JOIN plonk 0010 [CHAT]"_s));
@@ -178,7 +186,7 @@ void TestEndToEnd::whisperAfterACommandStaysPrivate()
     auto bob = Client::logIn(gateway.port, "bob");
     QVERIFY(bob);
 
-    TestBot &bot = windowFor(gateway);
+    TestBot &bot = windowWithoutPacing(gateway);
     QVERIFY(showActive(bot));
     bot.mnuConnect_Click();
     QTRY_COMPARE_WITH_TIMEOUT(bot.strName(), u"plonk"_s, waitMs);

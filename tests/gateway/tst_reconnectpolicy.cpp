@@ -52,7 +52,9 @@ void TestReconnectPolicy::waitsGrowToTheCap()
     policy.setTiming({first, max, spread, 60'000});
     QSignalSpy waits(&policy, &ReconnectPolicy::waitStarted);
     for (qsizetype i = 0; i < nominal.size(); ++i) {
+        const qint64 before = QDeadlineTimer::current().deadlineNSecs();
         policy.lost(i == 0 ? 5'000 : -1); // a short session, then attempts that never came up
+        const qint64 after = QDeadlineTimer::current().deadlineNSecs();
         QCOMPARE(waits.size(), i + 1);
         const int attempt = waits.at(i).at(0).toInt();
         const int delay = waits.at(i).at(1).toInt();
@@ -62,7 +64,10 @@ void TestReconnectPolicy::waitsGrowToTheCap()
         QVERIFY2(delay <= nominal[i] && delay >= nominal[i] * (1 - spread) - 1,
                  qPrintable(QStringLiteral("attempt %1 waits %2 ms").arg(attempt).arg(delay)));
         QVERIFY(policy.waiting());
-        QVERIFY(policy.due().remainingTime() <= delay);
+        // The countdown counts to the end of this wait: delay after the loss.
+        const qint64 due = policy.due().deadlineNSecs() - qint64(delay) * 1'000'000;
+        QVERIFY2(due >= before && due <= after,
+                 qPrintable(QStringLiteral("off by %1 ns").arg(due - before)));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "heldsendclock.h"
 #include "linecutter.h"
 #include "sendqueue.h"
 #include "sendrows.h"
@@ -86,7 +87,8 @@ milliseconds minimumEnd(const QList<Sent> &sent, const QList<milliseconds> &read
 
 } // namespace
 
-// The send path apart from the window: the cutter, and the queue on a clock the test holds.
+// The send path apart from the window: the cutter, and the queue on a clock the test holds,
+// its own timer sending what waits.
 class TestSendQueue : public QObject
 {
     Q_OBJECT
@@ -254,36 +256,29 @@ void TestSendQueue::schedule()
     QFETCH(QStringList, sent);
 
     SendQueue queue;
-    milliseconds now{0};
-    queue.setClock([&] { return now; });
+    HeldSendClock clock(queue, milliseconds(0));
     QList<Sent> out;
     QStringList got;
     connect(&queue, &SendQueue::lineOut, this, [&](const QString &line, bool command) {
         QCOMPARE(command, line.startsWith(u'/'));
-        out << Sent{now, line, queue.rule().lineCost(line)};
-        got << at(int(now.count()), line);
+        out << Sent{clock.now(), line, queue.rule().lineCost(line)};
+        got << at(int(clock.now().count()), line);
     });
-    const auto passUntil = [&](milliseconds until) {
-        for (int turns = 0; queue.nextAt() && *queue.nextAt() <= until; ++turns) {
-            QVERIFY2(turns < 1000, "the queue does not send what it says is due");
-            now = std::max(now, *queue.nextAt());
-            queue.sendDue();
-        }
-        now = until;
-    };
 
-    // When each piece was ready: when its line was typed.
+    // When each piece was ready: when its line was typed. Whatever waits, the timer is armed
+    // for the time the queue says it may go.
     QList<milliseconds> ready;
     for (const QString &line : typed) {
         const milliseconds when(line.section(u'|', 0, 0).toInt());
         const QString text = line.section(u'|', 1);
-        passUntil(when);
+        QVERIFY(clock.passUntil(when));
         QVERIFY(queue.add(text).queued);
+        QCOMPARE(clock.due(), queue.nextAt());
         const qsizetype pieces =
             text.startsWith(u'/') ? 1 : ::cutLine(text, queue.rule().longestLine()).size();
         ready.resize(ready.size() + pieces, when);
     }
-    passUntil(milliseconds(1'000'000));
+    QVERIFY(clock.passUntil(milliseconds(1'000'000)));
     QCOMPARE(got, sent);
     QCOMPARE(queue.waiting(), 0);
     QCOMPARE(ready.size(), out.size());
@@ -340,8 +335,7 @@ void TestSendQueue::refused()
     QFETCH(QString, refusal);
 
     SendQueue queue;
-    milliseconds now{0};
-    queue.setClock([&] { return now; });
+    HeldSendClock clock(queue);
     for (const QString &line : before)
         queue.add(line);
     const int waiting = queue.waiting();
@@ -356,10 +350,8 @@ void TestSendQueue::refused()
     QCOMPARE(told.size(), 0);
 
     // Once fewer wait, the same line is taken; one that cannot go at all never is.
-    while (queue.waiting() >= waiting && waiting > 0) {
-        now += queue.rule().window();
-        queue.sendDue();
-    }
+    while (queue.waiting() >= waiting && waiting > 0)
+        QVERIFY(clock.pass(queue.rule().window()));
     QCOMPARE(queue.add(typed).queued, waiting > 0);
 }
 
@@ -368,23 +360,23 @@ void TestSendQueue::refused()
 void TestSendQueue::unsentIsWhatDidNotGo()
 {
     SendQueue queue;
-    milliseconds now{0};
-    queue.setClock([&] { return now; });
+    HeldSendClock clock(queue, milliseconds(0));
     QList<int> waiting;
     connect(&queue, &SendQueue::waitingChanged, this, [&](int lines) { waiting << lines; });
     const QString long_ = run(100, 'x') + u' ' + run(150, 'y') + u' ' + run(20, 'z');
     for (const QString &line : {u"a"_s, u"b"_s, u"c"_s, long_, u"/join Chat"_s})
         queue.add(line);
     QCOMPARE(waiting, (QList<int>{1, 2}));
-    now = milliseconds(5250);
-    queue.sendDue();
+    QVERIFY(clock.passUntil(milliseconds(5250)));
     QCOMPARE(queue.nextAt(), milliseconds(10'500));
+    QCOMPARE(clock.due(), milliseconds(10'500));
 
     QCOMPARE(queue.takeUnsent(),
              (QStringList{run(150, 'y') + u' ' + run(20, 'z'), u"/join Chat"_s}));
     QCOMPARE(waiting, (QList<int>{1, 2, 0}));
     QCOMPARE(queue.waiting(), 0);
     QCOMPARE(queue.nextAt(), std::nullopt);
+    QCOMPARE(clock.due(), std::nullopt);
     QCOMPARE(queue.takeUnsent(), QStringList());
 }
 

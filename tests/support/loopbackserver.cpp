@@ -99,6 +99,17 @@ void LoopbackServer::write(int client, QByteArrayView bytes)
     }
 }
 
+void LoopbackServer::stopReading(int client)
+{
+    if (QTcpSocket *socket = peer(client)) {
+        disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+        // Qt reads no more once its buffer of one byte is full.
+        socket->setReadBufferSize(1);
+        const int size = 4096;
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    }
+}
+
 void LoopbackServer::closeClient(int client)
 {
     if (QTcpSocket *socket = peer(client)) {

@@ -48,6 +48,10 @@ public:
     bool closedByClient(int client) const;
 
     void write(int client, QByteArrayView bytes);
+    // From now on nothing more of what the client sends is read, and the kernel's buffer for it
+    // is small: once that is full, the client's data stays unacknowledged, as towards a gateway
+    // that stopped answering.
+    void stopReading(int client);
     void closeClient(int client);
     // Ends the connection with a reset (RST) instead of a close: with a zero linger time the
     // kernel drops it at once.

@@ -20,13 +20,12 @@ void TestBot::endProgram()
 
 void TestBot::holdSendClock()
 {
-    client().sendQueue().setClock([this] { return sendClock; });
+    m_sendClock.emplace(client().sendQueue());
 }
 
-void TestBot::passTime(std::chrono::milliseconds time)
+bool TestBot::passTime(std::chrono::milliseconds time)
 {
-    sendClock += time;
-    client().sendQueue().sendDue();
+    return m_sendClock && m_sendClock->pass(time);
 }
 
 bool ConnectedBot::connectAndLogIn(const QString &name)

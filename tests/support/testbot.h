@@ -3,6 +3,7 @@
 #include "accountsettings.h"
 #include "frmbot.h"
 #include "gatewayclient.h"
+#include "heldsendclock.h"
 #include "loopbackserver.h"
 #include "windowparts.h"
 
@@ -43,13 +44,15 @@ public:
 
     // Puts the send queue on a clock that only passTime moves, so that pacing takes no time.
     void holdSendClock();
-    // Moves that clock on and sends what has become due by then.
-    void passTime(std::chrono::milliseconds time);
-    std::chrono::milliseconds sendClock{1'000'000};
+    // Moves that clock on, the queue's timer firing whenever it comes due on the way; false
+    // when it did not fire once due.
+    [[nodiscard]] bool passTime(std::chrono::milliseconds time);
     // Each time the window asked the desktop for the user's attention.
     int attentions = 0;
 
 protected:
+    std::optional<HeldSendClock> m_sendClock;
+
     void execNameBox(const QString &name) override;
     void endProgram() override;
     void askForAttention() override { ++attentions; }

@@ -158,7 +158,7 @@ void TestEntryLine::upAndDownRecallSentLines()
     press(Qt::Key_Up);
     QTest::keyClick(entry, Qt::Key_Return);
     // The fifth line in a row waits for the gateway's window.
-    f.bot.passTime(f.bot.client().sendQueue().rule().window());
+    QVERIFY(f.bot.passTime(f.bot.client().sendQueue().rule().window()));
     QTRY_VERIFY(f.server.received(f.client).endsWith("/three\r\n/three\r\n"));
 }
 
@@ -264,7 +264,7 @@ void TestEntryLine::commandNeverSwallowsTheNextLine()
     f.bot.txtSend()->setText(u"/probe"_s);
     f.bot.cmdSend_Click();
     // Two emotes fill the gateway's window.
-    f.bot.passTime(f.bot.client().sendQueue().rule().window());
+    QVERIFY(f.bot.passTime(f.bot.client().sendQueue().rule().window()));
     QByteArray expected = login;
     for (const QString &line : sent)
         expected += line.toUtf8() + "\r\n";

@@ -302,12 +302,14 @@ void TestFind::escapeGivesTheFocusBack()
     QVERIFY(!bar->isVisible());
     QCOMPARE(f.bot.focusWidget(), start);
     QCOMPARE(f.bot.txtChat()->extraSelections().size(), 0);
-    // The hit is no longer selected: what the user types next never replaces a received line.
+    // The hit is no longer selected, the caret just after it; what the user types next goes
+    // to the entry line, never into a received line.
     QVERIFY(!f.bot.txtChat()->textCursor().hasSelection());
     QCOMPARE(f.bot.txtChat()->textCursor().position(),
              positionOf(*f.bot.txtChat()->document(), 0, 9));
     QTest::keyClicks(f.bot.txtChat(), u"!"_s);
-    QCOMPARE(f.bot.logText().section(u"\r\n"_s, 0, 0), u"one apple!"_s);
+    QCOMPARE(f.bot.logText().section(u"\r\n"_s, 0, 0), u"one apple"_s);
+    QCOMPARE(f.bot.txtSend()->text(), u"!"_s);
     // Opened again, it has the text it had, selected, to type over.
     f.bot.mnuFind()->trigger();
     QCOMPARE(bar->txtFind->selectedText(), u"apple"_s);

@@ -147,17 +147,21 @@ void TestKeychainRace::loginGivenUpWithoutAnAnswer()
 void TestKeychainRace::loginGivenUpEmptiesTheChannel()
 {
     ConnectedBot f;
-    connectHoldingTheLogin(f, 3000);
+    // Written as the connection is taken, so that it comes well within the wait.
+    f.server.onAccept = [&](int client) {
+        f.server.write(client, "1007 CHANNEL \"Lobby\"\r\n1001 USER bob 0010 [CHAT]\r\n");
+    };
+    QSignalSpy listed(&f.bot.users(), &QAbstractItemModel::rowsInserted);
+    connectHoldingTheLogin(f, 300);
     QCOMPARE(f.server.waitForClient(), 0);
-    f.server.write(0, "1007 CHANNEL \"Lobby\"\r\n1001 USER bob 0010 [CHAT]\r\n");
-    QTRY_COMPARE(f.bot.users().count(), 1);
-    QVERIFY(f.bot.socket().State() == Winsock::sckConnected && f.settings.keychain().isFetching());
     QTRY_VERIFY_WITH_TIMEOUT(f.server.closedByClient(0), 20000);
+    QCOMPARE(listed.size(), 1);
     QCOMPARE(f.bot.users().count(), 0);
     QCOMPARE(f.bot.logText(),
              u"Joined Channel: Lobby\r\nbob is here using [CHAT]\r\n"
-             u"The keychain did not answer within 3 s: closed without logging in\r\n"_s);
+             u"The keychain did not answer within 1 s: closed without logging in\r\n"_s);
     QCOMPARE(f.server.received(0), QByteArray());
+    QVERIFY(f.settings.keychain().isFetching());
 }
 
 int main(int argc, char *argv[])

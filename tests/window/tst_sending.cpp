@@ -96,7 +96,7 @@ void TestSending::echoWhenTheLineGoesOut()
     QStringList sent;
     for (qsizetype step = 0; step < received.size(); ++step) {
         if (step > 0)
-            f.bot.passTime(f.bot.client().sendQueue().rule().window());
+            QVERIFY(f.bot.passTime(f.bot.client().sendQueue().rule().window()));
         sent += received[step];
         QTRY_COMPARE(linesAfterLogin(f.server.received(f.client)), sent);
         QCOMPARE(f.bot.logText(), named + echoes(sent));
@@ -133,7 +133,7 @@ void TestSending::unsentAtTheEnd()
         f.bot.txtSend()->setText(line);
         f.bot.cmdSend_Click();
     }
-    f.bot.passTime(f.bot.client().sendQueue().rule().window());
+    QVERIFY(f.bot.passTime(f.bot.client().sendQueue().rule().window()));
     QTRY_VERIFY(f.server.received(f.client).endsWith("five\r\n" + run(150, 'x').toUtf8() + "\r\n"));
     QCOMPARE(f.bot.statusLine()->waiting(), 2);
 
@@ -145,7 +145,7 @@ void TestSending::unsentAtTheEnd()
         f.bot.client().Winsock_Error(10050, u"Network error"_s);
     else {
         CloseSocket(f.bot.socket());
-        f.bot.passTime(f.bot.client().sendQueue().rule().window());
+        QVERIFY(f.bot.passTime(f.bot.client().sendQueue().rule().window()));
     }
     const QString log = named + echoes({u"a"_s, u"b"_s, u"c"_s, u"five"_s, run(150, 'x')}) + said +
                         u"Not sent (the connection closed): "_s + run(100, 'y') + u"\r\n"_s +
@@ -168,7 +168,7 @@ void TestSending::unsentAtTheEnd()
     f.bot.mnuConnect_Click();
     const int next = f.server.waitForClient();
     QVERIFY(f.server.waitForReceived(next, loginBytes()));
-    f.bot.passTime(f.bot.client().sendQueue().rule().window() * 3);
+    QVERIFY(f.bot.passTime(f.bot.client().sendQueue().rule().window() * 3));
     f.bot.txtSend()->setText(u"/probe"_s);
     f.bot.cmdSend_Click();
     QTRY_COMPARE(f.server.received(next), loginBytes() + "/probe\r\n");
@@ -244,12 +244,12 @@ void TestSending::ruleOfTheSettings()
         f.bot.cmdSend_Click();
     }
     QTRY_COMPARE(linesAfterLogin(f.server.received(f.client)), (QStringList{u"a"_s, u"b"_s}));
-    f.bot.passTime(std::chrono::milliseconds(999));
+    QVERIFY(f.bot.passTime(std::chrono::milliseconds(999)));
     QCOMPARE(f.bot.statusLine()->waiting(), 1);
-    f.bot.passTime(std::chrono::milliseconds(1));
+    QVERIFY(f.bot.passTime(std::chrono::milliseconds(1)));
     QTRY_COMPARE(linesAfterLogin(f.server.received(f.client)),
                  (QStringList{u"a"_s, u"b"_s, run(80, 'c')}));
-    f.bot.passTime(std::chrono::milliseconds(1000));
+    QVERIFY(f.bot.passTime(std::chrono::milliseconds(1000)));
     QTRY_COMPARE(linesAfterLogin(f.server.received(f.client)),
                  (QStringList{u"a"_s, u"b"_s, run(80, 'c'), u"c"_s}));
 }

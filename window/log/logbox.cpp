@@ -38,6 +38,9 @@ LogBox::LogBox(QWidget *parent)
     setDocument(document);
     m_layout->setPaintDevice(viewport());
 
+    // The log is what others said: it may be read, selected and copied, never edited.
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     viewport()->setMouseTracking(true);
     m_bar = new NewEntriesBar(this);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &LogBox::userMoved);
@@ -123,8 +126,29 @@ bool LogBox::viewportEvent(QEvent *event)
     return QPlainTextEdit::viewportEvent(event);
 }
 
+namespace {
+
+// A key that types text: printable characters, without Ctrl, Alt or Meta.
+bool typesText(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() ||
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
+} // namespace
+
 void LogBox::keyPressEvent(QKeyEvent *event)
 {
+    if (m_typingTarget && (typesText(event) || event->matches(QKeySequence::Paste))) {
+        m_typingTarget->setFocus(Qt::OtherFocusReason);
+        QKeyEvent typed(event->type(), event->key(), event->modifiers(), event->text(),
+                        event->isAutoRepeat(), event->count());
+        QCoreApplication::sendEvent(m_typingTarget, &typed);
+        return;
+    }
     const bool toEnd = event->matches(QKeySequence::MoveToEndOfDocument);
     QPlainTextEdit::keyPressEvent(event);
     if (toEnd)
