@@ -76,7 +76,7 @@ HistoryDatabase::Failure HistoryDatabase::failureOf(const QSqlError &error)
 
 QString HistoryDatabase::moveAside(const QString &path)
 {
-    const QString aside =
+    QString aside =
         path + u".damaged-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
     if (!QFile::rename(path, aside))
         return {};
