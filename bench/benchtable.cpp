@@ -371,7 +371,8 @@ int main(int argc, char *argv[])
         const double store = r.value(u"history/write"_s, u"store_us_per_entry"_s);
         const double floor = r.value(u"history/write"_s, u"floor_us_per_entry"_s);
         const double over = r.value(u"history/write"_s, u"store_over_floor"_s);
-        out << "| 10. History: writing 200,000 entries and indexing them, CPU time on every thread, "
+        out << "| 10. History: writing 200,000 entries and indexing them, CPU time on every "
+               "thread, "
                "per entry (median of 3) | "
             << num(store, 2) << " µs | " << num(floor, 2)
             << " µs (SQLite alone: the same rows and words, a transaction per 1,000) | "
