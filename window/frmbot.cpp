@@ -147,6 +147,7 @@ void frmBot::buildControls()
     txtSend = new QLineEdit(client);
     txtSend->setObjectName(u"txtSend"_s);
     txtSend->setValidator(new OneLineValidator(txtSend));
+    box->setTypingTarget(txtSend);
 
     cmdSend = new QPushButton(tr("Send"), client);
     cmdSend->setObjectName(u"cmdSend"_s);
@@ -285,6 +286,7 @@ void frmBot::bringToFront()
 void frmBot::setProfileName(const QString &name, bool isDefault)
 {
     setWindowTitle(isDefault ? u"Quorrel"_s : u"Quorrel — "_s + name);
+    m_notifier->setProfileName(isDefault ? QString() : name);
 }
 
 void frmBot::ShowTxt(const QString &strTxt, const EntryInfo &info)

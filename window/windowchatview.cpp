@@ -20,7 +20,7 @@ void WindowChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
     if (m_ignore && m_ignore->hides(strTxt, info))
         return;
     if (m_presence && m_presence->hides(info.kind)) {
-        m_log.appendToFileOnly(strTxt);
+        m_log.appendToFileOnly(strTxt, info);
         if (!m_inArrival)
             m_log.flush();
         return;

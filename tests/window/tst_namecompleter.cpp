@@ -149,6 +149,18 @@ void TestNameCompleter::order_data()
     QTest::newRow("letters beyond ASCII")
         << QStringList{u"Ölaf"_s, u"Olaf"_s, u"ölmo"_s} << QStringList{} << u"öL"_s
         << QStringList{u"Ölaf"_s, u"ölmo"_s};
+    // Put into the entry line, a bell, an override or an invisible character would go out to
+    // the gateway as it stands: such a name is never offered, from the channel, a whisper or
+    // the names that spoke last.
+    const QStringList hiding{u"bo\u0007b"_s, u"bo\u202eb"_s, u"bo\u200bb"_s, u"bo\u00adb"_s};
+    QTest::newRow("names that hide something")
+        << QStringList{u"bob"_s} + hiding
+        << QStringList{u"spoke bo\u0007b"_s,     u"whispered bo\u200db"_s, u"spoke bo\u200bb"_s,
+                       u"whispered bo\ufeffx"_s, u"spoke bob"_s,           u"spoke bo\u202eb"_s}
+        << u"bo"_s << QStringList{u"bob"_s};
+    QTest::newRow("only names that hide something")
+        << hiding << QStringList{u"spoke bo\u0007b"_s, u"whispered bo\u2060x"_s} << u"bo"_s
+        << QStringList{};
 }
 
 // Tab after Tab goes through the names and round to the first again; Shift+Tab goes the other

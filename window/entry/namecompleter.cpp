@@ -1,5 +1,6 @@
 #include "entry/namecompleter.h"
 
+#include "logtext.h"
 #include "userlistmodel.h"
 
 #include <QSet>
@@ -52,7 +53,8 @@ void NameCompleter::whispered(const QString &name)
 {
     if (name.isEmpty())
         return;
-    if (!m_whisperedNames.contains(name)) {
+    // A name that would go into the entry line with something hidden in it is never offered.
+    if (!m_whisperedNames.contains(name) && !holdsHiddenCharacter(name)) {
         m_whisperedNames.insert(name);
         m_newlyWhispered.push_back(named(name));
         // Merged in once they are an eighth of those in order: each name is moved a few times
@@ -75,6 +77,11 @@ void NameCompleter::orderWhispered()
                std::make_move_iterator(m_newlyWhispered.end()), std::back_inserter(all), before);
     m_whispered = std::move(all);
     m_newlyWhispered.clear();
+}
+
+bool NameCompleter::offered(const QString &name)
+{
+    return !holdsHiddenCharacter(name);
 }
 
 bool NameCompleter::knows(const QString &name) const
@@ -126,7 +133,7 @@ std::optional<NameCompleter::Name> NameCompleter::restAfter(const std::optional<
     }
     for (int row = lo; row < end && !next; ++row) {
         Name candidate = channelAt(row);
-        if (!m_recentMatches.contains(candidate.name))
+        if (offered(candidate.name) && !m_recentMatches.contains(candidate.name))
             next = std::move(candidate);
     }
     // A name in both lists is one name: only what comes strictly after counts.
@@ -168,7 +175,7 @@ std::optional<NameCompleter::Name> NameCompleter::restBefore(const std::optional
     }
     for (int row = lo - 1; row >= first && !previous; --row) {
         Name candidate = channelAt(row);
-        if (!m_recentMatches.contains(candidate.name))
+        if (offered(candidate.name) && !m_recentMatches.contains(candidate.name))
             previous = std::move(candidate);
     }
     for (const Name &name : m_newlyWhispered) {
@@ -252,7 +259,7 @@ std::optional<NameCompleter::Completion> NameCompleter::complete(const QString &
     m_after = caret < text.size() && text.at(caret) == u' ' ? caret + 1 : caret;
     m_recentMatches.clear();
     for (const QString &name : recent()) {
-        if (name.toCaseFolded().startsWith(m_word) && knows(name))
+        if (name.toCaseFolded().startsWith(m_word) && offered(name) && knows(name))
             m_recentMatches << name;
     }
     // Forward the first name, the most recent if one matches; backward the last.

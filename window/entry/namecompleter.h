@@ -16,7 +16,8 @@ class UserListModel;
 // from the user list, which keeps them in order without regard to case) and the names the user
 // whispered with in this run. The word before the caret, the run of characters since the last
 // space, is the start of the name, in any case. The names that spoke or whispered most recently
-// come first, the most recent first; then the rest in order without regard to case.
+// come first, the most recent first; then the rest in order without regard to case. A name that
+// holds a control, a bidirectional control or an invisible character is never offered.
 //
 // A Tab costs a few binary searches in the user list, however many users match: the matches
 // are never gathered, each step finds the name after (or before) the one shown.
@@ -79,6 +80,10 @@ private:
     static bool before(const Name &a, const Name &b);
     static Name named(const QString &name) { return {name.toCaseFolded(), name}; }
 
+    // A name with a control, a bidirectional control or an invisible character in it
+    // (holdsHiddenCharacter) is never offered: it would go into the entry line and out to the
+    // gateway as it stands. A whisper to one can still be typed.
+    static bool offered(const QString &name);
     bool knows(const QString &name) const;
     // Puts the names newly whispered with into the order.
     void orderWhispered();

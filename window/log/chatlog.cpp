@@ -59,22 +59,21 @@ bool ChatLog::append(QStringView entry, const EntryInfo &info, QStringView ownNa
     if (m_timestamps)
         m_pending += m_stamp.at(now);
     const qsizetype from = m_pending.size();
-    appendForLog(m_pending, entry);
+    const EntryInfo shown = appendForLog(m_pending, entry, info);
     if (keptInFile)
-        m_file->add(QStringView(m_pending).sliced(from), now);
+        m_file->add(entry, info, now);
 
     PendingLine line;
     line.state.kind = info.kind;
     line.continuesBlock = m_lineStart == 0;
     if (info.nameLength > 0) {
         const QStringView name = info.name(entry);
-        line.state.nameFrom = int(from - m_lineStart + info.nameFrom);
-        line.state.nameLength = int(info.nameLength);
+        line.state.nameFrom = int(from - m_lineStart + shown.nameFrom);
+        line.state.nameLength = int(shown.nameLength);
         line.state.ownName =
             info.kind == EntryKind::OwnLine ||
             (!ownName.isEmpty() && name.compare(ownName, Qt::CaseInsensitive) == 0);
-        const QStringView shown = QStringView(m_pending).sliced(from + info.nameFrom, name.size());
-        if (shown != name)
+        if (QStringView(m_pending).sliced(from + shown.nameFrom, shown.nameLength) != name)
             line.gatewayName = name.toString();
     }
     const bool namesUser = mayName(info.kind) && mentions(info.message(entry), ownName);
@@ -92,14 +91,12 @@ bool ChatLog::append(QStringView entry, const EntryInfo &info, QStringView ownNa
     return namesUser;
 }
 
-void ChatLog::appendToFileOnly(QStringView entry)
+void ChatLog::appendToFileOnly(QStringView entry, const EntryInfo &info)
 {
     if (!m_file || !m_file->isEnabled() || entry.isEmpty())
         return;
     m_flushDue = true;
-    QString shown;
-    appendForLog(shown, entry);
-    m_file->add(shown, QDateTime::currentMSecsSinceEpoch());
+    m_file->add(entry, info, QDateTime::currentMSecsSinceEpoch());
 }
 
 void ChatLog::flush()
@@ -136,7 +133,9 @@ void ChatLog::flush()
         m_pending.resize(0);
         m_lines.clear();
         m_lineStart = 0;
-        if (!following && (caret.anchor() != anchor || caret.position() != position)) {
+        // A selection stays as it was, following or not.
+        if ((!following || caret.hasSelection()) &&
+            (caret.anchor() != anchor || caret.position() != position)) {
             // The caret stood at the end, where the entries went in. Setting it brings it into
             // view, and the view goes back to where it was: with the view's updates off, so
             // that neither move lays out the blocks it would pass to scroll the picture.
@@ -151,9 +150,10 @@ void ChatLog::flush()
     }
     if (following) {
         m_follower->keepAtEnd();
-        // A caret at the end went on with the entries; one elsewhere is brought to the end.
+        // A caret at the end went on with the entries; one elsewhere is brought to the end,
+        // unless it holds a selection, which stays.
         const QTextCursor caret = m_box->textCursor();
-        if (caret.hasSelection() || caret.position() != end.position())
+        if (!caret.hasSelection() && caret.position() != end.position())
             m_box->setTextCursor(end);
     } else {
         m_follower->arrived(m_pendingEntries);

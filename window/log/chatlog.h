@@ -51,7 +51,7 @@ public:
     bool append(QStringView entry, const EntryInfo &info = {}, QStringView ownName = {});
     // An entry the box does not show that still goes to the log file, in its place among the
     // others.
-    void appendToFileOnly(QStringView entry);
+    void appendToFileOnly(QStringView entry, const EntryInfo &info = {});
     // Brings the box up to date; while following, the caret moves to the end even if nothing
     // was appended.
     void flush();
