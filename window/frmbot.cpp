@@ -7,6 +7,7 @@
 #include "connectionstatus.h"
 #include "desktop/desktopnotifier.h"
 #include "desktop/messagealert.h"
+#include "desktop/taskbarmark.h"
 #include "desktop/trayicon.h"
 #include "entry/entrykeys.h"
 #include "entry/entryspelling.h"
@@ -76,7 +77,8 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
     m_logFile->setObjectName(u"logFile"_s);
     m_logFile->setDirectory(logDirectory.isEmpty() ? Profile().logDirectory() : logDirectory);
     m_log->setFile(m_logFile);
-    m_alert = new MessageAlert(*this, [this] { askForAttention(); });
+    auto *taskbar = new TaskbarMark(*this);
+    m_alert = new MessageAlert(*this, [taskbar] { taskbar->mark(); });
     m_view = std::make_unique<WindowChatView>(
         *m_log, *m_logFile, *m_users, *m_alert,
         WindowChatView::Hooks{[this](const QString &name) { execNameBox(name); },
@@ -302,11 +304,6 @@ QString frmBot::strName() const
 void frmBot::showConnectionState()
 {
     mnuConnect->setText(m_client->wantsConnection() ? captionDisconnect : captionConnect);
-}
-
-void frmBot::askForAttention()
-{
-    QApplication::alert(this);
 }
 
 // The entry line has lost its selection by now, if the click was elsewhere: whether it holds a

@@ -78,8 +78,6 @@ protected:
     virtual void execNameBox(const QString &name);
     // Ends the program; called by Exit once the socket is closed.
     virtual void endProgram();
-    // Asks the desktop to draw the user's attention to the window.
-    virtual void askForAttention();
 
 private:
     // The box that shows a name assigned anew without stopping the chat: one at a time, a

@@ -1,6 +1,14 @@
 #include "testbot.h"
 
+#include "desktop/taskbarmark.h"
+
 #include <QSettings>
+
+TestBot::TestBot(AccountSettings *settings)
+    : frmBot(settings), WindowParts(static_cast<const QWidget &>(*this))
+{
+    taskbarMark().setMark([this](QWidget *) { ++attentions; });
+}
 
 void TestBot::execNameBox(const QString &name)
 {
@@ -8,6 +16,15 @@ void TestBot::execNameBox(const QString &name)
     logAtNameBox << logText();
     if (onNameBox)
         onNameBox(name);
+    if (realNameBox)
+        frmBot::execNameBox(name);
+}
+
+AccountSettings *BotFixture::prepared(AccountSettings &settings, const Prepare &prepare)
+{
+    if (prepare)
+        prepare(settings);
+    return &settings;
 }
 
 void TestBot::endProgram()

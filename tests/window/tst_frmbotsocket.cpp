@@ -1,8 +1,11 @@
 #include "testbot.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QTimer>
@@ -23,6 +26,7 @@ private slots:
     void partialLineThenClose();
     void arrivalReachesTheLogInOneEdit();
     void nameBoxHoldsBackLaterArrivals();
+    void nameBoxShowsTheNameAsItCame();
     void exitClosesTheSocketBeforeTheProgramEnds();
 };
 
@@ -193,6 +197,32 @@ void TestFrmBotSocket::nameBoxHoldsBackLaterArrivals()
     QCOMPARE(logDuringBox, u"before\r\nAssigned Name: bob\r\n"_s);
     QCOMPARE(f.bot.strName(), u"bob"_s);
     QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
+}
+
+// The window's own box for the assigned name: its text as the gateway sent it, never read as
+// markup; the chat goes on once the user has closed it (a timer here).
+void TestFrmBotSocket::nameBoxShowsTheNameAsItCame()
+{
+    const QString name = u"<b>bob</b>&amp;"_s;
+    ConnectedBot f;
+    f.bot.realNameBox = true;
+    QString shown;
+    std::optional<Qt::TextFormat> format;
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shown = box->text();
+        format = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    user.start(10);
+    QVERIFY(f.connectAndLogIn());
+    f.server.write(f.client, "2010 NAME " + name.toUtf8() + "\r\n1005 TALK zoe 0010 \"after\"\r\n");
+    QTRY_VERIFY(f.bot.logText().endsWith(u"<zoe> after\r\n"_s));
+    QCOMPARE(shown, name);
+    QCOMPARE(format, std::optional(Qt::PlainText));
 }
 
 void TestFrmBotSocket::exitClosesTheSocketBeforeTheProgramEnds()

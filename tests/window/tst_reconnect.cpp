@@ -417,6 +417,8 @@ void TestReconnect::nameAfterAReconnect_data()
     // Only a name that differs from the one held shows; the same name once more leaves it.
     QTest::newRow("back to the same")
         << QByteArray("2010 NAME bob#2\r\n2010 NAME bob#2\r\n") << u"bob#2"_s;
+    // The name is the gateway's: shown as it came, never read as markup.
+    QTest::newRow("a name of markup") << QByteArray("2010 NAME <b>bob</b>\r\n") << u"<b>bob</b>"_s;
 }
 
 // After a connection made by itself the chat never waits for a box: a name that did not
@@ -447,6 +449,8 @@ void TestReconnect::nameAfterAReconnect()
         QVERIFY(boxes[0]->isVisible());
         QVERIFY(!boxes[0]->isModal());
         QCOMPARE(boxes[0]->text(), box);
+        // The name is the gateway's: never read as markup.
+        QCOMPARE(boxes[0]->textFormat(), Qt::PlainText);
     }
     const QString name = box.isEmpty() ? u"bob"_s : box;
     QCOMPARE(f.bot.strName(), name);
