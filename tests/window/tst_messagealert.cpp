@@ -48,7 +48,8 @@ void TestMessageAlert::alerts_data()
 }
 
 // The window asks for attention when a message may be meant for the user while it is not
-// active: a whisper, or a talk or emote line that names the user.
+// active: a whisper, or a talk or emote line that names the user. The setting is the one an
+// earlier run saved.
 void TestMessageAlert::alerts()
 {
     QFETCH(bool, active);
@@ -56,12 +57,13 @@ void TestMessageAlert::alerts()
     QFETCH(QByteArray, lines);
     QFETCH(int, alerts);
 
-    ConnectedBot f;
+    ConnectedBot f([&](AccountSettings &settings) {
+        WindowSettings(settings.fileName()).set(WindowSettings::alerts, setting);
+    });
     QVERIFY(f.connectAndLogIn(u"zoe"_s));
     if (active) {
         QVERIFY(showActive(f.bot));
     }
-    f.bot.mnuAlerts()->setChecked(setting);
     f.server.write(f.client, lines + "1005 TALK bob 0010 \"end\"\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"<bob> end\r\n"_s));
     QCOMPARE(f.bot.attentions, alerts);
@@ -89,8 +91,12 @@ void TestMessageAlert::alertAgainOnceTheUserHasLooked()
     whisper("three");
     QCOMPARE(f.bot.attentions, 2);
 
-    // The choice is kept.
+    // Turned off from the menu: no mark any more, and the choice is kept.
     f.bot.mnuAlerts()->trigger();
+    QVERIFY(showActive(f.bot));
+    QVERIFY(showActive(other));
+    whisper("four");
+    QCOMPARE(f.bot.attentions, 2);
     QVERIFY(!WindowSettings(f.settings.fileName()).isOn(WindowSettings::alerts));
 }
 
