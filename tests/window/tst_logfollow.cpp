@@ -1,3 +1,4 @@
+#include "feedarrival.h"
 #include "log/chatlog.h"
 #include "log/findbar.h"
 #include "log/logbox.h"
@@ -75,7 +76,7 @@ struct Filled : BotFixture
         QString lines;
         for (int k = 0; k < filled; ++k)
             lines += u"entry %1 of a log long enough to scroll\r\n"_s.arg(k);
-        ProcessData(lines, bot.chatView());
+        feedArrival(bot.chatView(), lines.toUtf8());
         return box && bot.chatLog().isFollowing() && box->verticalScrollBar()->maximum() > 0;
     }
 
@@ -84,7 +85,7 @@ struct Filled : BotFixture
         QString lines;
         for (int k = 0; k < entries; ++k)
             lines += u"new entry %1\r\n"_s.arg(k);
-        ProcessData(lines, bot.chatView());
+        feedArrival(bot.chatView(), lines.toUtf8());
     }
 
     void wheel(int notches)
@@ -281,7 +282,7 @@ void TestLogFollow::layoutKeepsTheEnd()
         for (int k = 0; k < 30; ++k)
             lines += u"a longer entry %1 that wraps onto a second line in a log as narrow "
                      u"as the window is at its designed size\r\n"_s.arg(k);
-        ProcessData(lines, f.bot.chatView());
+        feedArrival(f.bot.chatView(), lines.toUtf8());
         QCoreApplication::processEvents();
         QVERIFY(atEnd(f.box));
         if (!following)
