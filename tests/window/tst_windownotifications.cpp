@@ -275,7 +275,15 @@ void TestWindowNotifications::alertWithoutAService()
     QVERIFY(f.arrive("1004 WHISPER carol 0010 \"anyone?\"\r\n"));
     settle();
     QCOMPARE(f.bot.attentions, 1);
-    QVERIFY(m_standIn->notifications().isEmpty());
+
+    // A service that comes later shows the next message, and nothing that came before it.
+    QVERIFY(m_standIn->start());
+    QVERIFY(f.arrive("1004 WHISPER carol 0010 \"still there?\"\r\n"));
+    QTRY_COMPARE(m_standIn->notifications().size(), 1);
+    settle();
+    QCOMPARE(m_standIn->notifications().size(), 1);
+    QCOMPARE(m_standIn->notifications()[0].summary, u"carol"_s);
+    QCOMPARE(m_standIn->notifications()[0].body, u"still there?"_s);
 }
 
 // Unlike the other window tests, this one keeps the session bus it is given: a private one
