@@ -3,6 +3,11 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTcpSocket>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 using namespace Qt::StringLiterals;
 
@@ -39,11 +44,32 @@ static QString shown(const QString &text)
     return out;
 }
 
-// An established connection on which nothing ever arrives stays up and usable.
+// Whether the link's keepalive has been answered: an acknowledgement came in well after the
+// last data went out, while nothing else did.
+static bool keepAliveAnswered(const QTcpSocket &wire)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(int(wire.socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return false;
+    return info.tcpi_last_data_sent >= 1000 &&
+           info.tcpi_last_ack_recv + 500 < info.tcpi_last_data_sent;
+}
+
+// An established connection on which nothing ever arrives stays up and usable: quiet for
+// longer than the keepalive waits (shortened here), until a keepalive probe has gone out and
+// been answered.
 void TestHostile::neverAnswers()
 {
     ConnectedBot f;
+    f.bot.socket().setKeepAlive({1, 1, 1, 0});
     QVERIFY(f.connectAndLogIn());
+    QSignalSpy ends(&f.bot.socket(), &Winsock::Error);
+    QSignalSpy closes(&f.bot.socket(), &Winsock::Closed);
+    const QTcpSocket *wire = f.bot.socket().findChild<QTcpSocket *>();
+    QVERIFY(wire);
+    QTRY_VERIFY_WITH_TIMEOUT(keepAliveAnswered(*wire), 20000);
+    QCOMPARE(ends.size() + closes.size(), 0);
     QCOMPARE(f.bot.socket().State(), Winsock::sckConnected);
 
     f.bot.client().setName(u"me"_s);
