@@ -24,8 +24,10 @@ QString addressText(const QString &host, int port)
 } // namespace
 
 ConnectionStatus::ConnectionStatus(StatusLine &line, const GatewayClient &client)
-    : QObject(&line), m_line(line), m_client(client)
+    : QObject(&line), m_line(line), m_client(client), m_countdown(this)
 {
+    // Found by its name, a test sees the countdown run.
+    m_countdown.setObjectName(QStringLiteral("countdown"));
     m_countdown.setSingleShot(true);
     connect(&m_countdown, &QTimer::timeout, this, &ConnectionStatus::show);
     connect(&client, &GatewayClient::stateChanged, this, &ConnectionStatus::show);

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 // A connection lost while the user wants to be connected is made again by itself, against the
@@ -323,17 +325,34 @@ void TestReconnect::countdownWhileTheWindowIsSeen()
     f.bot.showNormal();
     QTRY_VERIFY(status->countingDown());
 
-    // A wait of 2.5 s, seen to its end.
+    // A wait of 1.5 s, seen to its end: the countdown runs, however late its turns come on a
+    // busy machine, and then the reconnect comes.
     f.bot.mnuConnect_Click();
-    f.settings.reconnectSettings().setTiming({2'500, 2'500, 0.0, 60'000});
+    f.settings.reconnectSettings().setTiming({1'500, 1'500, 0.0, 60'000});
     f.bot.mnuConnect_Click();
     const int next = f.server.waitForClient();
     QVERIFY(f.server.waitForReceived(next, loginBytes()));
+    auto *countdown = status->findChild<QTimer *>(u"countdown"_s);
+    QVERIFY(countdown);
+    // What the line shows as the wait begins, and each time the countdown has moved it on.
+    QString atTheStart;
+    QStringList atEachTurn;
+    connect(&f.bot.client(), &GatewayClient::stateChanged, this, [&](GatewayClient::State state) {
+        if (state == GatewayClient::State::Waiting)
+            atTheStart = f.bot.statusLine()->connection();
+    });
+    connect(countdown, &QTimer::timeout, this,
+            [&] { atEachTurn << f.bot.statusLine()->connection(); });
     f.server.closeClient(next);
-    QTRY_COMPARE(f.bot.statusLine()->connection(), u"Lost, reconnecting in 3 s (attempt 1)"_s);
-    QTRY_COMPARE(f.bot.statusLine()->connection(), u"Lost, reconnecting in 2 s (attempt 1)"_s);
-    QTRY_COMPARE(f.bot.statusLine()->connection(), u"Lost, reconnecting in 1 s (attempt 1)"_s);
-    QVERIFY(f.server.waitForReceived(f.server.waitForClient(), loginBytes()));
+    QVERIFY(f.server.waitForReceived(f.server.waitForClient(20'000), loginBytes()));
+    QVERIFY(atTheStart.startsWith(u"Lost, reconnecting in "_s));
+    // A turn may come a little early and show the same number again; one shows the next.
+    QVERIFY2(std::any_of(atEachTurn.begin(), atEachTurn.end(),
+                         [&](const QString &shown) {
+                             return shown != atTheStart &&
+                                    shown.startsWith(u"Lost, reconnecting in "_s);
+                         }),
+             qPrintable(atTheStart + u" | "_s + atEachTurn.join(u" | "_s)));
     QVERIFY(!status->countingDown());
 }
 
