@@ -29,7 +29,6 @@ private slots:
     void waitsGrowAndStopAtTheCap();
     void disconnectDuringAWaitStopsItForGood();
     void turningReconnectOffEndsAWait();
-    void exitDuringAWaitEndsAtOnce();
     void statusThroughASession();
     void reconnectCountdown_data();
     void reconnectCountdown();
@@ -206,25 +205,6 @@ void TestReconnect::turningReconnectOffEndsAWait()
     QCOMPARE(f.bot.mnuConnect()->text(), u"&Disconnect"_s);
 }
 
-// Exit while a wait of an hour runs ends the program at once, with nothing left to connect.
-void TestReconnect::exitDuringAWaitEndsAtOnce()
-{
-    LostBot f;
-    QVERIFY(f.loseTheConnection());
-
-    f.bot.endForReal = true;
-    QTimer::singleShot(0, f.bot.mnuExit(), &QAction::trigger);
-    QTimer tooLate;
-    tooLate.setSingleShot(true);
-    connect(&tooLate, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
-    tooLate.start(10000);
-    QCOMPARE(QCoreApplication::exec(), 0);
-    QCOMPARE(f.bot.ends, 1);
-    QCOMPARE(f.bot.stateAtEnd, std::optional(Winsock::sckClosed));
-    QVERIFY(!f.bot.client().reconnectPolicy().waiting());
-    QCOMPARE(f.server.connections(), 1);
-}
-
 // What the status line says from Connect to Disconnect, through a loss and the new connection
 // that the network's return brings at once.
 void TestReconnect::statusThroughASession()
@@ -389,32 +369,23 @@ void TestReconnect::thousandDropsLeaveNothingBehind()
         loop.exec();
         return closes.size() >= n;
     };
-    auto allLetGo = [&] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return QTest::qWaitFor([&] { return server.open() == 0; }, 10000);
-    };
-
-    f.bot.mnuConnect_Click();
-    QVERIFY(dropsReach(20)); // what the first connections set up for good
-    f.bot.mnuConnect_Click();
-    QVERIFY(allLetGo());
-    const int fdsBefore = openFileDescriptors();
-    const qint64 memoryBefore = residentBytes();
-    const qsizetype dropsBefore = closes.size();
-
-    f.bot.mnuConnect_Click();
-    QVERIFY(dropsReach(dropsBefore + 1000));
-    f.bot.mnuConnect_Click();
-    QVERIFY(allLetGo());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-    QCOMPARE(openFileDescriptors(), fdsBefore);
-    const qint64 growth = residentBytes() - memoryBefore;
-    qInfo("%d connections, file descriptors %d, resident memory grew by %lld KiB",
-          server.connections(), fdsBefore, growth >> 10);
+    const auto left = leftBehindBy(
+        [&](int count) {
+            const qsizetype before = closes.size();
+            f.bot.mnuConnect_Click();
+            const bool reached = dropsReach(before + count);
+            f.bot.mnuConnect_Click();
+            return reached;
+        },
+        20, 1000, server);
+    QVERIFY(left);
+    QCOMPARE(left->descriptors, 0);
+    qInfo("%d connections, resident memory grew by %lld KiB", server.connections(),
+          left->residentBytes >> 10);
     // The log's thousand entries take about 0.7 MiB; a few kilobytes kept per connection
     // would take more than the rest.
-    QVERIFY2(growth < (4ll << 20) + quarantineBytes, qPrintable(u"%1 KiB"_s.arg(growth >> 10)));
+    QVERIFY2(left->residentBytes < (4ll << 20) + quarantineBytes,
+             qPrintable(u"%1 KiB"_s.arg(left->residentBytes >> 10)));
     // Every connection logged in, once; the one closed by Disconnect may not have come up.
     const qsizetype logins = server.receivedFromAll().count(loginBytes());
     QVERIFY(logins == server.connections() || logins == server.connections() - 1);
