@@ -91,7 +91,7 @@ QString ConnectionStatus::text() const
             return tr("Connected as %1").arg(m_session.strName());
         return tr("Connected as %1 in %2").arg(m_session.strName(), m_session.channel());
     case State::Waiting: {
-        const QString wait =
+        QString wait =
             waitText(m_session.reconnectDue().remainingTime(), m_session.reconnectAttempt());
         if (m_failure.isEmpty())
             return wait;
