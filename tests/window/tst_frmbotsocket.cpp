@@ -213,8 +213,10 @@ void TestFrmBotSocket::nameBoxHoldsTheLogUntilOk()
     QTRY_COMPARE(f.bot.users().count(), 1);
     QCOMPARE(f.bot.logText(), atFirst);
     f.server.closeClient(f.client);
-    QTRY_COMPARE(f.bot.socket().State(), Winsock::sckClosed);
-    QTRY_COMPARE(f.bot.strName(), u"bob2"_s);
+    // The close was handled: the session waits to connect again.
+    QTRY_COMPARE(f.bot.client().state(), GatewayClient::State::Waiting);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
+    QCOMPARE(f.bot.strName(), u"bob2"_s);
     QByteArray lines;
     QDirIterator files(logs.path(), {u"*.log"_s}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
