@@ -94,8 +94,8 @@ QString ConnectionStatus::text() const
             return tr("Connected as %1").arg(m_client.strName());
         return tr("Connected as %1 in %2").arg(m_client.strName(), m_client.channel());
     case State::Waiting: {
-        const QString wait = waitText(m_client.reconnectPolicy().due().remainingTime(),
-                                      m_client.reconnectPolicy().attempt());
+        QString wait = waitText(m_client.reconnectPolicy().due().remainingTime(),
+                                m_client.reconnectPolicy().attempt());
         if (m_failure.isEmpty())
             return wait;
         // "Lost, reconnecting in ..." goes on from what failed.
