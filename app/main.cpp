@@ -4,6 +4,7 @@
 #include "displayguard.h"
 #include "frmbot.h"
 #include "historycommand.h"
+#include "pluralforms.h"
 #include "profile.h"
 #include "profilelock.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char *argv[])
 
     DisplayGuard displayGuard;
     QApplication app(argc, argv);
+    installPluralForms();
     displayGuard.release();
     // The menu entry and the AppStream data carry this name; a desktop matches the window to them.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORREL_APP_ID));

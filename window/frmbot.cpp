@@ -274,6 +274,7 @@ void frmBot::bringToFront()
 void frmBot::setProfileName(const QString &name, bool isDefault)
 {
     setWindowTitle(isDefault ? u"Quorrel"_s : u"Quorrel — "_s + name);
+    m_notifier->setProfileName(isDefault ? QString() : name);
 }
 
 void frmBot::ShowTxt(const QString &strTxt, const EntryInfo &info)

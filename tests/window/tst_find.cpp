@@ -316,7 +316,8 @@ void TestFind::escapeGivesTheFocusBack()
 }
 
 // A hit stops the log following its end: new entries leave the caret at the hit, which stays
-// selected and marked, the bar counts them, and the next search goes on from the hit.
+// selected and marked, and the next search goes on from the hit. The log is short: the entry
+// comes into view, and the bar does not count it.
 void TestFind::newEntriesKeepTheHit()
 {
     BotFixture f;
@@ -331,7 +332,7 @@ void TestFind::newEntriesKeepTheHit()
     fill(f.bot, {u"six apple"_s});
     QCOMPARE(where(f.bot.txtChat()->textCursor()), u"0:4"_s);
     QCOMPARE(strongMark(f.bot.txtChat()), u"0:4"_s);
-    QCOMPARE(f.bot.chatLog().unread(), 1);
+    QCOMPARE(f.bot.chatLog().unread(), 0);
     bar->findNext();
     QTRY_COMPARE(where(bar->hit()), u"2:6"_s);
 }
