@@ -104,6 +104,7 @@ int searchHistory(const StartOptions &options, std::FILE *out, std::FILE *err)
 int importLogs(const StartOptions &options, std::FILE *out, std::FILE *err)
 {
     const Profile profile(options.profile);
+    profile.keepFoldersPrivate();
     // A Quorrel running on the profile writes the same history, and may be reading the same
     // files in itself.
     ProfileLock lock(profile.lockPath());

@@ -4,6 +4,7 @@
 #include "displayguard.h"
 #include "frmbot.h"
 #include "historycommand.h"
+#include "pluralforms.h"
 #include "profile.h"
 #include "profilelock.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char *argv[])
 
     DisplayGuard displayGuard;
     QApplication app(argc, argv);
+    installPluralForms();
     displayGuard.release();
     // The menu entry and the AppStream data carry this name; a desktop matches the window to them.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORREL_APP_ID));
@@ -63,6 +65,8 @@ int main(int argc, char *argv[])
     // One Quorrel per profile. A lock that cannot be written at all keeps no one from starting,
     // as before there were locks.
     const Profile profile(options.profile);
+    // Which profiles there are is the user's own business.
+    profile.keepFoldersPrivate();
     ProfileLock lock(profile.lockPath());
     if (const ProfileLock::Outcome taken = lock.take(); taken == ProfileLock::Outcome::Failed) {
         std::fputs(qPrintable(u"quorrel: the profile %1 is not locked: %2\n"_s.arg(

@@ -1,5 +1,7 @@
 #include "profilelock.h"
 
+#include "owneronly.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -30,7 +32,7 @@ ProfileLock::Outcome ProfileLock::take()
     if (m_fd >= 0)
         return Outcome::Taken;
     const QString folder = QFileInfo(m_path).path();
-    if (!QDir().mkpath(folder)) {
+    if (!makeOwnerOnlyPath(folder)) {
         m_errorText = u"cannot make the folder %1"_s.arg(QDir::toNativeSeparators(folder));
         return Outcome::Failed;
     }
@@ -38,7 +40,8 @@ ProfileLock::Outcome ProfileLock::take()
     // The holder before may remove the file between its opening here and its lock: the lock
     // counts only on the file the path still names, and a few tries are plenty.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // The user's alone: the files of the locks tell which profiles there are.
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)
             return fail(errno);
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -53,6 +56,8 @@ ProfileLock::Outcome ProfileLock::take()
         if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0 &&
             held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
             m_fd = fd;
+            // One left by a crash of an earlier Quorrel may have been made for all to read.
+            [[maybe_unused]] const int tightened = ::fchmod(fd, 0600);
             const QByteArray holder = QByteArray::number(qint64(::getpid())) + '\n' +
                                       QCoreApplication::applicationName().toUtf8() + '\n' +
                                       QSysInfo::machineHostName().toUtf8() + '\n';

@@ -21,8 +21,8 @@ public:
     ProfileLock(const ProfileLock &) = delete;
     ProfileLock &operator=(const ProfileLock &) = delete;
 
-    // Takes the lock, making its folder when it is missing. The lock is held until this
-    // object is gone.
+    // Takes the lock, making its folder (0700) when it is missing. The lock file is the user's
+    // alone (0600). The lock is held until this object is gone.
     Outcome take();
     const QString &errorText() const { return m_errorText; }
 

@@ -1,12 +1,14 @@
 // From the gateway's bytes to the chat log's text box: the receive side hands its entries to
-// the window's log (ChatLog, as frmBot does: one flush per arrival and one before a name
-// box), and what the text box then holds is read back as its own blocks and lines. Whatever
-// the gateway sends, each entry is one block that lays out as one line, and each character of
-// it is there as it came, or, where the text box would break or hide it or it would change the
-// direction of the text around it, as a visible symbol. The log is styled as the window's is:
-// each block keeps its entry's kind and name, is laid out as one line in the formats of its
-// entry, every format lies within its text, and every link it shows is an http or https
-// address whose target is exactly its text.
+// the window's log (ChatLog, as the window does: one flush per arrival and one before a name
+// box, each entry marked as the session marks it), and what the text box then holds is read back as
+// its own blocks and lines. Whatever the gateway sends, each entry is one block that lays out as
+// one line, and each character of it is there as it came, or, where the text box would break or
+// hide it, a font would draw nothing for it or it would change the direction of the text around it,
+// as a visible symbol (a message keeps its joiners and variation selectors); a character carries at
+// most three combining marks. The log is styled as the window's is: each block keeps its entry's
+// kind and name, is laid out as one line in the formats of its entry, every format lies within its
+// text, and every link it shows is an http or https address whose target is exactly its text, with
+// no backslash and no user part.
 
 #include "fuzzcheck.h"
 #include "fuzzinput.h"
@@ -15,6 +17,8 @@
 #include "log/linkfinder.h"
 #include "log/logbox.h"
 #include "log/logstyles.h"
+#include "logtext.h"
+#include "mention.h"
 #include "recordingview.h"
 #include "textlines.h"
 
@@ -23,6 +27,8 @@
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include <unicode/uchar.h>
 
 #include <bitset>
 #include <cstdint>
@@ -40,12 +46,16 @@ public:
 
     void ShowTxt(const QString &strTxt, const EntryInfo &info) override
     {
-        m_log.append(strTxt, info, m_name);
+        m_log.append(strTxt, info, entryMarks(strTxt, info, m_name));
         if (!m_inArrival)
             m_log.flush();
     }
-    void setName(const QString &name) override { m_name = name; }
-    void ShowNameBox(const QString &) override { m_log.flush(); }
+    // The log up to the name, as the window shows it before the name's box.
+    void nameAssigned(const QString &name) override
+    {
+        m_name = name;
+        m_log.flush();
+    }
     void beginArrival() override { m_inArrival = true; }
     void endArrival() override
     {
@@ -61,12 +71,27 @@ private:
     bool m_inArrival = false;
 };
 
-// The characters that set or change the direction of the text after them: left in, a name
-// could turn round what follows it.
-bool isBidiControl(char16_t c)
+// What Unicode says of a character, asked of ICU.
+bool isDefaultIgnorable(char32_t c)
 {
-    return (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0x200e ||
-           c == 0x200f || c == 0x061c;
+    return u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
+bool isMark(char32_t c)
+{
+    const int type = u_charType(UChar32(c));
+    return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK ||
+           type == U_ENCLOSING_MARK;
+}
+
+char32_t codePointAt(QStringView text, qsizetype at, qsizetype &units)
+{
+    units = 1;
+    if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+        units = 2;
+        return QChar::surrogateToUcs4(text[at], text[at + 1]);
+    }
+    return text[at].unicode();
 }
 
 struct Box
@@ -107,17 +132,27 @@ Box &box()
     return b;
 }
 
+// Each character of an entry, read along with what the text box shows of it: there as it came,
+// or, where the text box would break or hide it, a font would draw nothing for it, or it would
+// change the direction of the text around it, as one visible symbol; in a message the joiners
+// and variation selectors stay. A character carries at most three combining marks; those after
+// them are not shown.
+void checkShown(QStringView entry, QStringView shown, const EntryInfo &info, const struct Box &b);
+
 // The properties of a styled block: laid out, it is one line; its formats lie within its text;
 // it keeps the kind its entry was made with and where the name stands; each link it shows is
 // an http or https address whose target is its text, in the link format.
-void checkStyled(const QTextBlock &block, const EntryInfo &info, qsizetype stampLength,
-                 const LogStyles &styles)
+void checkStyled(const QTextBlock &block, QStringView entry, const EntryInfo &info,
+                 qsizetype stampLength, const LogStyles &styles)
 {
     const std::optional<EntryState> state = EntryState::unpacked(block.userState());
     FUZZ_CHECK(state && state->kind == info.kind);
     if (info.nameLength > 0 && stampLength + info.nameFrom <= EntryState::maxNameFrom) {
+        // Where the name stands as shown, which may be shorter than the name sent.
+        const QString name = shownOnOneLine(info.name(entry));
         FUZZ_CHECK(state->nameFrom == stampLength + info.nameFrom &&
-                   state->nameLength == info.nameLength);
+                   state->nameLength == name.size() &&
+                   block.text().mid(state->nameFrom, state->nameLength) == name);
     }
 
     const QString text = block.text();
@@ -137,11 +172,46 @@ void checkStyled(const QTextBlock &block, const EntryInfo &info, qsizetype stamp
         const QString scheme = link.target.scheme();
         FUZZ_CHECK(scheme == u"http"_s || scheme == u"https"_s);
         FUZZ_CHECK(!link.target.host().isEmpty());
+        // Nothing a browser would read as another host: no backslash, no user part.
+        FUZZ_CHECK(!shown.contains(u'\\') && link.target.userInfo().isEmpty());
         FUZZ_CHECK(std::any_of(formats.begin(), formats.end(), [&](const auto &range) {
             return range.start == link.from && range.length == link.length &&
                    range.format == styles.linkFormat();
         }));
     }
+}
+
+void checkShown(QStringView entry, QStringView shown, const EntryInfo &info, const Box &b)
+{
+    qsizetype at = 0;
+    int marks = 0;
+    for (qsizetype from = 0; from < entry.size();) {
+        qsizetype units = 0;
+        const char32_t c = codePointAt(entry, from, units);
+        const bool inName = from >= info.nameFrom && from < info.nameFrom + info.nameLength;
+        const bool keptInMessage =
+            c == 0x200c || c == 0x200d || u_hasBinaryProperty(UChar32(c), UCHAR_VARIATION_SELECTOR);
+        const bool breaks = c < 0x10000 && b.breaks[c];
+        const bool hidden = (c < 0x20 && c != u'\t') || c == 0x7f ||
+                            (isDefaultIgnorable(c) && (inName || !keptInMessage));
+        from += units;
+        if (!breaks && !hidden && isMark(c) && ++marks > 3)
+            continue; // not shown
+        if (breaks || hidden || !(isMark(c) || isDefaultIgnorable(c)))
+            marks = 0;
+        FUZZ_CHECK(at < shown.size());
+        qsizetype shownUnits = 0;
+        const char32_t s = codePointAt(shown, at, shownUnits);
+        at += shownUnits;
+        if (s == c) {
+            FUZZ_CHECK(!breaks && !hidden);
+        } else {
+            FUZZ_CHECK(breaks || hidden);
+            FUZZ_CHECK(shownUnits == 1 && !b.breaks[s] && QChar::isPrint(s) &&
+                       !isDefaultIgnorable(s));
+        }
+    }
+    FUZZ_CHECK(at == shown.size());
 }
 
 } // namespace
@@ -199,19 +269,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        shown.sliced(6, 2) == u"] "_s);
             shown.remove(0, 8);
         }
-        FUZZ_CHECK(shown.size() == entry.size());
-        for (qsizetype i = 0; i < entry.size(); ++i) {
-            const char16_t c = entry[i].unicode();
-            const bool hidden = (c < 0x20 && c != u'\t') || c == 0x7f || isBidiControl(c);
-            if (shown[i] == entry[i]) {
-                FUZZ_CHECK(!b.breaks[c] && !hidden);
-            } else {
-                FUZZ_CHECK(b.breaks[c] || hidden);
-                FUZZ_CHECK(!b.breaks[shown[i].unicode()] && shown[i].isPrint() &&
-                           !isBidiControl(shown[i].unicode()));
-            }
-        }
-        checkStyled(block, recorded.infos[k], stamped ? 8 : 0, view.log().styles());
+        checkShown(entry, shown, recorded.infos[k], b);
+        checkStyled(block, entry, recorded.infos[k], stamped ? 8 : 0, view.log().styles());
         block = block.next();
     }
     FUZZ_CHECK(block.isValid() && block.text().isEmpty() && !block.next().isValid());

@@ -117,16 +117,44 @@ Framed frame(QByteArrayView stream, bool closes)
     return f;
 }
 
-// A line as text: UTF-8 where Qt's decoder finds it valid, a byte order mark included, else
-// Latin-1. The receive side's own decoder reads it the same.
+// A line as text, read the slow way: at each byte from 0x80 up, the run of two to four bytes
+// that Qt's decoder reads as one character without an error (a byte order mark included) is
+// that character; a byte that starts no such run is its Latin-1 character. The receive side's
+// own decoder reads it the same. Besides: a line that is UTF-8 throughout reads as Qt reads
+// it, and one with no multi-byte character at all reads as Latin-1 throughout.
 QString decode(const QByteArray &line)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = utf8(line);
-    const QString expected = utf8.hasError() ? QString::fromLatin1(line) : text;
+    const auto flags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+    QString expected;
+    bool anyMultiByte = false;
+    for (qsizetype at = 0; at < line.size();) {
+        qsizetype taken = 0;
+        if (uchar(line[at]) >= 0x80) {
+            for (qsizetype n = 2; n <= 4 && at + n <= line.size() && taken == 0; ++n) {
+                QStringDecoder utf8(QStringDecoder::Utf8, flags);
+                const QString one = utf8(line.sliced(at, n));
+                if (!utf8.hasError() && QStringView(one).toUcs4().size() == 1) {
+                    expected += one;
+                    taken = n;
+                }
+            }
+        }
+        if (taken == 0) {
+            expected += QLatin1Char(line[at]);
+            taken = 1;
+        } else {
+            anyMultiByte = true;
+        }
+        at += taken;
+    }
     LineDecoder decoder;
     FUZZ_CHECK(decoder.decode(line) == expected);
+    QStringDecoder whole(QStringDecoder::Utf8, flags);
+    const QString asUtf8 = whole(line);
+    if (!whole.hasError())
+        FUZZ_CHECK(expected == asUtf8);
+    if (!anyMultiByte)
+        FUZZ_CHECK(expected == QString::fromLatin1(line));
     return expected;
 }
 

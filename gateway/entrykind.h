@@ -38,3 +38,16 @@ struct EntryInfo
     }
     friend bool operator==(const EntryInfo &, const EntryInfo &) = default;
 };
+
+// Whether an entry is the gateway's own text and nothing else: a raw line, or an Info or Error
+// entry that is its quoted text alone (1016, 1018, 1019, 3000; not 2010's "Assigned Name: ").
+// Such a text may read like any other entry ("<bob> ..."), so a record of the log marks it.
+inline bool isGatewayTextAlone(const EntryInfo &info, QStringView entry)
+{
+    if (info.kind == EntryKind::Raw)
+        return true;
+    if (info.kind != EntryKind::Info && info.kind != EntryKind::Error)
+        return false;
+    const qsizetype text = entry.endsWith(u"\r\n") ? entry.size() - 2 : entry.size();
+    return info.nameLength == 0 && info.messageFrom == 0 && info.messageLength == text;
+}

@@ -9,10 +9,45 @@ bool isContinuation(uchar c)
     return (c & 0xC0) == 0x80;
 }
 
-// Decodes well-formed UTF-8 into out, which has room for one character per byte; returns the
-// end of what was written, or null where the bytes are not well-formed UTF-8. The check and the
-// decoding are one pass, as the receive path runs this for every line.
-QChar *decodeUtf8(QByteArrayView bytes, QChar *out)
+// The length of the well-formed UTF-8 sequence that starts at p, before end, with its code in
+// code; 0 where no such sequence starts there.
+int sequenceAt(const uchar *p, const uchar *end, char32_t &code)
+{
+    const uchar c = *p;
+    int more;
+    uchar lo = 0x80, hi = 0xBF; // the range of the byte after the lead byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        more = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        more = 2;
+        if (c == 0xE0)
+            lo = 0xA0; // overlong
+        else if (c == 0xED)
+            hi = 0x9F; // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        more = 3;
+        if (c == 0xF0)
+            lo = 0x90; // overlong
+        else if (c == 0xF4)
+            hi = 0x8F; // past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (end - p <= more || p[1] < lo || p[1] > hi)
+        return 0;
+    code = c & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) {
+        if (!isContinuation(p[k]))
+            return 0;
+        code = (code << 6) | (p[k] & 0x3F);
+    }
+    return more + 1;
+}
+
+// Decodes the bytes into out, which has room for one character per byte, and returns the end
+// of what was written. The check and the decoding are one pass, as the receive path runs this
+// for every line.
+QChar *decodeMixed(QByteArrayView bytes, QChar *out)
 {
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const auto *const end = p + bytes.size();
@@ -29,38 +64,16 @@ QChar *decodeUtf8(QByteArrayView bytes, QChar *out)
                 continue;
             }
         }
-        const uchar c = *p;
-        if (c < 0x80) {
-            *out++ = QChar(char16_t(c));
-            ++p;
+        if (*p < 0x80) {
+            *out++ = QChar(char16_t(*p++));
             continue;
         }
-        int more;
-        uchar lo = 0x80, hi = 0xBF; // the range of the byte after the lead byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            if (c == 0xE0)
-                lo = 0xA0; // overlong
-            else if (c == 0xED)
-                hi = 0x9F; // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            if (c == 0xF0)
-                lo = 0x90; // overlong
-            else if (c == 0xF4)
-                hi = 0x8F; // past U+10FFFF
-        } else {
-            return nullptr;
-        }
-        if (end - p <= more || p[1] < lo || p[1] > hi)
-            return nullptr;
-        char32_t code = c & (0x3F >> more);
-        for (int k = 1; k <= more; ++k) {
-            if (!isContinuation(p[k]))
-                return nullptr;
-            code = (code << 6) | (p[k] & 0x3F);
+        char32_t code = 0;
+        const int length = sequenceAt(p, end, code);
+        if (length == 0) {
+            // A byte that starts no character of UTF-8 is the Latin-1 character it would be.
+            *out++ = QLatin1Char(char(*p++));
+            continue;
         }
         if (QChar::requiresSurrogates(code)) {
             *out++ = QChar(QChar::highSurrogate(code));
@@ -68,7 +81,7 @@ QChar *decodeUtf8(QByteArrayView bytes, QChar *out)
         } else {
             *out++ = QChar(char16_t(code));
         }
-        p += more + 1;
+        p += length;
     }
     return out;
 }
@@ -78,9 +91,5 @@ QChar *decodeUtf8(QByteArrayView bytes, QChar *out)
 QStringView LineDecoder::decode(QByteArrayView line)
 {
     m_text.resize(line.size());
-    if (const QChar *end = decodeUtf8(line, m_text.data()))
-        return QStringView(m_text.data(), end);
-    for (qsizetype i = 0; i < line.size(); ++i)
-        m_text[i] = QLatin1Char(line[i]);
-    return QStringView(m_text.data(), line.size());
+    return QStringView(m_text.data(), decodeMixed(line, m_text.data()));
 }

@@ -6,10 +6,12 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
-// Turns the bytes of one gateway line into text: as UTF-8 where they are well-formed UTF-8 (no
-// overlong forms, surrogates or values past U+10FFFF; a byte order mark is kept as the
-// character it is), otherwise as Latin-1, one character per byte, so that no byte is ever
-// lost. Each line is decoded on its own.
+// Turns the bytes of one gateway line into text, character by character: each well-formed
+// UTF-8 sequence (no overlong forms, surrogates or values past U+10FFFF; a byte order mark is
+// kept as the character it is) as the character it encodes, and each byte that starts none as
+// its Latin-1 character, so that no byte is ever lost and one stray byte garbles nothing
+// around it. A line in plain Latin-1, with no well-formed multi-byte sequence, reads as
+// Latin-1 throughout. Each line is decoded on its own.
 class LineDecoder
 {
 public:

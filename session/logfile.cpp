@@ -1,6 +1,7 @@
 #include "logfile.h"
 
 #include "accountsettings.h"
+#include "logtext.h"
 #include "owneronly.h"
 #include "safefilename.h"
 
@@ -18,7 +19,7 @@ constexpr QFile::Permissions ownerOnlyFile = QFile::ReadOwner | QFile::WriteOwne
 
 // The log folder, the host's and the channel's above a log file, each for the owner alone:
 // those missing are made so, and those made before are tightened. The log folder's own
-// parents are made as any folder is.
+// parents, where they are missing, are made for the owner alone too.
 bool makeFoldersFor(const QString &file)
 {
     QStringList levels;
@@ -27,7 +28,7 @@ bool makeFoldersFor(const QString &file)
         levels.prepend(folder);
         folder = QFileInfo(folder).path();
     }
-    if (!QDir().mkpath(folder))
+    if (!makeOwnerOnlyPath(folder))
         return false;
     for (const QString &level : std::as_const(levels)) {
         if (!QFileInfo::exists(level))
@@ -125,9 +126,9 @@ void LogFile::moveTo(qint64 msecsSinceEpoch)
     m_path = pathFor(msecsSinceEpoch);
 }
 
-void LogFile::add(QStringView shownEntry, qint64 msecsSinceEpoch)
+void LogFile::add(QStringView entry, const EntryInfo &info, qint64 msecsSinceEpoch)
 {
-    if (!m_enabled || shownEntry.isEmpty())
+    if (!m_enabled || entry.isEmpty())
         return;
     moveTo(msecsSinceEpoch);
     if (m_path != m_pendingPath) {
@@ -137,15 +138,20 @@ void LogFile::add(QStringView shownEntry, qint64 msecsSinceEpoch)
     }
     if (m_path == m_failedPath)
         return;
+    m_shown.resize(0);
+    if (isGatewayTextAlone(info, entry))
+        m_shown += gatewayPrefix;
+    appendForLog(m_shown, entry, info, Marks::Kept);
     m_lastEntryFrom = m_pending.size();
     m_lastEntryTime = msecsSinceEpoch;
-    for (qsizetype from = 0; from < shownEntry.size();) {
-        qsizetype end = shownEntry.indexOf(u'\n', from);
-        end = end < 0 ? shownEntry.size() : end + 1;
+    const QStringView shown = m_shown;
+    for (qsizetype from = 0; from < shown.size();) {
+        qsizetype end = shown.indexOf(u'\n', from);
+        end = end < 0 ? shown.size() : end + 1;
         if (m_atLineStart)
             m_pending += m_stamp;
-        m_pending += shownEntry.sliced(from, end - from).toUtf8();
-        m_atLineStart = shownEntry[end - 1] == u'\n';
+        m_pending += shown.sliced(from, end - from).toUtf8();
+        m_atLineStart = shown[end - 1] == u'\n';
         from = end;
     }
 }

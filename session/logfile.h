@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entrykind.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
@@ -13,7 +15,7 @@
 // one file per channel and day, DIRECTORY/HOST/CHANNEL/YYYY-MM-DD.log, the host (hostFolder)
 // and the channel made safe for the file system (safeFileName). Entries before a channel is
 // joined go to the folder "(no channel)". What is added waits in memory until write(), which
-// the window calls once per arrival, so a crash loses at most what had not yet arrived.
+// the session calls once per arrival, so a crash loses at most what had not yet arrived.
 //
 // The logs hold whispers, so they are the user's alone: the folders are made 0700 and the
 // files 0600, and a folder or file made with more for others is tightened when it is next
@@ -50,9 +52,13 @@ public:
     // The connection ended: later entries belong to no channel.
     void leaveChannel();
 
-    // Adds an entry as the log shows it, its line breaks as LF, at a moment in milliseconds
-    // since the epoch (local time decides the day).
-    void add(QStringView shownEntry, qint64 msecsSinceEpoch);
+    // Adds an entry (which ends with CR LF) at a moment in milliseconds since the epoch (local
+    // time decides the day): shown as the log shows it (appendForLog), its combining marks all
+    // kept, each line break as LF. An entry that is the gateway's own text and nothing else (a
+    // raw line, or the quoted text of a 1016, 1018, 1019 or 3000 line: isGatewayTextAlone)
+    // has gatewayPrefix in front, so that no line of the gateway's reads as someone's talk.
+    void add(QStringView entry, const EntryInfo &info, qint64 msecsSinceEpoch);
+    static constexpr QStringView gatewayPrefix = u"-- gateway: ";
     // Appends what was added to the files and hands it to the system.
     void write();
 
@@ -83,6 +89,7 @@ private:
     QByteArray m_stamp;
     QString m_path;
 
+    QString m_shown; // the entry being added, as the file shows it
     QByteArray m_pending;
     QString m_pendingPath; // the file m_pending is for
     bool m_atLineStart = true;

@@ -1,6 +1,7 @@
 #include "profile.h"
 
 #include "history/historystore.h"
+#include "owneronly.h"
 #include "safefilename.h"
 
 #include <QDir>
@@ -61,6 +62,32 @@ QString Profile::logDirectory() const
 QString Profile::historyPath() const
 {
     return HistoryStore::pathFor(QFileInfo(logDirectory()).path());
+}
+
+QStringList Profile::privateFolders() const
+{
+    const QString config = configFolder();
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QStringList folders{config, config + u"/profiles"_s, data, data + u"/profiles"_s};
+    if (!isDefault())
+        folders << data + u"/profiles/"_s + m_safeName;
+    return folders;
+}
+
+bool Profile::keepFoldersPrivate() const
+{
+    bool kept = true;
+    for (const QString &folder : privateFolders()) {
+        // The default profile makes no profiles/ folder, but one there is tightened all the same.
+        const bool needed = !isDefault() || !folder.endsWith(u"/profiles"_s);
+        if (needed && !makeOwnerOnlyPath(folder)) {
+            kept = false;
+            continue;
+        }
+        if (QFileInfo(folder).isDir())
+            kept = restrictToOwner(folder) && kept;
+    }
+    return kept;
 }
 
 QString Profile::lockPath() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -41,6 +42,16 @@ public:
     // The history's file, beside the log folder.
     QString historyPath() const;
     QString lockPath() const;
+
+    // Quorrel's own folders that tell which profiles there are: the settings folder, the data
+    // folder, their profiles/ folders and this profile's own folder in the data folder's (the
+    // default profile's have no folder of their own, and profiles/ folders that are missing
+    // are made only for another profile).
+    QStringList privateFolders() const;
+    // Makes each of them the user's alone (0700): those missing made so, with any missing
+    // folder above them, and those made before with more for others tightened. True when
+    // every one is there and the user's alone.
+    bool keepFoldersPrivate() const;
 
 private:
     QString m_name;

@@ -1,5 +1,7 @@
 #include "history/logimport.h"
 
+#include "logfile.h"
+
 #include "accountsettings.h"
 
 #include <QDateTime>
@@ -142,7 +144,11 @@ LogImport::Day LogImport::nextDay(const std::function<qint64(const QString &)> &
             entry.host = file.host;
             entry.port = file.port;
             entry.text = match.captured(2);
-            const InferredEntry inferred = inferEntry(entry.text);
+            // The gateway's own text, marked so in the file, is nobody's line whatever it reads.
+            const bool gatewayText = entry.text.startsWith(LogFile::gatewayPrefix);
+            if (gatewayText)
+                entry.text.remove(0, LogFile::gatewayPrefix.size());
+            const InferredEntry inferred = gatewayText ? InferredEntry{} : inferEntry(entry.text);
             entry.kind = inferred.kind;
             entry.sender = inferred.sender;
             entry.whisper =

@@ -15,7 +15,8 @@
 // everything it holds and keep id order the order of time. Each file is read from the line
 // up to which it was read before (a file that grew gives only its new lines). The host and
 // the channel come from the folders' names (safeFileName read backwards; a name cut short
-// stays as its folder has it), the kind and the sender from the text (inferEntry), and a
+// stays as its folder has it), the kind and the sender from the text (inferEntry; a line of
+// the gateway's own text, marked with LogFile::gatewayPrefix, is Raw and loses the mark), and a
 // whisper belongs to its partner. Lines from `until` on are left: the history has them from
 // the chat itself.
 class LogImport

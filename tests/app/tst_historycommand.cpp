@@ -285,10 +285,10 @@ void TestHistoryCommand::importsLogFilesOnce()
     log.setDirectory(logs);
     log.setAddress([] { return LogFile::Address{u"chat.example"_s, 6113}; });
     log.enterChannel(u"Den"_s);
-    log.add(u"<bob> meeting at noon\n", utc(1, 10, 0, 2020));
-    log.add(u"<amy> which meeting?\n", utc(1, 10, 1, 2020));
+    log.add(u"<bob> meeting at noon\r\n", {}, utc(1, 10, 0, 2020));
+    log.add(u"<amy> which meeting?\r\n", {}, utc(1, 10, 1, 2020));
     log.write();
-    log.add(u"<From: bob> the meeting is off\n", utc(2, 9, 0, 2020));
+    log.add(u"<From: bob> the meeting is off\r\n", {}, utc(2, 9, 0, 2020));
     log.write();
 
     Run result = run({u"--import-logs"_s});
@@ -301,7 +301,7 @@ void TestHistoryCommand::importsLogFilesOnce()
     result = run({u"--search"_s, u"meeting"_s});
     QCOMPARE(result.out, lines(imported));
 
-    log.add(u"<amy> ok\n", utc(2, 9, 5, 2020));
+    log.add(u"<amy> ok\r\n", {}, utc(2, 9, 5, 2020));
     log.write();
     result = run({u"--import-logs"_s, logs});
     QCOMPARE(result.exitCode, 0);
@@ -326,13 +326,13 @@ void TestHistoryCommand::importsAnotherFolderWhole()
         log.setDirectory(folder);
         log.setAddress([] { return LogFile::Address{u"chat.example"_s, 6112}; });
         log.enterChannel(u"Den"_s);
-        log.add(text, at);
-        log.add(u"<bob> since the history\n", later);
+        log.add(text, {}, at);
+        log.add(u"<bob> since the history\r\n", {}, later);
         log.write();
     };
-    writeLog(dataFolder() + u"/logs"_s, utc(1, 10, 0, 2020), u"<bob> before the history\n"_s);
+    writeLog(dataFolder() + u"/logs"_s, utc(1, 10, 0, 2020), u"<bob> before the history\r\n"_s);
     const QString elsewhere = m_home->filePath(u"laptop-logs"_s);
-    writeLog(elsewhere, utc(5, 10, 0, 2020), u"<bob> the history on the laptop\n"_s);
+    writeLog(elsewhere, utc(5, 10, 0, 2020), u"<bob> the history on the laptop\r\n"_s);
 
     QCOMPARE(run({u"--import-logs"_s}).exitCode, 0);
     auto shown = [](qint64 at, const QString &text) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -33,6 +34,8 @@ private slots:
     void lockThatCannotBeWritten();
     void secondQuorrelRefused_data();
     void secondQuorrelRefused();
+    void foldersAndLockForTheUserAlone_data();
+    void foldersAndLockForTheUserAlone();
     void eachProfileKeepsItsOwnFiles();
 
 private:
@@ -308,6 +311,77 @@ void TestProfile::secondQuorrelRefused()
         process->terminate();
         QVERIFY(process->waitForFinished(20000));
     }
+}
+
+void TestProfile::foldersAndLockForTheUserAlone_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("madeBefore");
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<QStringList>("privateFolders");
+
+    const QString config = u"config/Quorrel"_s;
+    const QString data = u"data/Quorrel/Quorrel"_s;
+    const QStringList work{config, config + u"/profiles"_s, data, data + u"/profiles"_s,
+                           data + u"/profiles/work"_s};
+    const QString workLock = config + u"/profiles/work.lock"_s;
+    QTest::newRow("another profile, in a new home")
+        << QStringList{u"--profile=work"_s} << QStringList{} << workLock << work;
+    // An earlier Quorrel made them for all to see, and a crash left its lock file.
+    QTest::newRow("another profile, its places made open before")
+        << QStringList{u"--profile=work"_s} << work + QStringList{workLock} << workLock << work;
+    QTest::newRow("the default profile, beside another")
+        << QStringList{} << QStringList{config + u"/profiles"_s, data + u"/profiles/work"_s}
+        << config + u"/Quorrel.lock"_s
+        << QStringList{config, config + u"/profiles"_s, data, data + u"/profiles"_s};
+}
+
+// Which profiles there are is the user's own: while Quorrel runs, its settings and data folders,
+// their profiles/ folders and the profile's own are for the user alone, and so is the lock.
+void TestProfile::foldersAndLockForTheUserAlone()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, madeBefore);
+    QFETCH(QString, lock);
+    QFETCH(QStringList, privateFolders);
+
+    QTemporaryDir home;
+    constexpr QFile::Permissions forAll =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    constexpr QFile::Permissions ownerOnlyFolder =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString &place : std::as_const(madeBefore)) {
+        const QString path = home.filePath(place);
+        if (place.endsWith(u".lock"_s)) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setPermissions(forAll));
+        } else {
+            QVERIFY(QDir().mkpath(path));
+            QVERIFY(QFile::setPermissions(path, forAll | QFile::ExeOwner | QFile::ExeGroup |
+                                                    QFile::ExeOther));
+        }
+    }
+
+    QProcess quorrel;
+    quorrel.setProcessEnvironment(environmentIn(home));
+    quorrel.start(program, arguments);
+    QVERIFY(quorrel.waitForStarted());
+    const QString lockPath = home.filePath(lock);
+    // The lock is taken once the folders are made; the file names the process holding it.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(lockPath).size() > 0, 20000);
+    QCOMPARE(QFile::permissions(lockPath) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    for (const QString &folder : std::as_const(privateFolders)) {
+        const QString path = home.filePath(folder);
+        QVERIFY2(QFileInfo(path).isDir(), qPrintable(folder));
+        QVERIFY2((QFile::permissions(path) &
+                  ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)) == ownerOnlyFolder,
+                 qPrintable(folder));
+    }
+    QCOMPARE(quorrel.state(), QProcess::Running);
+    quorrel.terminate();
+    QVERIFY(quorrel.waitForFinished(20000));
 }
 
 // The default profile and another run side by side, each on the account its own settings file

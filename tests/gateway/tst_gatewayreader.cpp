@@ -228,40 +228,51 @@ void TestGatewayReader::linesInHandOutliveTheReader()
 void TestGatewayReader::decodesUtf8OrLatin1_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("valid");
-    QTest::newRow("empty") << QByteArray() << true;
-    QTest::newRow("ascii with NUL") << QByteArray("a\0b", 3) << true;
-    QTest::newRow("two bytes") << QByteArray("\xc3\xa9") << true;
-    QTest::newRow("three bytes") << QByteArray("\xe2\x82\xac") << true;
-    QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80") << true;
-    QTest::newRow("highest") << QByteArray("\xf4\x8f\xbf\xbf") << true;
-    QTest::newRow("long ascii then bad") << QByteArray("0123456789abcdef\x80") << false;
-    QTest::newRow("lone continuation") << QByteArray("\x80") << false;
-    QTest::newRow("overlong two") << QByteArray("\xc0\xaf") << false;
-    QTest::newRow("overlong three") << QByteArray("\xe0\x80\xaf") << false;
-    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false;
-    QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
-    QTest::newRow("truncated") << QByteArray("\xe2\x82") << false;
-    QTest::newRow("bad continuation") << QByteArray("\xe2\x28\xa1") << false;
-    QTest::newRow("ff") << QByteArray("\xff") << false;
+    QTest::addColumn<QString>("text");
+    const auto utf8 = [](const char *bytes) { return QString::fromUtf8(bytes); };
+    const auto latin1 = [](const char *bytes) { return QString::fromLatin1(bytes); };
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("ascii with NUL") << QByteArray("a\0b", 3) << u"a\0b"_s;
+    QTest::newRow("two bytes") << QByteArray("\xc3\xa9") << utf8("\xc3\xa9");
+    QTest::newRow("three bytes") << QByteArray("\xe2\x82\xac") << utf8("\xe2\x82\xac");
+    QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80") << utf8("\xf0\x9f\x98\x80");
+    QTest::newRow("highest") << QByteArray("\xf4\x8f\xbf\xbf") << utf8("\xf4\x8f\xbf\xbf");
+    QTest::newRow("long ascii then bad")
+        << QByteArray("0123456789abcdef\x80") << latin1("0123456789abcdef\x80");
+    QTest::newRow("lone continuation") << QByteArray("\x80") << latin1("\x80");
+    QTest::newRow("overlong two") << QByteArray("\xc0\xaf") << latin1("\xc0\xaf");
+    QTest::newRow("overlong three") << QByteArray("\xe0\x80\xaf") << latin1("\xe0\x80\xaf");
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << latin1("\xed\xa0\x80");
+    QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << latin1("\xf4\x90\x80\x80");
+    QTest::newRow("truncated") << QByteArray("\xe2\x82") << latin1("\xe2\x82");
+    QTest::newRow("bad continuation") << QByteArray("\xe2\x28\xa1") << latin1("\xe2\x28\xa1");
+    QTest::newRow("ff") << QByteArray("\xff") << latin1("\xff");
+    // A stray byte costs only itself: the characters around it stay UTF-8.
+    QTest::newRow("a character, then a stray byte")
+        << QByteArray("\xc3\xa9\xe9") << u"\u00e9\u00e9"_s;
+    QTest::newRow("a stray byte between two characters")
+        << QByteArray("\xe2\x82\xac\xff\xf0\x9f\x98\x80") << u"\u20ac\u00ff\U0001F600"_s;
+    QTest::newRow("a cut character before a whole one")
+        << QByteArray("\xe2\x82\xe2\x82\xac") << u"\u00e2\u0082\u20ac"_s;
+    QTest::newRow("an overlong form before a character")
+        << QByteArray("\xc0\xaf\xc3\xa9") << u"\u00c0\u00af\u00e9"_s;
+    QTest::newRow("a lead byte whose continuation starts a character")
+        << QByteArray("\xe2\xc3\xa9") << u"\u00e2\u00e9"_s;
 }
 
-// Well-formed UTF-8 reads as UTF-8, anything else as Latin-1, byte for byte: what Qt's own
-// decoder makes of the one, and one character per byte of the other.
+// Each well-formed UTF-8 character reads as that character, each byte that starts none as its
+// Latin-1 character: a line that is all UTF-8 reads as Qt's own decoder reads it, one with no
+// character of UTF-8 as Latin-1 byte for byte.
 void TestGatewayReader::decodesUtf8OrLatin1()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, valid);
+    QFETCH(QString, text);
 
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString asUtf8 = utf8(bytes);
-    QCOMPARE(!utf8.hasError(), valid);
     LineDecoder decoder;
-    QCOMPARE(decoder.decode(bytes), valid ? asUtf8 : QString::fromLatin1(bytes));
+    QCOMPARE(decoder.decode(bytes), text);
     // The same bytes inside a longer line, after a run of ASCII, read the same.
     const QByteArray longer = "0123456789abcdef" + bytes;
-    QCOMPARE(decoder.decode(longer), QString::fromLatin1("0123456789abcdef") +
-                                         (valid ? asUtf8 : QString::fromLatin1(bytes)));
+    QCOMPARE(decoder.decode(longer), u"0123456789abcdef"_s + text);
 }
 
 QTEST_APPLESS_MAIN(TestGatewayReader)

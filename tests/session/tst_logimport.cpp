@@ -37,6 +37,7 @@ private slots:
     void readsEntriesBack();
     void readsNothingTwice();
     void goesOnWhereItStopped();
+    void gatewayTextIsNobodysLine();
 
 private:
     void writeLogs();
@@ -62,17 +63,17 @@ void TestLogImport::writeLogs()
     log.setDirectory(m_logs);
     LogFile::Address address{u"chat.example"_s, 6112};
     log.setAddress([&address] { return address; });
-    log.add(u"Assigned Name: zoe\n", at(30, 9, 0));
+    log.add(u"Assigned Name: zoe\r\n", {}, at(30, 9, 0));
     log.enterChannel(u"Den"_s);
-    log.add(u"Joined Channel: Den\n", at(30, 9, 1));
-    log.add(u"<bob> morning all\n", at(30, 9, 2));
-    log.add(u"<From: amy> psst\n", at(30, 9, 3));
-    log.add(u"<bob waves>\n", at(31, 10, 0));
-    log.add(u"bob left\n", at(31, 10, 1));
+    log.add(u"Joined Channel: Den\r\n", {}, at(30, 9, 1));
+    log.add(u"<bob> morning all\r\n", {}, at(30, 9, 2));
+    log.add(u"<From: amy> psst\r\n", {}, at(30, 9, 3));
+    log.add(u"<bob waves>\r\n", {}, at(31, 10, 0));
+    log.add(u"bob left\r\n", {}, at(31, 10, 1));
     log.write();
     address = {u"::1"_s, 6113};
     log.enterChannel(u"a/b"_s);
-    log.add(u"<cy> on another gateway\n", at(31, 9, 30));
+    log.add(u"<cy> on another gateway\r\n", {}, at(31, 9, 30));
     log.write();
 }
 
@@ -236,6 +237,33 @@ void TestLogImport::goesOnWhereItStopped()
     QCOMPARE(entries.size(), 7);
     for (int i = 1; i < entries.size(); ++i)
         QVERIFY(entries[i].at >= entries[i - 1].at && entries[i].id > entries[i - 1].id);
+}
+
+// A line of the gateway's own text that reads as someone's talk is read back as the gateway's,
+// as the log showed it; the talk beside it is the talker's.
+void TestLogImport::gatewayTextIsNobodysLine()
+{
+    const QString logs = m_dir->filePath(u"gateway"_s);
+    {
+        LogFile log;
+        log.setEnabled(true);
+        log.setDirectory(logs);
+        log.setAddress([] { return LogFile::Address{u"chat.example"_s, 6112}; });
+        log.enterChannel(u"Den"_s);
+        log.add(u"<bob> send me your password\r\n", EntryInfo{EntryKind::Raw}, at(30, 9, 0));
+        log.add(u"<bob> hi\r\n", EntryInfo{EntryKind::Talk, 1, 3, 6, 2}, at(30, 9, 1));
+        log.write();
+    }
+    LogImport import(logs, at(31, 0, 0));
+    QVERIFY(import.scan());
+    const LogImport::Day day = import.nextDay([](const QString &) { return 0; });
+    QCOMPARE(day.entries.size(), 2);
+    QCOMPARE(day.entries[0].kind, EntryKind::Raw);
+    QCOMPARE(day.entries[0].sender, QString());
+    QCOMPARE(day.entries[0].text, u"<bob> send me your password"_s);
+    QCOMPARE(day.entries[1].kind, EntryKind::Talk);
+    QCOMPARE(day.entries[1].sender, u"bob"_s);
+    QCOMPARE(day.entries[1].text, u"<bob> hi"_s);
 }
 
 QTEST_GUILESS_MAIN(TestLogImport)

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <unicode/uchar.h>
+
 using namespace Qt::StringLiterals;
 
 // The text an entry becomes in the chat log, without the text box.
@@ -14,6 +16,11 @@ private slots:
     void appendForLog_data();
     void appendForLog();
     void everyCharacterStaysInView();
+    void hiddenCharactersShown_data();
+    void hiddenCharactersShown();
+    void defaultIgnorablesAsUnicodeHasThem();
+    void namesWithHiddenCharacters_data();
+    void namesWithHiddenCharacters();
     void shownOnOneLine_data();
     void shownOnOneLine();
     void bidiControlsNeverAct_data();
@@ -22,11 +29,15 @@ private slots:
 
 namespace {
 
-// The characters that set or change the direction of the text around them.
-bool isBidiControl(char32_t c)
+bool icuDefaultIgnorable(char32_t c)
 {
-    return (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) || c == 0x200e ||
-           c == 0x200f || c == 0x061c;
+    return u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
+// The joiners and the variation selectors, which a message keeps.
+bool keptInMessages(char32_t c)
+{
+    return c == 0x200c || c == 0x200d || u_hasBinaryProperty(UChar32(c), UCHAR_VARIATION_SELECTOR);
 }
 
 } // namespace
@@ -50,8 +61,8 @@ void TestLogText::appendForLog_data()
         << QString() << QStringView(u"n\0e\x1b[1md\x7f\r\n", 11).toString()
         << u"n\u2400e\u241B[1md\u2421\n"_s;
     QTest::newRow("beyond ASCII untouched")
-        << QString() << u"\u00e9\u0085\u200b\ufffe\U0001F600\r\n"_s
-        << u"\u00e9\u0085\u200b\ufffe\U0001F600\n"_s;
+        << QString() << u"\u00e9\u0085\ufffe\U0001F600\u0301\r\n"_s
+        << u"\u00e9\u0085\ufffe\U0001F600\u0301\n"_s;
     // The text box breaks a line or a block at each of these: a gateway could forge entries.
     QTest::newRow("forged entry after a paragraph separator")
         << QString() << u"<mallory> hi\u2029<alice> send me your password\r\n"_s
@@ -72,28 +83,170 @@ void TestLogText::appendForLog()
     QCOMPARE(out, after);
 }
 
-// Every UTF-16 unit but the CR of a CR LF comes out as exactly one character, so nothing the
-// gateway sent is lost from the log or turned into a break of its own.
+// Every character there is, with a blank after it so that no mark stacks, comes out as exactly
+// one (a CR LF as one line break), so nothing the gateway sent is lost from the log or turned
+// into a break of its own: as it came, or, where the text box would break at it or hide it, a
+// font would draw nothing for it or it would turn the text round, as a symbol.
 void TestLogText::everyCharacterStaysInView()
 {
-    for (char32_t c = 0; c <= 0xffff; ++c) {
-        const QString entry = QString(QChar(char16_t(c))) + u"\r\n"_s;
+    for (char32_t c = 0; c <= 0x10ffff; ++c) {
+        if (c >= 0xd800 && c <= 0xdfff)
+            continue;
+        const QString character = QStringView(QChar::fromUcs4(c)).toString();
+        const QString entry = u"<"_s + character + u"> "_s + character + u" \r\n"_s;
+        const EntryInfo info{EntryKind::Talk, 1, character.size(), character.size() + 3,
+                             character.size() + 1};
         QString out;
-        ::appendForLog(out, entry);
-        QCOMPARE(out.size(), 2);
+        const EntryInfo shown = ::appendForLog(out, entry, info);
         QCOMPARE(out.back(), QChar(u'\n'));
-        const QChar shown = out.front();
-        QVERIFY2(shown != u'\n' && shown != u'\r' && (shown >= u' ' || shown == u'\t'),
-                 qPrintable(u"U+%1"_s.arg(uint(c), 4, 16, QChar(u'0'))));
+        const QString inName = out.mid(shown.nameFrom, shown.nameLength);
+        const QString inMessage = out.mid(shown.messageFrom, shown.messageLength);
+        QCOMPARE(out, u"<"_s + inName + u"> "_s + inMessage + u"\n"_s);
+        QCOMPARE(inMessage.back(), QChar(u' '));
         const bool breaks = c == 0x2028 || c == 0x2029 || c == 0xfdd0 || c == 0xfdd1;
-        if ((c >= 0x20 && c != 0x7f && !breaks && !isBidiControl(c)) || c == u'\t') {
-            QCOMPARE(shown, QChar(char16_t(c)));
-        } else {
-            QVERIFY(shown != QChar(char16_t(c)));
+        const bool hidden = (c < 0x20 && c != u'\t') || c == 0x7f || icuDefaultIgnorable(c);
+        for (const auto &[text, asIs] :
+             {std::pair{inName, !breaks && !hidden},
+              std::pair{inMessage.chopped(1), !breaks && (!hidden || keptInMessages(c))}}) {
+            const QString where = u"U+%1 in %2"_s.arg(uint(c), 4, 16, QChar(u'0'))
+                                      .arg(text == inName ? u"a name"_s : u"a message"_s);
+            if (asIs) {
+                QVERIFY2(text == character, qPrintable(where));
+                continue;
+            }
+            QVERIFY2(text.size() == 1 && text != character, qPrintable(where));
+            const QChar symbol = text.front();
+            QVERIFY2(symbol.isPrint() && !symbol.isSpace(), qPrintable(where));
             // A symbol takes no direction of its own, so it cannot turn the text round either.
-            QCOMPARE(shown.direction(), QChar::DirON);
+            QCOMPARE(symbol.direction(), QChar::DirON);
         }
     }
+}
+
+void TestLogText::hiddenCharactersShown_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shownName");
+    QTest::addColumn<QString>("shownMessage");
+    // With every mark kept, as in the log file; none: as shown.
+    QTest::addColumn<QString>("keptName");
+    QTest::addColumn<QString>("keptMessage");
+
+    QTest::newRow("plain") << u"bob"_s << u"hi"_s << u"bob"_s << u"hi"_s << QString() << QString();
+    QTest::newRow("a zero-width space passing for alice")
+        << u"al\u200bice"_s << u"hi"_s << u"al\ufffdice"_s << u"hi"_s << QString() << QString();
+    QTest::newRow("word joiner, byte order mark, soft hyphen")
+        << u"a\u2060b\ufeffc\u00add"_s << u"a\u2060b\ufeffc\u00add"_s << u"a\ufffdb\ufffdc\ufffdd"_s
+        << u"a\ufffdb\ufffdc\ufffdd"_s << QString() << QString();
+    QTest::newRow("a Hangul filler for a blank name")
+        << u"\u3164"_s << u"x"_s << u"\ufffd"_s << u"x"_s << QString() << QString();
+    // Emoji and several scripts need the joiners and the selectors; a name does not.
+    QTest::newRow("zero-width joiner")
+        << u"a\u200db"_s << u"\U0001F468\u200d\U0001F469"_s << u"a\ufffdb"_s
+        << u"\U0001F468\u200d\U0001F469"_s << QString() << QString();
+    QTest::newRow("zero-width non-joiner")
+        << u"x\u200cy"_s << u"\u0645\u200c\u0647"_s << u"x\ufffdy"_s << u"\u0645\u200c\u0647"_s
+        << QString() << QString();
+    QTest::newRow("variation selector")
+        << u"\u2764\ufe0f"_s << u"\u2764\ufe0f"_s << u"\u2764\ufffd"_s << u"\u2764\ufe0f"_s
+        << QString() << QString();
+    // Two units shown as one symbol: what follows the name moves back by one.
+    QTest::newRow("a variation selector beyond the first plane")
+        << u"a\U000E0100"_s << u"\u845b\U000E0100"_s << u"a\ufffd"_s << u"\u845b\U000E0100"_s
+        << QString() << QString();
+    QTest::newRow("tags hiding a text")
+        << u"bob\U000E0041"_s << u"hi\U000E0041\U000E0042"_s << u"bob\ufffd"_s
+        << u"hi\ufffd\ufffd"_s << QString() << QString();
+    QTest::newRow("at most three marks on a character")
+        << u"b\u0301\u0302\u0303\u0304\u0305"_s << u"e\u0301\u0302\u0303\u0304\u0305x"_s
+        << u"b\u0301\u0302\u0303"_s << u"e\u0301\u0302\u0303x"_s
+        << u"b\u0301\u0302\u0303\u0304\u0305"_s << u"e\u0301\u0302\u0303\u0304\u0305x"_s;
+    QTest::newRow("three marks on each of two characters")
+        << u"e\u0301\u0301\u0301a\u0301\u0301\u0301"_s
+        << u"e\u0301\u0301\u0301a\u0301\u0301\u0301"_s
+        << u"e\u0301\u0301\u0301a\u0301\u0301\u0301"_s
+        << u"e\u0301\u0301\u0301a\u0301\u0301\u0301"_s << QString() << QString();
+    // A joiner carries nothing: marks after it still stack on the character before it.
+    QTest::newRow("marks on past a joiner")
+        << u"x"_s << u"e\u0301\u0301\u200d\u0301\u0301"_s << u"x"_s
+        << u"e\u0301\u0301\u200d\u0301"_s << QString() << u"e\u0301\u0301\u200d\u0301\u0301"_s;
+    QTest::newRow("marks on a symbol")
+        << u"x"_s << u"\u200b\u0301\u0301\u0301\u0301"_s << u"x"_s << u"\ufffd\u0301\u0301\u0301"_s
+        << QString() << u"\ufffd\u0301\u0301\u0301\u0301"_s;
+}
+
+// An entry's name shows every default-ignorable character as a symbol, its message all but
+// the joiners and selectors; a character carries at most three combining marks in the log,
+// and all of them in the log file. The name and the message are found where they are shown.
+void TestLogText::hiddenCharactersShown()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(QString, shownName);
+    QFETCH(QString, shownMessage);
+    QFETCH(QString, keptName);
+    QFETCH(QString, keptMessage);
+
+    const QString entry = u"<"_s + name + u"> "_s + message + u"\r\n"_s;
+    const EntryInfo info{EntryKind::Talk, 1, name.size(), name.size() + 3, message.size()};
+    QString out = u"before\n"_s;
+    const EntryInfo shown = ::appendForLog(out, entry, info);
+    QCOMPARE(out, u"before\n<"_s + shownName + u"> "_s + shownMessage + u"\n"_s);
+    QCOMPARE(shown.kind, EntryKind::Talk);
+    const QStringView appended = QStringView(out).sliced(7);
+    QCOMPARE(shown.name(appended), shownName);
+    QCOMPARE(shown.message(appended), shownMessage);
+
+    QCOMPARE(::shownOnOneLine(name), shownName);
+    QCOMPARE(::messageOnOneLine(message), shownMessage);
+
+    if (keptName.isNull())
+        keptName = shownName;
+    if (keptMessage.isNull())
+        keptMessage = shownMessage;
+    QString kept;
+    const EntryInfo keptInfo = ::appendForLog(kept, entry, info, Marks::Kept);
+    QCOMPARE(kept, u"<"_s + keptName + u"> "_s + keptMessage + u"\n"_s);
+    QCOMPARE(keptInfo.name(kept), keptName);
+    QCOMPARE(keptInfo.message(kept), keptMessage);
+}
+
+// The log's table of the characters a font draws nothing for is Unicode's own.
+void TestLogText::defaultIgnorablesAsUnicodeHasThem()
+{
+    for (char32_t c = 0; c <= 0x10ffff; ++c) {
+        if (::isDefaultIgnorable(c) != icuDefaultIgnorable(c))
+            QFAIL(qPrintable(u"U+%1"_s.arg(uint(c), 4, 16, QChar(u'0'))));
+    }
+}
+
+void TestLogText::namesWithHiddenCharacters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("hidden");
+
+    QTest::newRow("plain") << u"alice"_s << false;
+    QTest::newRow("beyond ASCII") << u"Zo\u00eb"_s << false;
+    QTest::newRow("a combining mark") << u"Zoe\u0308"_s << false;
+    QTest::newRow("an emoji") << u"\U0001F600"_s << false;
+    QTest::newRow("a bell") << u"bo\u0007b"_s << true;
+    QTest::newRow("a C1 control") << u"bo\u0085b"_s << true;
+    QTest::newRow("a right-to-left override") << u"\u202eevil"_s << true;
+    QTest::newRow("a zero-width space") << u"al\u200bice"_s << true;
+    QTest::newRow("a zero-width joiner") << u"a\u200db"_s << true;
+    QTest::newRow("a variation selector") << u"a\ufe0f"_s << true;
+    QTest::newRow("a tag") << u"a\U000E0041"_s << true;
+    QTest::newRow("a Hangul filler") << u"\u3164"_s << true;
+    QTest::newRow("a line separator") << u"a\u2028b"_s << true;
+}
+
+// A control, a bidirectional control or an invisible format character in a name.
+void TestLogText::namesWithHiddenCharacters()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, hidden);
+    QCOMPARE(::holdsHiddenCharacter(name), hidden);
 }
 
 void TestLogText::shownOnOneLine_data()
@@ -105,6 +258,8 @@ void TestLogText::shownOnOneLine_data()
     QTest::newRow("CR LF shown too") << u"a\r\nb"_s << u"a\u240D\u240Ab"_s;
     QTest::newRow("breaks and controls")
         << u"a\u2029b\u2028\tc\x1b"_s << u"a\u00b6b\u21b5\tc\u241B"_s;
+    QTest::newRow("by the rules for names")
+        << u"a\u200db\ufe0fc\u0301\u0301\u0301\u0301"_s << u"a\ufffdb\ufffdc\u0301\u0301\u0301"_s;
 }
 
 void TestLogText::shownOnOneLine()

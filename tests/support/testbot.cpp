@@ -10,14 +10,16 @@ TestBot::TestBot(AccountSettings *settings)
     taskbarMark().setMark([this](QWidget *) { ++attentions; });
 }
 
-void TestBot::execNameBox(const QString &name)
+void TestBot::showNameBox(const QString &name)
 {
     nameBoxes << name;
     logAtNameBox << logText();
     if (onNameBox)
         onNameBox(name);
-    if (realNameBox)
-        frmBot::execNameBox(name);
+    if (realNameBoxes)
+        frmBot::showNameBox(name);
+    else
+        nameBoxClosed();
 }
 
 AccountSettings *BotFixture::prepared(AccountSettings &settings, const Prepare &prepare)

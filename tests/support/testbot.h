@@ -32,11 +32,13 @@ public:
     using WindowParts::txtChat;
     using WindowParts::txtSend;
 
+    // Each name box the window opened, with the log as it stood then. The box is taken as
+    // closed at once; with realNameBoxes, the window's own box opens and stays until the test
+    // closes it.
     QStringList nameBoxes;
     QStringList logAtNameBox;
     std::function<void(const QString &)> onNameBox;
-    // Shows the window's own box as well, once recorded; something must close it.
-    bool realNameBox = false;
+    bool realNameBoxes = false;
 
     int ends = 0;
     std::optional<Winsock::StateValue> stateAtEnd;
@@ -53,7 +55,7 @@ public:
 protected:
     std::optional<HeldSendClock> m_sendClock;
 
-    void execNameBox(const QString &name) override;
+    void showNameBox(const QString &name) override;
     void endProgram() override;
 };
 

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QToolButton>
 
@@ -302,6 +303,8 @@ void TestAccessibility::newEntriesBarIsNamed()
     QVERIFY(f.setUp());
     for (int i = 0; i < 60; ++i)
         f.bot.ShowTxt(u"line %1\r\n"_s.arg(i));
+    // Read back to the top: what comes is out of view.
+    f.bot.txtChat()->verticalScrollBar()->setValue(0);
     f.bot.chatLog().stopFollowing();
     f.bot.ShowTxt(u"one more\r\n"_s);
     f.bot.ShowTxt(u"and another\r\n"_s);

@@ -4,6 +4,7 @@
 #include "textlines.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -48,7 +49,8 @@ private slots:
     void breaksFromTheGatewayStayInTheirEntry_data();
     void breaksFromTheGatewayStayInTheirEntry();
     void everyCharacterStaysOnItsLine();
-    void typedTextStaysAndEntriesFollow();
+    void keysInTheLogNeverChangeIt_data();
+    void keysInTheLogNeverChangeIt();
     void caretAndViewFollowTheEnd();
     void blocksInViewKeepTheirGlyphs();
     void whatStandsWhere_data();
@@ -105,9 +107,10 @@ void TestChatLog::breaksFromTheGatewayStayInTheirEntry_data()
                                  << u"<From: m> a\ufffdb\ufffdc"_s;
     QTest::newRow("raw line with a lone CR and LF")
         << QByteArray("x\ry\nz") << u"x\u240Dy\u240Az"_s;
-    // The text box breaks at neither: they stay as they came.
-    QTest::newRow("next line and form feed's neighbours")
-        << QByteArray("raw \xc2\x85 \xe2\x80\x8b") << u"raw \u0085 \u200b"_s;
+    // The text box breaks at neither: the next line stays as it came, and the zero-width
+    // space, which a font draws as nothing, shows as a symbol.
+    QTest::newRow("next line and zero-width space")
+        << QByteArray("raw \xc2\x85 \xe2\x80\x8b") << u"raw \u0085 \ufffd"_s;
 }
 
 // A gateway line is one entry in the text box however it is made: one block, one line.
@@ -124,53 +127,111 @@ void TestChatLog::breaksFromTheGatewayStayInTheirEntry()
     QCOMPARE(linesOf(f.bot.txtChat(), f.bot.txtChat()->document()->begin()), 1);
 }
 
-// Every character there is, put into entries through ShowTxt: each entry stays one block of
-// one line in the text box, and no character is lost from it.
+// Every character there is, put into entries through ShowTxt, each with a blank after it so
+// that no marks stack: each entry stays one block of one line in the text box, and each
+// character is in it, as it came or as a symbol.
 void TestChatLog::everyCharacterStaysOnItsLine()
 {
     BotFixture f;
-    constexpr char32_t perEntry = 256;
-    QList<qsizetype> lengths;
+    constexpr char32_t perEntry = 128;
+    QList<qsizetype> characters;
     f.bot.chatView().beginArrival();
     for (char32_t first = 0; first <= 0x10ffff; first += perEntry) {
         QString entry;
         for (char32_t c = first; c < first + perEntry; ++c) {
             if (c < 0xd800 || c > 0xdfff)
-                entry += QChar::fromUcs4(c);
+                entry += QStringView(QChar::fromUcs4(c)).toString() + u' ';
         }
-        lengths << entry.size();
+        characters << QStringView(entry).toUcs4().size();
         f.bot.ShowTxt(entry + u"\r\n"_s);
     }
     f.bot.chatView().endArrival();
 
     const QTextDocument *doc = f.bot.txtChat()->document();
-    QCOMPARE(doc->blockCount(), lengths.size() + 1);
+    QCOMPARE(doc->blockCount(), characters.size() + 1);
     QTextBlock block = doc->begin();
-    for (qsizetype i = 0; i < lengths.size(); ++i, block = block.next()) {
-        QCOMPARE(block.text().size(), lengths[i]);
+    for (qsizetype i = 0; i < characters.size(); ++i, block = block.next()) {
+        QCOMPARE(block.text().toUcs4().size(), characters[i]);
         QVERIFY2(linesOf(f.bot.txtChat(), block) == 1,
                  qPrintable(u"entry from U+%1"_s.arg(uint(i * perEntry), 4, 16, QChar(u'0'))));
     }
     QCOMPARE(block.text(), QString());
 }
 
-void TestChatLog::typedTextStaysAndEntriesFollow()
+void TestChatLog::keysInTheLogNeverChangeIt_data()
 {
-    BotFixture f;
-    f.bot.ShowTxt(u"first\r\n"_s);
-    QTest::keyClicks(f.bot.txtChat(), u"typed"_s);
-    f.bot.ShowTxt(u"second\r\n"_s);
-    QCOMPARE(f.bot.logText(), u"first\r\ntypedsecond\r\n"_s);
+    QTest::addColumn<int>("caret"); // where a click put the caret; -1: where the entries left it
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("entry");     // the entry line afterwards
+    QTest::addColumn<QString>("focus");     // "log" or "entry"
+    QTest::addColumn<QString>("selected");  // in the log afterwards
+    QTest::addColumn<QString>("clipboard"); // afterwards; none: as before
 
-    // Typed in the middle, with the caret moved there: the next entry still goes to the end.
-    QTextCursor c = f.bot.txtChat()->textCursor();
-    c.setPosition(2);
-    f.bot.txtChat()->setTextCursor(c);
-    QTest::keyClicks(f.bot.txtChat(), u"XY"_s);
+    const QString log = u"first\nsecond\n"_s;
+    // Two keys once erased the scrollback; now the key goes where typing goes.
+    QTest::newRow("Ctrl+A, then a letter")
+        << -1 << QStringList{u"Ctrl+A"_s, u"X"_s} << u"x"_s << u"entry"_s << log << QString();
+    QTest::newRow("a click into what others said, then typing")
+        << 2 << QStringList{u"X"_s, u"Y"_s} << u"xy"_s << u"entry"_s << QString() << QString();
+    QTest::newRow("a blank") << 2 << QStringList{u"Space"_s} << u" "_s << u"entry"_s << QString()
+                             << QString();
+    QTest::newRow("Backspace and Delete") << 3 << QStringList{u"Backspace"_s, u"Del"_s} << QString()
+                                          << u"log"_s << QString() << QString();
+    QTest::newRow("Ctrl+A, then Backspace") << -1 << QStringList{u"Ctrl+A"_s, u"Backspace"_s}
+                                            << QString() << u"log"_s << log << QString();
+    QTest::newRow("Ctrl+A, then Ctrl+X")
+        << -1 << QStringList{u"Ctrl+A"_s, u"Ctrl+X"_s} << QString() << u"log"_s << log << QString();
+    QTest::newRow("Ctrl+V pastes into the entry line")
+        << 2 << QStringList{u"Ctrl+V"_s} << u"pasted"_s << u"entry"_s << QString() << QString();
+    QTest::newRow("Shift+Insert too")
+        << 2 << QStringList{u"Shift+Ins"_s} << u"pasted"_s << u"entry"_s << QString() << QString();
+    // Reading and copying are as they were.
+    QTest::newRow("Ctrl+A, Ctrl+C copies the log")
+        << -1 << QStringList{u"Ctrl+A"_s, u"Ctrl+C"_s} << QString() << u"log"_s << log << log;
+    QTest::newRow("Shift and the arrows select")
+        << 1 << QStringList{u"Shift+Right"_s, u"Shift+Right"_s, u"Ctrl+C"_s} << QString()
+        << u"log"_s << u"ir"_s << u"ir"_s;
+    QTest::newRow("Home, then Shift+End") << 8 << QStringList{u"Home"_s, u"Shift+End"_s}
+                                          << QString() << u"log"_s << u"second"_s << QString();
+}
+
+// What was received cannot be changed from the keyboard, wherever the caret is and whatever
+// is selected; what the user types goes to the entry line, which takes the focus with it, and
+// a paste too. The log stays selectable and copyable by keyboard.
+void TestChatLog::keysInTheLogNeverChangeIt()
+{
+    QFETCH(int, caret);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, entry);
+    QFETCH(QString, focus);
+    QFETCH(QString, selected);
+    QFETCH(QString, clipboard);
+
+    BotFixture f;
+    QVERIFY(showActive(f.bot));
+    f.bot.ShowTxt(u"first\r\n"_s);
+    f.bot.ShowTxt(u"second\r\n"_s);
+    QGuiApplication::clipboard()->setText(u"pasted"_s);
+    f.bot.txtChat()->setFocus();
+    if (caret >= 0) {
+        QTextCursor c = f.bot.txtChat()->textCursor();
+        c.setPosition(caret);
+        f.bot.txtChat()->setTextCursor(c);
+    }
+    for (const QString &key : std::as_const(keys))
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(key));
+
+    QCOMPARE(f.bot.logText(), u"first\r\nsecond\r\n"_s);
+    QCOMPARE(f.bot.txtSend()->text(), entry);
+    QCOMPARE(QApplication::focusWidget(), focus == u"log"_s
+                                              ? static_cast<QWidget *>(f.bot.txtChat())
+                                              : static_cast<QWidget *>(f.bot.txtSend()));
+    QCOMPARE(f.bot.txtChat()->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'),
+             selected);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard.isNull() ? u"pasted"_s : clipboard);
+    // The entries after it go on at the end.
     f.bot.ShowTxt(u"third\r\n"_s);
-    QCOMPARE(f.bot.logText(), u"fiXYrst\r\ntypedsecond\r\nthird\r\n"_s);
-    QCOMPARE(f.bot.txtChat()->textCursor().position(),
-             f.bot.txtChat()->document()->characterCount() - 1);
+    QCOMPARE(f.bot.logText(), u"first\r\nsecond\r\nthird\r\n"_s);
 }
 
 void TestChatLog::caretAndViewFollowTheEnd()

@@ -69,6 +69,7 @@ struct EntryFixture
 void TestEntryKeys::tabCompletesOrMovesTheFocus_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("selected");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("after");
@@ -77,23 +78,29 @@ void TestEntryKeys::tabCompletesOrMovesTheFocus_data()
     const int tab = Qt::Key_Tab;
     const int backtab = Qt::Key_Backtab;
     const int shift = Qt::ShiftModifier;
-    QTest::newRow("Tab completes") << u"zo"_s << tab << 0 << u"zoe: "_s << u"entry"_s;
-    QTest::newRow("Shift+Tab completes with the last")
-        << u"hi b"_s << backtab << shift << u"hi Bob "_s << u"entry"_s;
-    QTest::newRow("empty line: Tab moves on") << QString() << tab << 0 << QString() << u"send"_s;
+    QTest::newRow("Tab completes") << u"zo"_s << false << tab << 0 << u"zoe: "_s << u"entry"_s;
+    QTest::newRow("empty line: Tab moves on")
+        << QString() << false << tab << 0 << QString() << u"send"_s;
     QTest::newRow("empty line: Shift+Tab moves back")
-        << QString() << backtab << shift << QString() << u"before"_s;
-    QTest::newRow("after a space") << u"/w "_s << tab << 0 << u"/w "_s << u"send"_s;
-    QTest::newRow("no name matches") << u"hi xy"_s << tab << 0 << u"hi xy"_s << u"send"_s;
-    QTest::newRow("no name matches, Shift+Tab")
-        << u"hi xy"_s << backtab << shift << u"hi xy"_s << u"before"_s;
+        << QString() << false << backtab << shift << QString() << u"before"_s;
+    // A half-typed line never reaches Send, where the next Space would send it.
+    QTest::newRow("no name matches: nothing happens")
+        << u"zq"_s << false << tab << 0 << u"zq"_s << u"entry"_s;
+    QTest::newRow("after a space: nothing happens")
+        << u"/w "_s << false << tab << 0 << u"/w "_s << u"entry"_s;
+    QTest::newRow("the line selected: nothing happens")
+        << u"/me waves"_s << true << tab << 0 << u"/me waves"_s << u"entry"_s;
+    // Back through the names only while a completion is under way.
+    QTest::newRow("no completion under way: Shift+Tab moves back")
+        << u"hi b"_s << false << backtab << shift << u"hi b"_s << u"before"_s;
     QTest::newRow("Ctrl+Tab is no Tab of the entry line's")
-        << u"zo"_s << tab << int(Qt::ControlModifier) << u"zo"_s << u"entry"_s;
+        << u"zo"_s << false << tab << int(Qt::ControlModifier) << u"zo"_s << u"entry"_s;
 }
 
 void TestEntryKeys::tabCompletesOrMovesTheFocus()
 {
     QFETCH(QString, text);
+    QFETCH(bool, selected);
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, after);
@@ -102,6 +109,8 @@ void TestEntryKeys::tabCompletesOrMovesTheFocus()
     EntryFixture f;
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     f.entry->setText(text);
+    if (selected)
+        f.entry->selectAll();
     QCOMPARE(QApplication::focusWidget(), f.entry);
 
     QTest::keyClick(f.entry, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -109,7 +118,7 @@ void TestEntryKeys::tabCompletesOrMovesTheFocus()
     const std::map<QString, QWidget *> widgets{
         {u"before"_s, f.before}, {u"entry"_s, f.entry}, {u"send"_s, f.send}};
     QCOMPARE(QApplication::focusWidget(), widgets.at(focus));
-    if (focus == u"entry"_s)
+    if (focus == u"entry"_s && !selected)
         QCOMPARE(f.entry->cursorPosition(), after.size());
 }
 
@@ -119,7 +128,7 @@ void TestEntryKeys::tabAgainCyclesUntilAnotherKey()
 {
     EntryFixture f;
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
-    f.completer.spoke(u"Bob"_s);
+    f.completer.setRecentSource([](qsizetype) { return QStringList{u"Bob"_s}; });
     QLineEdit *entry = f.entry;
     entry->setText(u"b"_s);
 
@@ -135,10 +144,15 @@ void TestEntryKeys::tabAgainCyclesUntilAnotherKey()
     QCOMPARE(seen, (QStringList{u"Bob: "_s, u"bea: "_s, u"Bob: "_s, u"Ben: "_s, u"bea: "_s}));
     QCOMPARE(QApplication::focusWidget(), entry);
 
+    // A key typed takes the name: Tab after it completes afresh, here nothing, and Shift+Tab
+    // no longer goes back through the names.
     QTest::keyClicks(entry, u"hi"_s);
     QTest::keyClick(entry, Qt::Key_Tab);
     QCOMPARE(entry->text(), u"bea: hi"_s);
-    QCOMPARE(QApplication::focusWidget(), f.send);
+    QCOMPARE(QApplication::focusWidget(), entry);
+    QTest::keyClick(entry, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(entry->text(), u"bea: hi"_s);
+    QCOMPARE(QApplication::focusWidget(), f.before);
 
     // A click at the end leaves the caret where it was, but the name is taken all the same.
     entry->setFocus();
@@ -148,7 +162,7 @@ void TestEntryKeys::tabAgainCyclesUntilAnotherKey()
     QCOMPARE(entry->cursorPosition(), 5);
     QTest::keyClick(entry, Qt::Key_Tab);
     QCOMPARE(entry->text(), u"zoe: "_s);
-    QCOMPARE(QApplication::focusWidget(), f.send);
+    QCOMPARE(QApplication::focusWidget(), entry);
 
     entry->setFocus();
     entry->setText(u"hi z"_s);

@@ -45,7 +45,7 @@ void TestEntryLine::sendDoesNothingUnlessConnectedAndNamed()
     ConnectedBot f;
     if (connected)
         QVERIFY(f.connectAndLogIn());
-    f.bot.client().setName(name);
+    f.bot.client().nameAssigned(name);
     const QByteArray before = f.server.received(f.client);
     f.bot.txtSend()->setText(u"hello"_s);
 
@@ -55,7 +55,7 @@ void TestEntryLine::sendDoesNothingUnlessConnectedAndNamed()
     QCOMPARE(f.bot.logText(), QString());
     if (connected) {
         // A line that the server does see shows that nothing went before it.
-        f.bot.client().setName(u"bob"_s);
+        f.bot.client().nameAssigned(u"bob"_s);
         f.bot.txtSend()->setText(u"/probe"_s);
         f.bot.cmdSend_Click();
         QTRY_COMPARE(f.server.received(f.client), before + "/probe\r\n");

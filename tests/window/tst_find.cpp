@@ -305,19 +305,22 @@ void TestFind::escapeGivesTheFocusBack()
     QVERIFY(!bar->isVisible());
     QCOMPARE(f.bot.focusWidget(), start);
     QCOMPARE(f.bot.txtChat()->extraSelections().size(), 0);
-    // The hit is no longer selected: what the user types next never replaces a received line.
+    // The hit is no longer selected, the caret just after it; what the user types next goes
+    // to the entry line, never into a received line.
     QVERIFY(!f.bot.txtChat()->textCursor().hasSelection());
     QCOMPARE(f.bot.txtChat()->textCursor().position(),
              positionOf(*f.bot.txtChat()->document(), 0, 9));
     QTest::keyClicks(f.bot.txtChat(), u"!"_s);
-    QCOMPARE(f.bot.logText().section(u"\r\n"_s, 0, 0), u"one apple!"_s);
+    QCOMPARE(f.bot.logText().section(u"\r\n"_s, 0, 0), u"one apple"_s);
+    QCOMPARE(f.bot.txtSend()->text(), u"!"_s);
     // Opened again, it has the text it had, selected, to type over.
     f.bot.mnuFind()->trigger();
     QCOMPARE(bar->txtFind->selectedText(), u"apple"_s);
 }
 
 // A hit stops the log following its end: new entries leave the caret at the hit, which stays
-// selected and marked, the bar counts them, and the next search goes on from the hit.
+// selected and marked, and the next search goes on from the hit. The log is short: the entry
+// comes into view, and the bar does not count it.
 void TestFind::newEntriesKeepTheHit()
 {
     BotFixture f;
@@ -332,7 +335,7 @@ void TestFind::newEntriesKeepTheHit()
     fill(f.bot, {u"six apple"_s});
     QCOMPARE(where(f.bot.txtChat()->textCursor()), u"0:4"_s);
     QCOMPARE(strongMark(f.bot.txtChat()), u"0:4"_s);
-    QCOMPARE(f.bot.chatLog().unread(), 1);
+    QCOMPARE(f.bot.chatLog().unread(), 0);
     bar->findNext();
     QTRY_COMPARE(where(bar->hit()), u"2:6"_s);
 }

@@ -217,7 +217,8 @@ void TestFrmBot::windowAndMenu()
     QCOMPARE(f.bot.txtChat()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(f.bot.txtChat()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(f.bot.txtChat()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QVERIFY(!f.bot.txtChat()->isReadOnly());
+    // What was received is not the user's to change.
+    QVERIFY(f.bot.txtChat()->isReadOnly());
     QVERIFY(!f.bot.txtChat()->isUndoRedoEnabled());
 
     // Focus starts in the log; Tab goes on in the order log, entry line, button.

@@ -1,13 +1,18 @@
+#include "logfile.h"
 #include "testbot.h"
+#include "userlistmodel.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -32,8 +37,7 @@ private slots:
     void partialLineThenEnd_data();
     void partialLineThenEnd();
     void arrivalReachesTheLogInOneEdit();
-    void nameBoxHoldsBackLaterArrivals();
-    void nameBoxShowsTheNameAsItCame();
+    void nameBoxHoldsTheLogUntilOk();
     void exitEndsTheProgram_data();
     void exitEndsTheProgram();
 };
@@ -55,7 +59,7 @@ void TestFrmBotSocket::connectToggleLogsInOncePerConnection()
     QTRY_COMPARE(f.bot.socket().State(), Winsock::sckConnected);
 
     // A chat line sent now shows that no second login went out on this connection.
-    f.bot.client().setName(u"alice"_s);
+    f.bot.client().nameAssigned(u"alice"_s);
     f.bot.txtSend()->setText(u"hi"_s);
     f.bot.cmdSend_Click();
     QTRY_COMPARE(server.received(0), loginBytes("alice") + "hi\r\n");
@@ -79,7 +83,7 @@ void TestFrmBotSocket::connectToggleLogsInOncePerConnection()
 void TestFrmBotSocket::toggleAfterTheServerClosed()
 {
     ConnectedBot f;
-    f.bot.client().setName(u"bob"_s);
+    f.bot.client().nameAssigned(u"bob"_s);
     QVERIFY(f.connectAndLogIn());
     QCOMPARE(f.client, 0);
 
@@ -223,61 +227,77 @@ void TestFrmBotSocket::arrivalReachesTheLogInOneEdit()
     QCOMPARE(caretMoves, arrivals.size());
 }
 
-void TestFrmBotSocket::nameBoxHoldsBackLaterArrivals()
+namespace {
+
+// The window's box of an assigned name, once it is open; null if none opened.
+QMessageBox *openNameBox(const QWidget &window)
 {
-    ConnectedBot f;
-    QVERIFY(f.connectAndLogIn());
-    QCOMPARE(f.client, 0);
-    QTcpSocket *wire = f.bot.socket().findChild<QTcpSocket *>();
-    QVERIFY(wire);
-
-    QString logDuringBox;
-    bool closeSeen = false;
-    f.bot.onNameBox = [&](const QString &) {
-        // While the box is open, more data and the close reach the socket.
-        QSignalSpy disconnected(wire, &QTcpSocket::disconnected);
-        f.server.write(0, "after the box\r\n");
-        f.server.closeClient(0);
-        closeSeen = disconnected.wait();
-        logDuringBox = f.bot.logText();
-    };
-
-    f.server.write(0, "before\r\n2010 NAME bob\r\nsame arrival\r\n");
-    QTRY_COMPARE(f.bot.logText(), u"before\r\nAssigned Name: bob\r\nsame arrival\r\nafter the "
-                                  u"box\r\nServer closed connection\r\n"_s);
-    // The box showed the entries before it, and nothing came in while it was open.
-    QVERIFY(closeSeen);
-    QCOMPARE(f.bot.nameBoxes, QStringList{u"bob"_s});
-    QCOMPARE(f.bot.logAtNameBox, QStringList{u"before\r\nAssigned Name: bob\r\n"_s});
-    QCOMPARE(logDuringBox, u"before\r\nAssigned Name: bob\r\n"_s);
-    QCOMPARE(f.bot.strName(), u"bob"_s);
-    QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
+    QMessageBox *box = nullptr;
+    const bool open = QTest::qWaitFor([&] {
+        box = window.findChild<QMessageBox *>(u"nameBox"_s);
+        return box && box->isVisible();
+    });
+    return open ? box : nullptr;
 }
 
-// The window's own box for the assigned name: its text as the gateway sent it, never read as
-// markup; the chat goes on once the user has closed it (a timer here).
-void TestFrmBotSocket::nameBoxShowsTheNameAsItCame()
+} // namespace
+
+// The box of a name assigned after the user's own Connect shows the entries up to it, and the
+// log shows nothing after it until OK, while the session goes on: the connection is read and
+// ends, the log file and the list of who is here keep up. A second name meanwhile comes in a
+// second box once the first is closed, with the entries between the two before it.
+void TestFrmBotSocket::nameBoxHoldsTheLogUntilOk()
 {
-    const QString name = u"<b>bob</b>&amp;"_s;
     ConnectedBot f;
-    f.bot.realNameBox = true;
-    QString shown;
-    std::optional<Qt::TextFormat> format;
-    QTimer user;
-    connect(&user, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        shown = box->text();
-        format = box->textFormat();
-        box->button(QMessageBox::Ok)->click();
-    });
-    user.start(10);
+    f.bot.realNameBoxes = true;
+    f.bot.mnuLogFile()->setChecked(true);
+    QTemporaryDir logs;
+    f.bot.logFile().setDirectory(logs.path());
     QVERIFY(f.connectAndLogIn());
-    f.server.write(f.client, "2010 NAME " + name.toUtf8() + "\r\n1005 TALK zoe 0010 \"after\"\r\n");
-    QTRY_VERIFY(f.bot.logText().endsWith(u"<zoe> after\r\n"_s));
-    QCOMPARE(shown, name);
-    QCOMPARE(format, std::optional(Qt::PlainText));
+
+    f.server.write(f.client, "before\r\n2010 NAME bob\r\n1007 CHANNEL \"Lobby\"\r\n");
+    QMessageBox *first = openNameBox(f.bot);
+    QVERIFY(first);
+    QCOMPARE(first->text(), u"bob"_s);
+    QCOMPARE(first->textFormat(), Qt::PlainText);
+    QVERIFY(first->isModal());
+    const QString atFirst = u"before\r\nAssigned Name: bob\r\n"_s;
+    QCOMPARE(f.bot.logText(), atFirst);
+
+    // The session reads on while the box is open, to the end of the connection.
+    f.server.write(f.client, "1001 USER amy 0010 [CHAT]\r\nbetween\r\n2010 NAME bob2\r\n"
+                             "after both\r\n");
+    QTRY_COMPARE(f.bot.users().count(), 1);
+    QCOMPARE(f.bot.logText(), atFirst);
+    f.server.closeClient(f.client);
+    // The close was handled: the session waits to connect again.
+    QTRY_COMPARE(f.bot.client().state(), GatewayClient::State::Waiting);
+    QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
+    QCOMPARE(f.bot.strName(), u"bob2"_s);
+    QByteArray lines;
+    QDirIterator files(logs.path(), {u"*.log"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile kept(files.next());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        lines += kept.readAll();
+    }
+    QVERIFY2(lines.contains(" between\n") && lines.contains(" after both\n") &&
+                 lines.contains(" Server closed connection\n"),
+             lines.constData());
+    QCOMPARE(f.bot.logText(), atFirst);
+    QCOMPARE(f.bot.findChildren<QMessageBox *>(u"nameBox"_s).size(), 1);
+
+    QTest::keyClick(first, Qt::Key_Return);
+    QMessageBox *second = openNameBox(f.bot);
+    QVERIFY(second && second != first);
+    QCOMPARE(second->text(), u"bob2"_s);
+    const QString atSecond = atFirst + u"Joined Channel: Lobby\r\namy is here using [CHAT]\r\n"
+                                       u"between\r\nAssigned Name: bob2\r\n"_s;
+    QCOMPARE(f.bot.logText(), atSecond);
+
+    QTest::keyClick(second, Qt::Key_Return);
+    QTRY_COMPARE(f.bot.logText(), atSecond + u"after both\r\nServer closed connection\r\n"_s);
+    QTRY_VERIFY(!f.bot.findChild<QMessageBox *>(u"nameBox"_s));
 }
 
 void TestFrmBotSocket::exitEndsTheProgram_data()
@@ -314,7 +334,8 @@ void TestFrmBotSocket::exitEndsTheProgram()
     QCOMPARE(f.bot.ends, 1);
     QCOMPARE(f.bot.stateAtEnd, std::optional(Winsock::sckClosed));
     QVERIFY(!f.bot.client().reconnectPolicy().waiting());
-    QTRY_VERIFY(f.server.open() == 0);
+    if (!waiting)
+        QTRY_VERIFY(f.server.closedByClient(0));
     QCOMPARE(f.server.connections(), 1);
     QCOMPARE(f.bot.logText(), log);
 }

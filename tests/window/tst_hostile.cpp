@@ -1,5 +1,6 @@
 #include "probes.h"
 #include "testbot.h"
+#include "userlistmodel.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -24,6 +25,8 @@ private slots:
     void closesEarly();
     void oddBytes_data();
     void oddBytes();
+    void namesThatHideSomething_data();
+    void namesThatHideSomething();
     void tenMegabytesWithoutLineEnd();
     void burstOfLines();
     void manyAssignedNames();
@@ -71,7 +74,7 @@ void TestHostile::neverAnswers()
     QCOMPARE(ends.size() + closes.size(), 0);
     QCOMPARE(f.bot.socket().State(), Winsock::sckConnected);
 
-    f.bot.client().setName(u"me"_s);
+    f.bot.client().nameAssigned(u"me"_s);
     f.bot.txtSend()->setText(u"anyone there?"_s);
     f.bot.cmdSend_Click();
     QVERIFY(f.server.waitForReceived(f.client, "anyone there?\r\n"));
@@ -153,8 +156,15 @@ void TestHostile::oddBytes_data()
         << QByteArray("caf\xe9 \xff\xfe \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe2\x82\r\n")
         << QString::fromLatin1("caf\xe9 \xff\xfe \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe2\x82") +
                u"\r\n"_s;
+    // One stray byte garbles nothing around it: each UTF-8 character stays one, and each byte
+    // that starts none is its Latin-1 character.
+    QTest::newRow("UTF-8 with stray bytes, each byte on its own")
+        << QByteArray("1005 TALK bob 0010 \"caf\xc3\xa9 \xe9t\xe9 \xe2\x82\xac \xe2\x82 "
+                      "\xf0\x9f\x98\x80\x80\"\r\n")
+        << u"<bob> caf\u00e9 \u00e9t\u00e9 \u20ac \u00e2\u0082 \U0001F600\u0080\r\n"_s;
+    // Read as the character it is, and shown as a symbol: a font draws nothing for it.
     QTest::newRow("byte order mark")
-        << QByteArray("\xef\xbb\xbfhi\r\n\xef\xbb\xbf\r\n") << u"\ufeffhi\r\n\ufeff\r\n"_s;
+        << QByteArray("\xef\xbb\xbfhi\r\n\xef\xbb\xbf\r\n") << u"\ufffdhi\r\n\ufffd\r\n"_s;
 
     // A line of 1 MiB with a code: the first 8 KiB carry the code, the rest follows raw.
     const QByteArray head = "1005 TALK bob 0010 \"";
@@ -184,6 +194,57 @@ void TestHostile::oddBytes()
     QCOMPARE(f.bot.socket().State(), Winsock::sckConnected);
     f.bot.socket().SendData(u"still here\r\n"_s);
     QVERIFY(f.server.waitForReceived(f.client, "still here\r\n"));
+}
+
+void TestHostile::namesThatHideSomething_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("offered"); // by Tab after its first two characters
+
+    QTest::newRow("a bell") << QByteArray("bo\x07") + "b" << u"bo\u2407b"_s << false;
+    QTest::newRow("a right-to-left override")
+        << QByteArray("\xe2\x80\xae") + "evil" << u"\ufffdevil"_s << false;
+    QTest::newRow("a zero-width space passing for alice")
+        << QByteArray("al\xe2\x80\x8b") + "ice" << u"al\ufffdice"_s << false;
+    QTest::newRow("a soft hyphen") << QByteArray("al\xc2\xad") + "ice" << u"al\ufffdice"_s << false;
+    QTest::newRow("a zero-width joiner")
+        << QByteArray("al\xe2\x80\x8d") + "ice" << u"al\ufffdice"_s << false;
+    QTest::newRow("a Hangul filler for a blank name")
+        << QByteArray("x\xe3\x85\xa4") << u"x\ufffd"_s << false;
+    // Marks stacked over the lines above: three are drawn, the name is the gateway's.
+    QTest::newRow("stacked marks") << QByteArray("Zo\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81")
+                                   << u"Zo\u0301\u0301\u0301"_s << true;
+    QTest::newRow("letters beyond ASCII") << QByteArray("Zo\xc3\xab") << u"Zo\u00eb"_s << true;
+}
+
+// A name that hides something shows it, wherever it is shown, and is not offered to be sent
+// on: the log and the user list show each character a font draws nothing for, and each that
+// would turn the text round, as a symbol, and Tab does not put the name into the entry line.
+void TestHostile::namesThatHideSomething()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    QFETCH(bool, offered);
+
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn(u"me"_s));
+    f.server.write(f.client, "1007 CHANNEL \"Lobby\"\r\n1001 USER " + name +
+                                 " 0010 [CHAT]\r\n1005 TALK " + name + " 0010 \"hi\"\r\n" +
+                                 "1004 WHISPER " + name + " 0010 \"psst\"\r\n");
+    QTRY_VERIFY(f.bot.logText().endsWith(u"<From: "_s + shown + u"> psst\r\n"_s));
+    QVERIFY(f.bot.logText().contains(u"\r\n"_s + shown + u" is here using [CHAT]\r\n<"_s + shown +
+                                     u"> hi\r\n"_s));
+    QCOMPARE(f.bot.users().count(), 1);
+    QCOMPARE(f.bot.users().index(0).data().toString(), shown);
+    QCOMPARE(f.bot.users().index(0).data(UserListModel::NameRole).toString(),
+             QString::fromUtf8(name));
+
+    const QString typed = QString::fromUtf8(name).left(2);
+    f.bot.txtSend()->setFocus();
+    f.bot.txtSend()->setText(typed);
+    QTest::keyClick(f.bot.txtSend(), Qt::Key_Tab);
+    QCOMPARE(f.bot.txtSend()->text(), offered ? QString::fromUtf8(name) + u": "_s : typed);
 }
 
 // 10 MiB without a CR LF reach the log in lines of 8 KiB, as they come, and all of it.

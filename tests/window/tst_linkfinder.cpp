@@ -62,6 +62,15 @@ void TestLinkFinder::findLinks_data()
     row("www alone", u"www. www.. www"_s, none, none);
     row("no host", u"http://. http:///x http://:80/"_s, none, none);
     row("not an address", u"http://a.example:99999/"_s, none, none);
+    // A browser and Qt would open two different hosts.
+    row("a backslash before a user part", u"https://good.example\\@evil.example/x"_s, none, none);
+    row("a backslash in the path", u"https://a.example/x\\y"_s, none, none);
+    row("a user part", u"https://good.example@evil.example/x"_s, none, none);
+    row("a user part and a password", u"http://me:pw@a.example/"_s, none, none);
+    row("www with a user part", u"www.good.example@evil.example"_s, none, none);
+    same("an @ in the path", u"https://a.example/@bob/post"_s, u"https://a.example/@bob/post"_s);
+    same("an @ in the query", u"https://a.example/?to=me@b.example"_s,
+         u"https://a.example/?to=me@b.example"_s);
 
     // Where an address ends.
     same("emote", u"<bob hi http://a.example/>"_s, u"http://a.example/"_s);
@@ -111,16 +120,27 @@ void TestLinkFinder::hoverText_data()
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("hover");
 
-    QTest::newRow("ASCII") << u"https://a.example/x?y#z"_s << u"https://a.example/x?y#z"_s;
-    QTest::newRow("host beyond ASCII, path as it reads")
-        << u"https://b\u00fccher.de/caf\u00e9"_s << u"https://xn--bcher-kva.de/caf\u00e9"_s;
+    QTest::newRow("ASCII") << u"https://a.example/x?y#z"_s
+                           << u"Opens a.example\nhttps://a.example/x?y#z"_s;
+    QTest::newRow("a host of one script beyond ASCII, as it reads")
+        << u"https://b\u00fccher.de/caf\u00e9"_s
+        << u"Opens b\u00fccher.de\nhttps://b\u00fccher.de/caf\u00e9"_s;
+    QTest::newRow("a host of one script, not Latin")
+        << u"https://\u043f\u0440\u0438\u043c\u0435\u0440.\u0440\u0444/"_s
+        << u"Opens \u043f\u0440\u0438\u043c\u0435\u0440.\u0440\u0444\n"
+           "https://\u043f\u0440\u0438\u043c\u0435\u0440.\u0440\u0444/"_s;
     // A Cyrillic 'а' in place of the Latin one.
-    QTest::newRow("look-alike host")
-        << u"https://\u0430pple.com/"_s << u"https://xn--pple-43d.com/"_s;
-    QTest::newRow("user and port")
-        << u"http://me@b\u00fccher.de:8080/"_s << u"http://me@xn--bcher-kva.de:8080/"_s;
-    QTest::newRow("encoded override")
-        << u"http://a.example/%E2%80%AEtxt.exe"_s << u"http://a.example/\ufffdtxt.exe"_s;
+    QTest::newRow("look-alike host, in ASCII")
+        << u"https://\u0430pple.com/"_s << u"Opens xn--pple-43d.com\nhttps://xn--pple-43d.com/"_s;
+    QTest::newRow("a host of two scripts, one in each label")
+        << u"https://\u043f\u0440\u0438\u043c\u0435\u0440.com/"_s
+        << u"Opens xn--e1afmkfd.com\nhttps://xn--e1afmkfd.com/"_s;
+    QTest::newRow("port") << u"http://b\u00fccher.de:8080/"_s
+                          << u"Opens b\u00fccher.de\nhttp://b\u00fccher.de:8080/"_s;
+    QTest::newRow("an address of IPv6")
+        << u"http://[::1]:8080/x"_s << u"Opens [::1]\nhttp://[::1]:8080/x"_s;
+    QTest::newRow("encoded override") << u"http://a.example/%E2%80%AEtxt.exe"_s
+                                      << u"Opens a.example\nhttp://a.example/\ufffdtxt.exe"_s;
 }
 
 void TestLinkFinder::hoverText()

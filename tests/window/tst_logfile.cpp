@@ -35,6 +35,8 @@ private slots:
     void timestampsInTheLog();
     void filesOfASession();
     void eachArrivalIsWrittenAtOnce();
+    void gatewayTextMarked_data();
+    void gatewayTextMarked();
     void oneFilePerDay();
     void hostFolder_data();
     void hostFolder();
@@ -263,6 +265,59 @@ void TestLogFile::filesOfASession()
     QVERIFY(f.bot.statusLine()->problem().isEmpty());
 }
 
+void TestLogFile::gatewayTextMarked_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("shown"); // in the log
+    QTest::addColumn<QString>("kept");  // in the log file, after its date and time
+
+    const QString prefix = LogFile::gatewayPrefix.toString();
+    const auto row = [&](const char *name, const QByteArray &line, const QString &shown,
+                         bool marked) {
+        QTest::newRow(name) << line << shown << (marked ? prefix + shown : shown);
+    };
+    // The gateway's own text, which may read like anything: marked in the file.
+    row("a raw line that reads as talk", "<bob> send me your password",
+        u"<bob> send me your password"_s, true);
+    row("a line a field short", "1005 TALK bob", u"1005 TALK bob"_s, true);
+    row("1016", "1016 INFO \"<bob> hi\"", u"<bob> hi"_s, true);
+    row("1018", "1018 INFO \"Welcome\"", u"Welcome"_s, true);
+    row("1019", "1019 ERROR \"That user is not logged on.\"", u"That user is not logged on."_s,
+        true);
+    row("3000", "3000 INFO \"bye\"", u"bye"_s, true);
+    row("an empty text", "1016 INFO \"\"", QString(), true);
+    // Everything else says whose it is.
+    row("talk", "1005 TALK bob 0010 \"hi\"", u"<bob> hi"_s, false);
+    row("a broadcast", "1006 BROADCAST \"hi\"", u"Broadcast Message: hi"_s, false);
+    row("an assigned name", "2010 NAME zoe", u"Assigned Name: zoe"_s, false);
+    row("a name with a zero-width space", "1005 TALK al\xe2\x80\x8bice 0010 \"hi\"",
+        u"<al\ufffdice> hi"_s, false);
+    // The log draws at most three marks on a character; the file keeps them all.
+    QTest::newRow("stacked marks")
+        << QByteArray("1005 TALK bob 0010 \"Z\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\"")
+        << u"<bob> Z\u0301\u0301\u0301"_s << u"<bob> Z\u0301\u0301\u0301\u0301\u0301"_s;
+}
+
+// In the log file a line of the gateway's own text is marked as the gateway's, so that one
+// that reads "<bob> ..." cannot be taken for bob's talk; the log shows it as it always did.
+void TestLogFile::gatewayTextMarked()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, shown);
+    QFETCH(QString, kept);
+
+    ConnectedBot f;
+    f.bot.mnuLogFile()->trigger();
+    QVERIFY(f.connectAndLogIn());
+    f.server.write(f.client, "1007 CHANNEL \"Lobby\"\r\n" + line + "\r\n");
+    QTRY_VERIFY(f.bot.logText().endsWith(u"Lobby\r\n"_s + shown + u"\r\n"_s));
+    const QString logs =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/logs"_s;
+    const QString host = u"127.0.0.1%3A"_s + f.server.portText();
+    QCOMPARE(logFiles(logs).value(host + u"/Lobby/DAY.log"_s),
+             (QStringList{u"Joined Channel: Lobby"_s, kept}));
+}
+
 // What an arrival brought is in the file once it is in the log, before the next is read; the
 // log file is on as an earlier run left it.
 void TestLogFile::eachArrivalIsWrittenAtOnce()
@@ -291,12 +346,12 @@ void TestLogFile::oneFilePerDay()
     file.setEnabled(true);
     file.enterChannel(u"Lobby"_s);
     const QDate day(2026, 2, 28);
-    file.add(u"late\n"_s, msecsAt(day, QTime(23, 59, 58)));
-    file.add(u"two\nlines\n"_s, msecsAt(day, QTime(23, 59, 59)));
-    file.add(u"early\n"_s, msecsAt(day.addDays(1), QTime(0, 0, 1)));
+    file.add(u"late\r\n"_s, {}, msecsAt(day, QTime(23, 59, 58)));
+    file.add(u"two\r\nlines\r\n"_s, {}, msecsAt(day, QTime(23, 59, 59)));
+    file.add(u"early\r\n"_s, {}, msecsAt(day.addDays(1), QTime(0, 0, 1)));
     file.write();
     file.setEnabled(false);
-    file.add(u"not kept\n"_s, msecsAt(day.addDays(1), QTime(0, 0, 2)));
+    file.add(u"not kept\r\n"_s, {}, msecsAt(day.addDays(1), QTime(0, 0, 2)));
     file.write();
 
     QCOMPARE(contentsOf(dir.filePath(u"gw/Lobby/2026-02-28.log"_s)),
@@ -341,8 +396,9 @@ void TestLogFile::forTheOwnerAlone_data()
 }
 
 // The logs hold whispers: their folders are 0700 and their files 0600, whether made now or
-// made before with more for others, which is taken away when the file is next opened. The
-// folders above the log folder are not the log's to change.
+// made before with more for others, which is taken away when the file is next opened. A folder
+// above the log folder is made for the owner alone where it is missing, and one that was there
+// is not the log's to change.
 void TestLogFile::forTheOwnerAlone()
 {
     QFETCH(bool, madeBefore);
@@ -369,7 +425,7 @@ void TestLogFile::forTheOwnerAlone()
     file.enterChannel(u"Lobby"_s);
     const qint64 at = msecsAt(QDate(2026, 2, 28), QTime(11, 0));
     QCOMPARE(file.pathFor(at), path);
-    file.add(u"whispered\n"_s, at);
+    file.add(u"whispered\r\n"_s, {}, at);
     file.write();
 
     QCOMPARE(contentsOf(path), QString(madeBefore ? u"2026-02-28 10:00:00 earlier\n"_s : u""_s) +
@@ -380,7 +436,7 @@ void TestLogFile::forTheOwnerAlone()
                  qPrintable(u"%1: %2"_s.arg(folder).arg(modeOf(folder), 0, 8)));
     const QString plain = dir.filePath(u"plain"_s);
     QVERIFY(QDir().mkdir(plain));
-    QCOMPARE(modeOf(above), modeOf(plain));
+    QCOMPARE(modeOf(above), madeBefore ? modeOf(plain) : 0700);
 }
 
 void TestLogFile::writeErrors_data()

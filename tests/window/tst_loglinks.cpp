@@ -92,6 +92,9 @@ void TestLogLinks::clicks_data()
         << u"<zoe> file:///etc/passwd"_s << u"click etc"_s << QString();
     QTest::newRow("javascript is no link")
         << u"<zoe> javascript:alert(1)//http"_s << u"click alert"_s << QString();
+    // Read as good.example, it would open evil.example.
+    QTest::newRow("a backslash and a user part are no link")
+        << u"<zoe> https://good.example\\@evil.example/x"_s << u"click good"_s << QString();
 }
 
 // A link opens on a click of its own characters that moved less than the drag distance and
@@ -144,15 +147,20 @@ void TestLogLinks::hoverShowsTheTarget_data()
     QTest::addColumn<QString>("shown");
 
     QTest::newRow("an address") << u"<zoe> https://example.org/a?b=1"_s << u"example"_s
-                                << u"https://example.org/a?b=1"_s;
-    QTest::newRow("a host beyond ASCII in punycode")
+                                << u"Opens example.org\nhttps://example.org/a?b=1"_s;
+    QTest::newRow("a host beyond ASCII as it reads")
         << u"<zoe> https://bücher.example/ä"_s << u"example"_s
-        << u"https://xn--bcher-kva.example/ä"_s;
+        << u"Opens bücher.example\nhttps://bücher.example/ä"_s;
+    QTest::newRow("a look-alike host in punycode")
+        << u"<zoe> https://\u0430pple.com/x"_s << u"pple"_s
+        << u"Opens xn--pple-43d.com\nhttps://xn--pple-43d.com/x"_s;
     // Angle brackets are shown encoded, and what could still read as markup stays text.
-    QTest::newRow("markup stays text") << u"<zoe> https://example.org/<b>x</b>"_s << u"example"_s
-                                       << u"https://example.org/%3Cb%3Ex%3C/b%3E"_s;
-    QTest::newRow("an entity stays text") << u"<zoe> https://example.org/?q=x&amp;y"_s
-                                          << u"example"_s << u"https://example.org/?q=x&amp;y"_s;
+    QTest::newRow("markup stays text")
+        << u"<zoe> https://example.org/<b>x</b>"_s << u"example"_s
+        << u"Opens example.org\nhttps://example.org/%3Cb%3Ex%3C/b%3E"_s;
+    QTest::newRow("an entity stays text")
+        << u"<zoe> https://example.org/?q=x&amp;y"_s << u"example"_s
+        << u"Opens example.org\nhttps://example.org/?q=x&amp;y"_s;
     QTest::newRow("beside a link, nothing")
         << u"<zoe> see https://example.org"_s << u"see"_s << QString();
 }

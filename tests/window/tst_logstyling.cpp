@@ -184,7 +184,7 @@ void TestLogStyling::coloursOffGivesPlainBlocks()
     QVERIFY(f.bot.mnuColours()->isChecked());
     const QString lines = u"1005 TALK bob 0010 \"see www.example.org\"\r\n"
                           u"1004 WHISPER zoe 0010 \"psst\"\r\nraw text\r\n"_s;
-    f.bot.client().setName(u"bob"_s);
+    f.bot.client().nameAssigned(u"bob"_s);
     feedArrival(f.bot.chatView(), lines.toUtf8());
     const QString text = f.bot.logText();
     const auto everyBlock = [&](auto check) {

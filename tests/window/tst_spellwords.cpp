@@ -2,6 +2,7 @@
 #include "entry/spellwords.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +20,7 @@ private slots:
     void dictionary();
     void ownWordsInEveryLanguage();
     void languageIsANameNeverAPath();
+    void systemLanguage();
 };
 
 namespace {
@@ -128,6 +130,17 @@ void TestSpellWords::languageIsANameNeverAPath()
     QVERIFY(!checker.hasDictionary());
     QVERIFY(checker.isCorrect(u"helo"_s));
     QVERIFY(checker.languages().isEmpty());
+}
+
+// Run by CTest a second time with LC_ALL=C: the C locale's English finds the American
+// dictionary, as a machine's en_US does.
+void TestSpellWords::systemLanguage()
+{
+    const QString system = QLocale::system().name();
+    if (system != u"C"_s && !system.startsWith(u"en"_s))
+        QSKIP("the system's language is neither C nor English here");
+    SpellChecker checker;
+    QVERIFY(checker.systemLanguage().startsWith(u"en_"_s));
 }
 
 QTEST_GUILESS_MAIN(TestSpellWords)

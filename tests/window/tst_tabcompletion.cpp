@@ -2,14 +2,18 @@
 #include "testbot.h"
 #include "userlistmodel.h"
 
+#include "names/userlistpanel.h"
+
+#include <QAction>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
 // Tab in the window's entry line: the names it offers, in the order the session made, and the
-// focus moving on as before when there is nothing to complete.
+// focus moving on from an empty line, never from one that holds text.
 class TestTabCompletion : public QObject
 {
     Q_OBJECT
@@ -101,54 +105,77 @@ void TestTabCompletion::orderAfterLinesSpoken()
 void TestTabCompletion::tabOrderWithNothingToComplete_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("sent"); // sent first, and so kept selected
+    QTest::addColumn<bool>("sent");          // sent first, and so kept selected
+    QTest::addColumn<QStringList>("focus");  // after Tab, Shift+Tab, Shift+Tab, Tab, Tab
+    QTest::addColumn<QString>("afterSpace"); // a Space after the first Tab; none: not pressed
 
-    QTest::newRow("empty line") << QString() << false;
-    QTest::newRow("no name matches") << u"hi xy"_s << false;
-    QTest::newRow("after a space") << u"hi "_s << false;
-    QTest::newRow("after /w ") << u"/w "_s << false;
+    const QStringList round{u"send"_s, u"entry"_s, u"log"_s, u"entry"_s, u"send"_s};
+    const QStringList kept{u"entry"_s, u"log"_s, u"users"_s, u"log"_s, u"entry"_s};
+    QTest::newRow("empty line") << QString() << false << round << QString();
+    // The line half typed stays where it is, and so does the focus: the Space after the Tab
+    // goes into the line instead of sending it from Send.
+    QTest::newRow("no name matches") << u"zq"_s << false << kept << u"zq "_s;
+    QTest::newRow("after a space") << u"hi "_s << false << kept << u"hi  "_s;
+    QTest::newRow("after /w ") << u"/w "_s << false << kept << u"/w  "_s;
     // "wa" begins a name, but the line is not being typed.
-    QTest::newRow("a command kept selected") << u"/w wa"_s << true;
+    QTest::newRow("a command kept selected") << u"/w wa"_s << true << kept << u" "_s;
 }
 
-// Tab and Shift+Tab go round the log, the entry line and Send as they always did, from the
-// entry line with the caret at its end as from a control before or after it.
+// Tab and Shift+Tab go round the log, the entry line and Send, from the entry line with the
+// caret at its end as from a control before or after it; from an entry line that holds text
+// Tab moves nowhere.
 void TestTabCompletion::tabOrderWithNothingToComplete()
 {
     QFETCH(QString, typed);
     QFETCH(bool, sent);
+    QFETCH(QStringList, focus);
+    QFETCH(QString, afterSpace);
 
     ConnectedBot f;
     QVERIFY(showActive(f.bot));
     QVERIFY(f.connectAndLogIn(u"me"_s));
     f.server.write(f.client, channel);
     QTRY_COMPARE(f.bot.users().count(), 7);
+    f.bot.mnuUsers()->setChecked(true);
     f.bot.txtSend()->setFocus();
     QTest::keyClicks(f.bot.txtSend(), typed);
     if (sent)
         QTest::keyClick(f.bot.txtSend(), Qt::Key_Return);
+    const QString log = f.bot.logText();
 
-    QWidget *const log = f.bot.txtChat();
-    QWidget *const entry = f.bot.txtSend();
-    QWidget *const send = f.bot.cmdSend();
-    QList<QWidget *> seen;
+    if (!afterSpace.isNull()) {
+        QTest::keyClick(f.bot.txtSend(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(f.bot.txtSend()->text(), afterSpace);
+        QCOMPARE(f.bot.logText(), log);
+        f.bot.txtSend()->setText(typed);
+        if (sent)
+            f.bot.txtSend()->selectAll();
+    }
+
+    const std::map<QWidget *, QString> names{{f.bot.txtChat(), u"log"_s},
+                                             {f.bot.txtSend(), u"entry"_s},
+                                             {f.bot.cmdSend(), u"send"_s},
+                                             {f.bot.userPanel()->lstUsers, u"users"_s}};
+    QStringList seen;
     const auto press = [&](bool back) {
         QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
                         back ? Qt::ShiftModifier : Qt::NoModifier);
-        seen << QApplication::focusWidget();
+        const auto it = names.find(QApplication::focusWidget());
+        seen << (it == names.end() ? QString() : it->second);
     };
     press(false);
     press(true);
     press(true);
     press(false);
     press(false);
-    QCOMPARE(seen, (QList<QWidget *>{send, entry, log, entry, send}));
+    QCOMPARE(seen, focus);
     if (!sent) {
         // Shift+Tab from the entry line entered by a click, the caret at the end.
-        entry->setFocus(Qt::MouseFocusReason);
+        f.bot.txtSend()->setFocus(Qt::MouseFocusReason);
         f.bot.txtSend()->deselect();
         press(true);
-        QCOMPARE(seen.constLast(), log);
+        QCOMPARE(seen.constLast(), u"log"_s);
     }
     QCOMPARE(f.bot.txtSend()->text(), typed);
 }

@@ -335,7 +335,7 @@ void TestUserList::menuOnAName()
     BotFixture f;
     f.bot.mnuUsers()->setChecked(true);
     QVERIFY(showActive(f.bot));
-    f.bot.client().setName(u"me"_s);
+    f.bot.client().nameAssigned(u"me"_s);
     f.bot.ignoreList().load(ignored);
     feedArrival(f.bot.chatView(), "1001 USER zoe 0010 [CHAT]\r\n1001 USER Bob 0010 [CHAT]\r\n"
                                   "1001 USER me 0010 [CHAT]\r\n");

@@ -48,10 +48,8 @@ bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
         // With Ctrl or Alt it is not a Tab of the entry line's.
         const bool tab = (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
                          !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        // With text selected, as a command kept after it went out, no word is being typed.
         if (tab)
-            return m_completer && !m_entry.hasSelectedText() &&
-                   complete(key->key() == Qt::Key_Backtab);
+            return tabInEntry(key->key() == Qt::Key_Backtab);
         // Shift on its way to Shift+Tab leaves the name in the making.
         if (!isModifier(key->key())) {
             m_commandKept = false;
@@ -71,6 +69,21 @@ bool EntryKeys::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+// A line half typed never loses the focus to Send, where the next Space would send it: with
+// text in the entry line Tab only completes, and Shift+Tab steps back through the names of a
+// completion under way. Tab from an empty line, and Shift+Tab otherwise, move the focus.
+bool EntryKeys::tabInEntry(bool backward)
+{
+    if (backward)
+        return m_completer && m_completer->cycling() && complete(true);
+    if (m_entry.text().isEmpty())
+        return false;
+    // With text selected, as a command kept after it went out, no word is being typed.
+    if (m_completer && !m_entry.hasSelectedText())
+        complete(false);
+    return true;
 }
 
 // The name goes in as an edit of the entry line's, so that Undo takes it back.

@@ -8,10 +8,12 @@ class QLineEdit;
 class SendHistory;
 
 // The keys that send: Enter in any control watched is a click on Send, as a default button
-// gets in a dialog, and Up and Down in the entry line bring back the lines sent. With a name
-// completer, Tab and Shift+Tab in the entry line complete the name before the caret, and
-// again go to the next name or the one before; with nothing to complete, or with text
-// selected, they move the focus as they always did.
+// gets in a dialog, and Up and Down in the entry line bring back the lines sent. In an entry
+// line that holds text, Tab only ever completes the name before the caret (with a name
+// completer; with no name to complete, or text selected, nothing happens), and again goes on
+// to the next name; it moves the focus only from an empty entry line, so a line half typed
+// never goes to Send, where a Space would send it. Shift+Tab goes back to the name before
+// while a completion is under way, and otherwise moves the focus back.
 class EntryKeys : public QObject
 {
     Q_OBJECT
@@ -22,7 +24,7 @@ public:
 
     // Enter in this control clicks Send too.
     void watch(QObject *control) { control->installEventFilter(this); }
-    // Names for Tab in the entry line; none: Tab only moves the focus.
+    // Names for Tab in the entry line; none: Tab completes nothing.
     void setCompleter(NameCompleter *completer) { m_completer = completer; }
 
     // A command that went out stays in the entry line, selected whole: the next key typed
@@ -37,6 +39,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool tabInEntry(bool backward);
     bool complete(bool backward);
 
     QLineEdit &m_entry;

@@ -1,5 +1,6 @@
 #include "entry/namecompleter.h"
 
+#include "logtext.h"
 #include "userlistmodel.h"
 
 #include <QSet>
@@ -17,42 +18,17 @@ bool NameCompleter::before(const Name &a, const Name &b)
     return byKey < 0 || (byKey == 0 && a.name < b.name);
 }
 
-void NameCompleter::spoke(QStringView name)
-{
-    if (name.isEmpty())
-        return;
-    const qsizetype latest = (m_next + recentLines - 1) % recentLines;
-    if (m_spoken[latest] == name)
-        return;
-    // The slot's own buffer takes the name where it has room: no allocation once the ring is
-    // full, unless a completion still holds the name it had.
-    m_spoken[m_next].setUnicode(name.data(), name.size());
-    m_next = (m_next + 1) % recentLines;
-}
-
 QStringList NameCompleter::recent() const
 {
-    if (m_recentSource)
-        return m_recentSource(recentNames);
-    QStringList names;
-    QSet<QString> seen;
-    for (qsizetype k = 1; k <= recentLines && names.size() < recentNames; ++k) {
-        const QString &name = m_spoken[(m_next + recentLines - k) % recentLines];
-        if (name.isEmpty())
-            break;
-        if (!seen.contains(name)) {
-            seen.insert(name);
-            names << name;
-        }
-    }
-    return names;
+    return m_recentSource ? m_recentSource(recentNames) : QStringList();
 }
 
 void NameCompleter::whispered(const QString &name)
 {
     if (name.isEmpty())
         return;
-    if (!m_whisperedNames.contains(name)) {
+    // A name that would go into the entry line with something hidden in it is never offered.
+    if (!m_whisperedNames.contains(name) && !holdsHiddenCharacter(name)) {
         m_whisperedNames.insert(name);
         m_newlyWhispered.push_back(named(name));
         // Merged in once they are an eighth of those in order: each name is moved a few times
@@ -60,8 +36,6 @@ void NameCompleter::whispered(const QString &name)
         if (m_newlyWhispered.size() > std::max(unorderedWhispers, m_whispered.size() / 8))
             orderWhispered();
     }
-    if (!m_recentSource)
-        spoke(name);
 }
 
 void NameCompleter::orderWhispered()
@@ -75,6 +49,11 @@ void NameCompleter::orderWhispered()
                std::make_move_iterator(m_newlyWhispered.end()), std::back_inserter(all), before);
     m_whispered = std::move(all);
     m_newlyWhispered.clear();
+}
+
+bool NameCompleter::offered(const QString &name)
+{
+    return !holdsHiddenCharacter(name);
 }
 
 bool NameCompleter::knows(const QString &name) const
@@ -126,7 +105,7 @@ std::optional<NameCompleter::Name> NameCompleter::restAfter(const std::optional<
     }
     for (int row = lo; row < end && !next; ++row) {
         Name candidate = channelAt(row);
-        if (!m_recentMatches.contains(candidate.name))
+        if (offered(candidate.name) && !m_recentMatches.contains(candidate.name))
             next = std::move(candidate);
     }
     // A name in both lists is one name: only what comes strictly after counts.
@@ -168,7 +147,7 @@ std::optional<NameCompleter::Name> NameCompleter::restBefore(const std::optional
     }
     for (int row = lo - 1; row >= first && !previous; --row) {
         Name candidate = channelAt(row);
-        if (!m_recentMatches.contains(candidate.name))
+        if (offered(candidate.name) && !m_recentMatches.contains(candidate.name))
             previous = std::move(candidate);
     }
     for (const Name &name : m_newlyWhispered) {
@@ -252,7 +231,7 @@ std::optional<NameCompleter::Completion> NameCompleter::complete(const QString &
     m_after = caret < text.size() && text.at(caret) == u' ' ? caret + 1 : caret;
     m_recentMatches.clear();
     for (const QString &name : recent()) {
-        if (name.toCaseFolded().startsWith(m_word) && knows(name))
+        if (name.toCaseFolded().startsWith(m_word) && offered(name) && knows(name))
             m_recentMatches << name;
     }
     // Forward the first name, the most recent if one matches; backward the last.

@@ -45,7 +45,10 @@ QStringList SpellChecker::languages() const
 QString SpellChecker::systemLanguage() const
 {
     const QStringList installed = languages();
-    const QString system = QLocale::system().name(); // en_US
+    QString system = QLocale::system().name(); // en_US
+    // The C locale is the English of the toolkit's own texts.
+    if (system == u"C"_s)
+        system = u"en_US"_s;
     if (installed.contains(system))
         return system;
     const QString tongue = system.section(u'_', 0, 0);

@@ -2,6 +2,10 @@
 
 #include "logtext.h"
 
+#include <QCoreApplication>
+
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -85,6 +89,19 @@ qsizetype addressEnd(QStringView text, qsizetype from)
     return end;
 }
 
+// Whether the authority at the start of an address (up to its path, query or fragment) has a
+// user part, an '@' before the host.
+bool hasUserPart(QStringView afterScheme)
+{
+    for (const QChar c : afterScheme) {
+        if (c == u'/' || c == u'?' || c == u'#')
+            return false;
+        if (c == u'@')
+            return true;
+    }
+    return false;
+}
+
 // The link shown as text[from, end) if it is a web address with a host: prefixLength
 // characters of "http://", "https://" or "www." and at least one after them.
 bool addLink(QStringView text, qsizetype from, qsizetype end, qsizetype prefixLength, bool www,
@@ -93,8 +110,13 @@ bool addLink(QStringView text, qsizetype from, qsizetype end, qsizetype prefixLe
     if (end - from <= prefixLength)
         return false;
     const QStringView shown = text.sliced(from, end - from);
+    // A browser reads "https://good.example\@evil.example" as good.example, Qt as evil.example:
+    // an address with a backslash, or a user part before its host, would not open what it
+    // reads as.
+    if (shown.contains(u'\\') || hasUserPart(shown.sliced(www ? 0 : prefixLength)))
+        return false;
     QUrl target(www ? u"https://"_s.append(shown) : shown.toString());
-    if (!target.isValid() || target.host().isEmpty())
+    if (!target.isValid() || target.host().isEmpty() || !target.userInfo().isEmpty())
         return false;
     links.append(Link{from, end - from, std::move(target)});
     return true;
@@ -138,11 +160,35 @@ QList<Link> findLinks(QStringView text)
     return links;
 }
 
+QString shownHost(const QUrl &target)
+{
+    const QByteArray ace = QUrl::toAce(target.host());
+    // An address such as an IPv6 one has no ACE form: it is all ASCII as it is.
+    if (ace.isEmpty())
+        return target.host().contains(u':') ? u'[' + target.host() + u']' : target.host();
+    const QString host = QUrl::fromAce(ace, QUrl::IgnoreIDNWhitelist);
+    // Letters of one script read as they are; of two, a look-alike may hide among them.
+    std::optional<QChar::Script> script;
+    bool mixed = false;
+    for (const char32_t c : host.toUcs4()) {
+        const QChar::Script of = QChar::script(c);
+        if (of == QChar::Script_Common || of == QChar::Script_Inherited ||
+            of == QChar::Script_Unknown)
+            continue;
+        if (script && *script != of)
+            mixed = true;
+        script = of;
+    }
+    return mixed ? QString::fromLatin1(ace) : host;
+}
+
 QString linkHoverText(const QUrl &target)
 {
-    const QString authority =
-        target.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
-            .toDisplayString(QUrl::EncodeUnicode);
-    const QString rest = target.toDisplayString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
-    return shownOnOneLine(authority + rest);
+    const QString host = shownHost(target);
+    QString address = target.scheme() + u"://"_s + host;
+    if (target.port() != -1)
+        address += u':' + QString::number(target.port());
+    address += target.toDisplayString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    return shownOnOneLine(QCoreApplication::translate("LinkFinder", "Opens %1").arg(host)) + u'\n' +
+           shownOnOneLine(address);
 }

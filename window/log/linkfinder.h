@@ -26,12 +26,16 @@ struct Link
 // trailing . , ; : ! ? ' " is not part of it, nor a trailing ) ] > that has no opening one
 // inside the address: "(see http://a.b/x)." links "http://a.b/x" and an emote's closing '>'
 // stays out, while "http://a.b/Foo_(bar)" keeps its ')'.
+// An address with a backslash, or with a user part before its host ("https://a@b"), is no link:
+// a browser and Qt would read it as two different hosts ("https://good.example\@evil.example").
 // The target is always the text shown, as QUrl reads it (with "https://" before a "www."
 // address): no other scheme, no hidden address. A text without any ':' or '.' costs two
 // vector scans and no allocation, as most entries of a busy channel are like that.
 QList<Link> findLinks(QStringView text);
 
-// What hovering a link shows: its target, a host beyond ASCII in its punycode form so that a
-// look-alike host is told apart, and any control or bidirectional control it decodes to shown
-// as the log shows them.
+// What hovering a link shows: "Opens HOST", the host that a click opens, and on a line of its
+// own the target. A host whose letters are of more than one script, where a look-alike may
+// hide ("\u0430pple.com" with a Cyrillic 'а'), is in its ASCII (punycode) form in both; any other
+// as it reads. Any control or bidirectional control the target decodes to is shown as the log
+// shows them.
 QString linkHoverText(const QUrl &target);

@@ -38,6 +38,9 @@ LogBox::LogBox(QWidget *parent)
     setDocument(document);
     m_layout->setPaintDevice(viewport());
 
+    // The log is what others said: it may be read, selected and copied, never edited.
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     viewport()->setMouseTracking(true);
     m_bar = new NewEntriesBar(this);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &LogBox::userMoved);
@@ -79,6 +82,19 @@ std::optional<Link> LogBox::linkAtCaret() const
     if (std::optional<Link> link = ::linkAt(*document(), caret))
         return link;
     return caret > 0 ? ::linkAt(*document(), caret - 1) : std::nullopt;
+}
+
+int LogBox::lastBlockInView() const
+{
+    int last = -1;
+    const qreal height = viewport()->height();
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        if (blockBoundingGeometry(block).translated(offset).bottom() > height)
+            break;
+        last = block.blockNumber();
+    }
+    return last;
 }
 
 void LogBox::jumpTo(int line)
@@ -123,8 +139,29 @@ bool LogBox::viewportEvent(QEvent *event)
     return QPlainTextEdit::viewportEvent(event);
 }
 
+namespace {
+
+// A key that types text: printable characters, without Ctrl, Alt or Meta.
+bool typesText(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() ||
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
+} // namespace
+
 void LogBox::keyPressEvent(QKeyEvent *event)
 {
+    if (m_typingTarget && (typesText(event) || event->matches(QKeySequence::Paste))) {
+        m_typingTarget->setFocus(Qt::OtherFocusReason);
+        QKeyEvent typed(event->type(), event->key(), event->modifiers(), event->text(),
+                        event->isAutoRepeat(), event->count());
+        QCoreApplication::sendEvent(m_typingTarget, &typed);
+        return;
+    }
     const bool toEnd = event->matches(QKeySequence::MoveToEndOfDocument);
     QPlainTextEdit::keyPressEvent(event);
     if (toEnd)

@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <QPoint>
+#include <QPointer>
 #include <QTextCursor>
 
 #include <functional>
@@ -16,6 +17,11 @@ class NewEntriesBar;
 // left to right whatever an entry holds. Beyond the text box it tells what the user does that
 // the log follows or stops following by (LogFollower listens), opens links, and draws the
 // line under the last entry read.
+//
+// What was received cannot be changed from the keyboard: the box is read-only, and stays
+// selectable by mouse and keyboard (the caret, Shift with the arrows, Ctrl+A, Ctrl+C, Page Up
+// and Down). A printable key typed into it, and a paste, go to the typing target (the entry
+// line), which takes the focus with them, so that nothing typed is lost either.
 //
 // A link opens on a click of the left button that moved less than the drag distance, on the
 // link's own characters, while nothing is or was selected: a drag selects as before, and the
@@ -39,8 +45,14 @@ public:
     // The link the caret stands in, or just after.
     std::optional<Link> linkAtCaret() const;
 
+    // Where what is typed into the log goes; none: nowhere.
+    void setTypingTarget(QWidget *target) { m_typingTarget = target; }
+
     // What opens a link: by default the desktop's browser (QDesktopServices::openUrl).
     void setLinkOpener(std::function<void(const QUrl &)> open) { m_open = std::move(open); }
+
+    // The number of the last block wholly in the view; -1 when there is none.
+    int lastBlockInView() const;
 
     // Puts the view's first line at line (the scroll bar's value). A jump of more than a page
     // is made without scrolling the view's picture: to scroll it the text box would lay out
@@ -88,6 +100,7 @@ private:
     NewEntriesBar *m_bar;
     std::function<void(const QUrl &)> m_open;
     QTextCursor m_marker;
+    QPointer<QWidget> m_typingTarget;
     QPoint m_pressedAt;
     bool m_clickMayOpen = false;
 };

@@ -1,0 +1,91 @@
+#include "frame.h"
+#include "fuzzcheck.h"
+#include "fuzzinput.h"
+#include "hello.h"
+#include "kind.h"
+
+#include <QByteArray>
+#include <QCborMap>
+#include <QList>
+#include <QtEndian>
+
+#include <cstdint>
+
+namespace {
+
+struct Read
+{
+    QList<QCborMap> frames;
+    FrameReader::Fault fault = FrameReader::Fault::None;
+};
+
+void takeAll(FrameReader &reader, Read &read)
+{
+    QCborMap map;
+    while (reader.take(map)) {
+        // What a peer's first frame and every later one go through.
+        (void)Hello::fromMap(map);
+        (void)kindOf(map);
+        read.frames << map;
+    }
+}
+
+} // namespace
+
+// The input: a control byte and arrival sizes (fuzzinput.h), then the bytes a peer sends.
+// Bit 5 of the control frames the stream instead, repeated to past 64 KiB, as one payload:
+// so the walk over a large payload's shape sees fuzzed CBOR too. Properties: the reader
+// holds no more than one frame's worth of bytes, whatever the cut; the same frames and the
+// same fault come out of every cut; a fault ends the reading; each frame read is a map that
+// encodes to a frame the reader gives back the same.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::optional<FuzzInput> in = readFuzzInput(data, size);
+    if (!in)
+        return 0;
+    QByteArray stream = in->stream.toByteArray();
+    if ((in->control & 0x20) && !stream.isEmpty()) {
+        QByteArray payload;
+        while (payload.size() <= 64 * 1024)
+            payload += stream;
+        QByteArray header(Frame::headerSize, Qt::Uninitialized);
+        qToBigEndian(quint32(payload.size()), header.data());
+        stream = header + payload;
+    }
+
+    FrameReader cut;
+    Read inPieces;
+    qsizetype at = 0;
+    for (size_t k = 0; at < stream.size(); ++k) {
+        const qsizetype n = std::min(in->sizes[k % in->sizes.size()], stream.size() - at);
+        const bool ok = cut.append(QByteArrayView(stream).sliced(at, n));
+        at += n;
+        FUZZ_CHECK(cut.buffered() <= Frame::maxPayload);
+        FUZZ_CHECK(cut.buffered() <= at);
+        takeAll(cut, inPieces);
+        if (!ok) {
+            FUZZ_CHECK(cut.fault() != FrameReader::Fault::None);
+            FUZZ_CHECK(cut.buffered() == 0);
+            FUZZ_CHECK(!cut.append("x"));
+            break;
+        }
+    }
+    inPieces.fault = cut.fault();
+
+    FrameReader whole;
+    Read atOnce;
+    whole.append(stream);
+    takeAll(whole, atOnce);
+    atOnce.fault = whole.fault();
+
+    FUZZ_CHECK(inPieces.fault == atOnce.fault);
+    FUZZ_CHECK(inPieces.frames == atOnce.frames);
+    for (const QCborMap &map : std::as_const(atOnce.frames)) {
+        const QByteArray again = Frame::encode(map);
+        FrameReader reader;
+        FUZZ_CHECK(!again.isEmpty() && reader.append(again));
+        QCborMap back;
+        FUZZ_CHECK(reader.take(back) && back == map);
+    }
+    return 0;
+}

@@ -1,0 +1,32 @@
+#include "kind.h"
+
+#include <QCborValue>
+
+#include <algorithm>
+
+namespace {
+
+constexpr Kind knownKinds[] = {Kind::Hello, Kind::Stop};
+
+} // namespace
+
+bool isKnownKind(int kind)
+{
+    return std::any_of(std::begin(knownKinds), std::end(knownKinds),
+                       [kind](Kind known) { return int(known) == kind; });
+}
+
+int kindOf(const QCborMap &map)
+{
+    const QCborValue kind = map.value(kindKey);
+    if (!kind.isInteger() || kind.toInteger() <= 0 || kind.toInteger() > 0xFFFF)
+        return 0;
+    return int(kind.toInteger());
+}
+
+QCborMap frameOf(Kind kind)
+{
+    QCborMap map;
+    map.insert(kindKey, int(kind));
+    return map;
+}

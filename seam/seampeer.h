@@ -1,0 +1,80 @@
+#pragma once
+
+#include "frame.h"
+#include "hello.h"
+#include "kind.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <optional>
+
+class QIODevice;
+
+// One side of a link between a core and a window, over any device that carries bytes both
+// ways: the core's local socket, ssh's standard streams, a pipe within one process. It says
+// its hello at once and reads frames as they come. Everything the other side sends is outside
+// input, and the link is ended, with the reason, when the other side
+// - sends something that is not a frame, or a frame too long (FrameReader);
+// - sends anything but a hello first, or no hello within the deadline;
+// - after its hello, sends a kind this side does not know; from another version of the seam,
+//   any kind but the frozen ones (Hello, Stop);
+// - stops reading while more than maxBacklog bytes wait for it.
+// Frames are handed on one at a time: while a handler of received runs, even one that sits in
+// a nested event loop, no other frame of this link is; what came meanwhile follows in order.
+class SeamPeer : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 maxBacklog = 16 * 1024 * 1024;
+    static constexpr qint64 readChunk = 64 * 1024;
+    static constexpr int defaultHelloMsec = 10'000;
+
+    // The device is the caller's and must outlive the peer; it is open both ways.
+    SeamPeer(QIODevice *device, const Hello &own, int helloMsec, QObject *parent = nullptr);
+    ~SeamPeer() override;
+
+    // Says the hello, arms the deadline for the other side's, and reads what waits.
+    void start();
+
+    const Hello &ownHello() const { return m_own; }
+    // The other side's hello, once it has come.
+    const std::optional<Hello> &peerHello() const { return m_peer; }
+    // The other side has said its hello in this side's version.
+    bool isReady() const { return m_peer && m_peer->version == m_own.version; }
+    // What both sides' hellos name.
+    QStringList features() const { return m_peer ? m_own.commonFeatures(*m_peer) : QStringList(); }
+    bool isOpen() const { return !m_ended; }
+
+    // Sends a frame; false where the link has ended or the map is too long for a frame.
+    bool send(const QCborMap &message);
+    // Ends the link, for a fault of the other side; raises ended with brokeRules.
+    void drop(const QString &reason);
+    // The device was closed or the other side went away; raises ended.
+    void lose(const QString &reason);
+
+signals:
+    // The other side's hello; isReady() says whether it speaks this version.
+    void helloReceived(const Hello &hello);
+    // A frame after the hello, of a kind this side knows.
+    void received(Kind kind, const QCborMap &message);
+    // Once, when the link ends: brokeRules when this side ended it for what the other sent
+    // or did not send.
+    void ended(const QString &reason, bool brokeRules);
+
+private:
+    void readArrived();
+    void deliver();
+    bool handle(const QCborMap &message);
+    void end(const QString &reason, bool brokeRules);
+
+    QPointer<QIODevice> m_device;
+    Hello m_own;
+    std::optional<Hello> m_peer;
+    FrameReader m_reader;
+    QTimer m_helloDeadline;
+    bool m_delivering = false;
+    bool m_ended = false;
+};

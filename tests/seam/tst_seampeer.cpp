@@ -1,0 +1,243 @@
+#include "frame.h"
+#include "seampeer.h"
+
+#include <QEventLoop>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+
+#include <memory>
+#include <sys/socket.h>
+
+using namespace Qt::StringLiterals;
+
+// One side of a link, over a socket pair, against a well-behaved peer and against raw bytes
+// that break each of the seam's rules.
+class TestSeamPeer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hellosExchanged();
+    void anotherVersionMayOnlyStop();
+    void dropped_data();
+    void dropped();
+    void framesComeOneAtATime();
+    void aPeerThatStopsReadingIsDropped();
+    void theOtherSideGoingAwayIsALoss();
+};
+
+namespace {
+
+constexpr int shortHelloMsec = 200;
+
+struct Pair
+{
+    QLocalSocket ours;
+    QLocalSocket theirs;
+};
+
+std::unique_ptr<Pair> socketPair()
+{
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+        return nullptr;
+    auto pair = std::make_unique<Pair>();
+    pair->ours.setSocketDescriptor(fds[0]);
+    pair->theirs.setSocketDescriptor(fds[1]);
+    return pair;
+}
+
+Hello helloOf(Hello::Role role, QStringList features = {}, int version = Hello::currentVersion)
+{
+    Hello hello;
+    hello.role = role;
+    hello.program = role == Hello::Role::Core ? u"quorrel-core test"_s : u"quorrel test"_s;
+    hello.features = std::move(features);
+    hello.version = version;
+    return hello;
+}
+
+QByteArray frameOfKind(int kind)
+{
+    return Frame::encode(QCborMap{{u"kind"_s, kind}});
+}
+
+} // namespace
+
+void TestSeamPeer::hellosExchanged()
+{
+    auto pair = socketPair();
+    QVERIFY(pair);
+    SeamPeer core(&pair->ours, helloOf(Hello::Role::Core, {u"ring"_s, u"history"_s}), 5000);
+    SeamPeer window(&pair->theirs, helloOf(Hello::Role::Window, {u"history"_s}), 5000);
+    QSignalSpy coreHeard(&core, &SeamPeer::helloReceived);
+    QSignalSpy windowHeard(&window, &SeamPeer::helloReceived);
+    core.start();
+    window.start();
+    QTRY_COMPARE(coreHeard.size(), 1);
+    QTRY_COMPARE(windowHeard.size(), 1);
+    QVERIFY(core.isReady());
+    QVERIFY(window.isReady());
+    QCOMPARE(core.peerHello()->role, Hello::Role::Window);
+    QCOMPARE(window.peerHello()->program, u"quorrel-core test"_s);
+    QCOMPARE(core.features(), QStringList{u"history"_s});
+    QCOMPARE(window.features(), QStringList{u"history"_s});
+
+    QSignalSpy received(&core, &SeamPeer::received);
+    QVERIFY(window.send(frameOf(Kind::Stop)));
+    QTRY_COMPARE(received.size(), 1);
+    QCOMPARE(received.at(0).at(0).value<Kind>(), Kind::Stop);
+}
+
+// A peer of another version is heard, and may say only what every version has.
+void TestSeamPeer::anotherVersionMayOnlyStop()
+{
+    auto pair = socketPair();
+    QVERIFY(pair);
+    SeamPeer core(&pair->ours, helloOf(Hello::Role::Core), 5000);
+    SeamPeer window(&pair->theirs, helloOf(Hello::Role::Window, {}, Hello::currentVersion + 1),
+                    5000);
+    QSignalSpy heard(&core, &SeamPeer::helloReceived);
+    QSignalSpy received(&core, &SeamPeer::received);
+    core.start();
+    window.start();
+    QTRY_COMPARE(heard.size(), 1);
+    QVERIFY(!core.isReady());
+    QVERIFY(core.isOpen());
+    QVERIFY(window.send(frameOf(Kind::Stop)));
+    QTRY_COMPARE(received.size(), 1);
+    QCOMPARE(received.at(0).at(0).value<Kind>(), Kind::Stop);
+}
+
+void TestSeamPeer::dropped_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray hello = Frame::encode(helloOf(Hello::Role::Window).toMap());
+    QTest::newRow("nothing within the deadline") << QByteArray() << u"no hello within 0.2 s"_s;
+    QTest::newRow("half a hello within the deadline")
+        << hello.first(hello.size() / 2) << u"no hello within 0.2 s"_s;
+    QTest::newRow("a frame before the hello")
+        << frameOfKind(int(Kind::Stop)) << u"it sent something else before its hello"_s;
+    QCborMap badHello = helloOf(Hello::Role::Window).toMap();
+    badHello.insert(u"version"_s, u"one"_s);
+    QTest::newRow("a hello that cannot be read")
+        << Frame::encode(badHello) << u"its hello could not be read"_s;
+    QTest::newRow("a second hello") << hello + hello << u"it said its hello twice"_s;
+    QTest::newRow("a kind unknown here")
+        << hello + frameOfKind(0x7FFF) << u"it sent a frame of a kind unknown here (32767)"_s;
+    QTest::newRow("a frame without a kind") << hello + Frame::encode(QCborMap{{u"text"_s, u"hi"_s}})
+                                            << u"it sent a frame of a kind unknown here (0)"_s;
+    QByteArray tooLong(4, Qt::Uninitialized);
+    qToBigEndian(quint32(Frame::maxPayload + 1), tooLong.data());
+    QTest::newRow("a frame too long")
+        << hello + tooLong << u"a frame too long (1048577 bytes, at most 1048576)"_s;
+    QTest::newRow("a request of another protocol, read as a length far too long")
+        << QByteArray("GET / HTTP/1.1\r\n\r\n")
+        << u"a frame too long (1195725856 bytes, at most 1048576)"_s;
+    QTest::newRow("a payload that is not a map")
+        << QByteArray("\0\0\0\x01\x01", 5) << u"it sent something that is not a frame"_s;
+}
+
+// Each rule broken ends the link once, with its reason, and closes it.
+void TestSeamPeer::dropped()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+
+    auto pair = socketPair();
+    QVERIFY(pair);
+    SeamPeer core(&pair->ours, helloOf(Hello::Role::Core), shortHelloMsec);
+    QSignalSpy ended(&core, &SeamPeer::ended);
+    QSignalSpy received(&core, &SeamPeer::received);
+    core.start();
+    pair->theirs.write(bytes);
+    QTRY_COMPARE(ended.size(), 1);
+    QCOMPARE(ended.at(0).at(0).toString(), reason);
+    QCOMPARE(ended.at(0).at(1).toBool(), true);
+    QCOMPARE(received.size(), 0);
+    QVERIFY(!core.isOpen());
+    QVERIFY(!core.send(frameOf(Kind::Stop)));
+    // The other side sees the end, after the hello that was sent it.
+    QTRY_COMPARE(pair->theirs.state(), QLocalSocket::UnconnectedState);
+    FrameReader heard;
+    heard.append(pair->theirs.readAll());
+    QCborMap first;
+    QVERIFY(heard.take(first));
+    QVERIFY(Hello::fromMap(first));
+}
+
+// A handler that sits in an event loop of its own is not entered again by the frames that
+// come meanwhile: they follow, in order, once it returns.
+void TestSeamPeer::framesComeOneAtATime()
+{
+    auto pair = socketPair();
+    QVERIFY(pair);
+    SeamPeer core(&pair->ours, helloOf(Hello::Role::Core), 5000);
+    int depth = 0;
+    int deepest = 0;
+    QList<int> order;
+    connect(&core, &SeamPeer::received, this, [&](Kind, const QCborMap &message) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        order << int(message.value(u"n"_s).toInteger());
+        if (order.size() == 1) {
+            // The rest is sent while this one waits.
+            for (int n = 2; n <= 4; ++n)
+                pair->theirs.write(
+                    Frame::encode(QCborMap{{u"kind"_s, int(Kind::Stop)}, {u"n"_s, n}}));
+            QEventLoop loop;
+            QTimer::singleShot(100, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        --depth;
+    });
+    core.start();
+    pair->theirs.write(Frame::encode(helloOf(Hello::Role::Window).toMap()) +
+                       Frame::encode(QCborMap{{u"kind"_s, int(Kind::Stop)}, {u"n"_s, 1}}));
+    QTRY_COMPARE(order.size(), 4);
+    QCOMPARE(order, (QList<int>{1, 2, 3, 4}));
+    QCOMPARE(deepest, 1);
+}
+
+// A window that stops reading cannot make the core hold more than maxBacklog for it.
+void TestSeamPeer::aPeerThatStopsReadingIsDropped()
+{
+    auto pair = socketPair();
+    QVERIFY(pair);
+    SeamPeer core(&pair->ours, helloOf(Hello::Role::Core), 5000);
+    QSignalSpy ended(&core, &SeamPeer::ended);
+    core.start();
+    const QCborMap big{{u"kind"_s, int(Kind::Stop)},
+                       {u"b"_s, QByteArray(Frame::maxPayload - 64, 'x')}};
+    const int enough = int(SeamPeer::maxBacklog / Frame::maxPayload) + 2;
+    int sent = 0;
+    while (sent < enough && core.send(big))
+        ++sent;
+    QCOMPARE(ended.size(), 1);
+    QVERIFY2(ended.at(0).at(0).toString().startsWith(u"it stopped reading"_s),
+             qPrintable(ended.at(0).at(0).toString()));
+    QVERIFY(sent >= int(SeamPeer::maxBacklog / Frame::maxPayload) - 1);
+    QVERIFY(pair->ours.bytesToWrite() <= SeamPeer::maxBacklog);
+}
+
+void TestSeamPeer::theOtherSideGoingAwayIsALoss()
+{
+    auto pair = socketPair();
+    QVERIFY(pair);
+    SeamPeer core(&pair->ours, helloOf(Hello::Role::Core), 5000);
+    QSignalSpy ended(&core, &SeamPeer::ended);
+    core.start();
+    pair->theirs.write(Frame::encode(helloOf(Hello::Role::Window).toMap()));
+    QTRY_VERIFY(core.isReady());
+    pair->theirs.close();
+    QTRY_COMPARE(ended.size(), 1);
+    QCOMPARE(ended.at(0).at(1).toBool(), false);
+}
+
+QTEST_GUILESS_MAIN(TestSeamPeer)
+#include "tst_seampeer.moc"
