@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 // Kinds and names at a glance: each entry through the window, from the gateway's line to the
 // formats its block is shown with, the lines that name the user, and the plain log with
 // View > Colours off.
-class TestLogStyling : public QObject
+class TestWindowLogStyles : public QObject
 {
     Q_OBJECT
 
@@ -69,7 +69,7 @@ void arrive(ConnectedBot &f, const QByteArray &line)
 
 } // namespace
 
-void TestLogStyling::kinds_data()
+void TestWindowLogStyles::kinds_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<int>("kind");
@@ -105,7 +105,7 @@ void TestLogStyling::kinds_data()
 
 // Each entry's block keeps its kind and is shown in its kind's format, its name in the name's
 // colour or the user's own; the text stays what the entry says.
-void TestLogStyling::kinds()
+void TestWindowLogStyles::kinds()
 {
     QFETCH(QByteArray, line);
     QFETCH(int, kind);
@@ -137,7 +137,7 @@ void TestLogStyling::kinds()
                   own ? styles.ownNameFormat() : styles.nameFormat(name)));
 }
 
-void TestLogStyling::mentions_data()
+void TestWindowLogStyles::mentions_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<bool>("marked");
@@ -160,7 +160,7 @@ void TestLogStyling::mentions_data()
 
 // Other users' lines that name the user as a whole word have the mention background over the
 // whole entry; the user's own lines and presence entries never do.
-void TestLogStyling::mentions()
+void TestWindowLogStyles::mentions()
 {
     QFETCH(QByteArray, line);
     QFETCH(bool, marked);
@@ -177,7 +177,7 @@ void TestLogStyling::mentions()
 
 // With colours off the log is shown as it was before it had any: no block holds a format.
 // What it holds is the same either way, and the choice is remembered.
-void TestLogStyling::coloursOffGivesPlainBlocks()
+void TestWindowLogStyles::coloursOffGivesPlainBlocks()
 {
     BotFixture f;
     QVERIFY(showActive(f.bot));
@@ -221,7 +221,7 @@ void TestLogStyling::coloursOffGivesPlainBlocks()
 
 // The styles come from the log's palette: a new palette, a dark one, gives new styles, and the
 // blocks are shown in them.
-void TestLogStyling::newPaletteNewStyles()
+void TestWindowLogStyles::newPaletteNewStyles()
 {
     BotFixture f;
     QVERIFY(showActive(f.bot));
@@ -237,5 +237,5 @@ void TestLogStyling::newPaletteNewStyles()
     QVERIFY(formats[0].format.foreground().color() != light);
 }
 
-QUORREL_WINDOW_TEST_MAIN(TestLogStyling)
-#include "tst_logstyling.moc"
+QUORREL_WINDOW_TEST_MAIN(TestWindowLogStyles)
+#include "tst_windowlogstyles.moc"
