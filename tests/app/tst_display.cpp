@@ -118,6 +118,11 @@ QProcessEnvironment TestDisplay::environmentIn(const QTemporaryDir &home) const
     env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
     env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
     env.insert(u"XDG_RUNTIME_DIR"_s, home.path());
+    // The X keyboard library duplicates each name of the keymap with strndup from a reply that
+    // holds no terminating zero; the sanitizer's strict string checks read on past the length
+    // given and call it an overflow. Everything else stays checked.
+    if (env.contains(u"ASAN_OPTIONS"_s))
+        env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":strict_string_checks=0"_s);
     return env;
 }
 
