@@ -302,7 +302,7 @@ int main(int argc, char *argv[])
         << num(joinShown, 0)
         << " µs (the model alone: " << num(r.value(u"users/model"_s, u"join_leave_us"_s), 1)
         << " µs) | " << num(joinHidden, 0) << " µs (list hidden) | " << ratio(joinShown, joinHidden)
-        << " | one row inserted or removed, never a re-sort | see tst_userlist |\n";
+        << " | one row inserted or removed, never a re-sort | see tst_windowuserlist |\n";
     const double findAbsent = r.value(u"find/quorrel"_s, u"absent_ms"_s);
     const double findRound = r.value(u"find/quorrel"_s, u"round_ms"_s);
     const double plainFind = r.value(u"find/quorrel"_s, u"plain_find_ms"_s);
@@ -347,6 +347,37 @@ int main(int argc, char *argv[])
            "with a new word | "
         << num(keyOld, 1) << " / " << num(keyNew, 1) << " µs | — | — | ≤ 1 ms per key | "
         << met(std::max(keyOld, keyNew), 1000) << " |\n";
+    // Figure 10: the history
+    {
+        const auto searchRow = [&](const QString &run, const QString &label, double bound) {
+            const double ms = r.value(u"history/"_s + run, u"median_ms"_s);
+            out << "| 10. History of 10M entries in 50 channels: the newest 100 hits of " << label
+                << " (" << num(r.value(u"history/"_s + run, u"hits"_s), 0)
+                << " shown; median of 31) | " << num(ms, 2) << " ms | — | — | ≤ " << num(bound, 0)
+                << " ms | " << met(ms, bound) << " |\n";
+        };
+        searchRow(u"search-common"_s, u"a common word (1 % of the entries)"_s, 50);
+        searchRow(u"search-rare"_s, u"a rare word (80 hits in all)"_s, 10);
+        searchRow(u"search-prefix"_s, u"a three-letter prefix (mee*, 1.5 % of the entries)"_s, 50);
+        searchRow(u"search-channel"_s, u"the common word in one channel of 50"_s, 50);
+        const double pageMs = r.value(u"history/page"_s, u"median_ms"_s);
+        const double channelPageMs = r.value(u"history/page"_s, u"channel_median_ms"_s);
+        out << "| 10. History: a page of 200 entries, of all / of one channel (median of 31) | "
+            << num(pageMs, 2) << " / " << num(channelPageMs, 2) << " ms | — | — | ≤ 20 ms | "
+            << met(std::max(pageMs, channelPageMs), 20) << " |\n";
+        const double bytes = r.value(u"history/size"_s, u"bytes_per_entry"_s);
+        out << "| 10. History: bytes on disk per entry, index included | " << num(bytes, 1)
+            << " B | — | — | ≤ 160 B | " << met(bytes, 160) << " |\n";
+        const double store = r.value(u"history/write"_s, u"store_us_per_entry"_s);
+        const double floor = r.value(u"history/write"_s, u"floor_us_per_entry"_s);
+        const double over = r.value(u"history/write"_s, u"store_over_floor"_s);
+        out << "| 10. History: writing 200,000 entries and indexing them, CPU time on every "
+               "thread, "
+               "per entry (median of 3) | "
+            << num(store, 2) << " µs | " << num(floor, 2)
+            << " µs (SQLite alone: the same rows and words, a transaction per 1,000) | "
+            << times(over) << " | ≤ 1.2× | " << met(over, 1.2) << " |\n";
+    }
     out << "\nRatio: Quorrel's cost ÷ the floor's cost (time per line or entry, bytes per entry, "
            "start time, growth); for figure 3, the floor's rate ÷ Quorrel's; for figure 5, the "
            "time to "

@@ -22,8 +22,10 @@ QString addressText(const QString &host, int port)
 } // namespace
 
 ConnectionStatus::ConnectionStatus(StatusLine &line, const SessionLink &session)
-    : QObject(&line), m_line(line), m_session(session)
+    : QObject(&line), m_line(line), m_session(session), m_countdown(this)
 {
+    // Found by its name, a test sees the countdown run.
+    m_countdown.setObjectName(QStringLiteral("countdown"));
     m_countdown.setSingleShot(true);
     connect(&m_countdown, &QTimer::timeout, this, &ConnectionStatus::show);
     connect(&session, &SessionLink::stateChanged, this, &ConnectionStatus::show);
@@ -91,7 +93,7 @@ QString ConnectionStatus::text() const
             return tr("Connected as %1").arg(m_session.strName());
         return tr("Connected as %1 in %2").arg(m_session.strName(), m_session.channel());
     case State::Waiting: {
-        const QString wait =
+        QString wait =
             waitText(m_session.reconnectDue().remainingTime(), m_session.reconnectAttempt());
         if (m_failure.isEmpty())
             return wait;

@@ -8,6 +8,7 @@
 #include "corelink.h"
 #include "desktop/desktopnotifier.h"
 #include "desktop/messagealert.h"
+#include "desktop/taskbarmark.h"
 #include "desktop/trayicon.h"
 #include "embeddedsession.h"
 #include "entry/entrykeys.h"
@@ -164,7 +165,8 @@ void frmBot::setUp()
     setWindowTitle(u"Quorrel"_s);
     buildControls();
 
-    m_alert = new MessageAlert(*this, [this] { askForAttention(); });
+    auto *taskbar = new TaskbarMark(*this);
+    m_alert = new MessageAlert(*this, [taskbar] { taskbar->mark(); });
     m_view = std::make_unique<WindowView>(
         *m_log, *m_alert,
         WindowView::Hooks{[this](const QString &name) { showNameBox(name); },
@@ -359,18 +361,17 @@ void frmBot::wireAccessibility()
     menuKey->watch(m_fraUsers->lstUsers);
 }
 
+// Through the tray, which knows whether the window was hidden there and keeps the program from
+// ending with its last window only while it is.
 void frmBot::bringToFront()
 {
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    m_tray->bringUp();
 }
 
 void frmBot::setProfileName(const QString &name, bool isDefault)
 {
     setWindowTitle(isDefault ? u"Quorrel"_s : u"Quorrel — "_s + name);
+    m_notifier->setProfileName(isDefault ? QString() : name);
 }
 
 void frmBot::ShowTxt(const QString &strTxt, const EntryInfo &info)
@@ -388,11 +389,6 @@ QString frmBot::strName() const
 void frmBot::showConnectionState()
 {
     mnuConnect->setText(m_session->wantsConnection() ? captionDisconnect : captionConnect);
-}
-
-void frmBot::askForAttention()
-{
-    QApplication::alert(this);
 }
 
 // The entry line has lost its selection by now, if the click was elsewhere: whether it holds a

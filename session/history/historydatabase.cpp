@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -73,7 +76,7 @@ HistoryDatabase::Failure HistoryDatabase::failureOf(const QSqlError &error)
 
 QString HistoryDatabase::moveAside(const QString &path)
 {
-    const QString aside =
+    QString aside =
         path + u".damaged-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
     if (!QFile::rename(path, aside))
         return {};
@@ -82,6 +85,25 @@ QString HistoryDatabase::moveAside(const QString &path)
             QFile::remove(path + suffix);
     }
     return aside;
+}
+
+sqlite3 *HistoryDatabase::handle() const
+{
+    if (!m_open)
+        return nullptr;
+    const QVariant handle = m_db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+QSqlError HistoryDatabase::lastHandleError() const
+{
+    sqlite3 *db = handle();
+    if (!db)
+        return QSqlError(u"the history is not open"_s, {}, QSqlError::ConnectionError);
+    return QSqlError(QString::fromUtf8(sqlite3_errmsg(db)), {}, QSqlError::StatementError,
+                     QString::number(sqlite3_extended_errcode(db)));
 }
 
 void HistoryDatabase::setBusyTimeout(int msec)

@@ -8,6 +8,7 @@
 
 class QSqlError;
 class QSqlQuery;
+struct sqlite3;
 
 // One connection to a history file, for the thread that opens it (Qt's connections belong
 // to one thread). Opening makes the folder (0700) and the file (0600) where they are missing,
@@ -35,6 +36,11 @@ public:
     const QString &problem() const { return m_problem; }
     const QString &path() const { return m_path; }
     QSqlDatabase &db() { return m_db; }
+    // The driver's own connection, for the statements that run for every entry written, which
+    // SQLite's interface binds without the cost of Qt's values; null while closed.
+    sqlite3 *handle() const;
+    // The error of the last call on handle(), as Qt SQL would give it (failureOf reads it).
+    QSqlError lastHandleError() const;
 
     // How long a statement waits for another program's lock before it fails as Busy.
     void setBusyTimeout(int msec);

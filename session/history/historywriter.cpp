@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include <sqlite3.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -112,10 +114,40 @@ void HistoryWriter::setMostPages(qint64 pages)
                   QString::number(pages > 0 ? pages : 1'073'741'823));
 }
 
+void HistoryWriter::Finalize::operator()(sqlite3_stmt *statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+void HistoryWriter::closeDatabase()
+{
+    // Before the connection it belongs to is closed.
+    m_insertEntry.reset();
+    m_db.reset();
+}
+
+sqlite3_stmt *HistoryWriter::insertStatement()
+{
+    if (m_insertEntry)
+        return m_insertEntry.get();
+    sqlite3 *db = m_db ? m_db->handle() : nullptr;
+    if (!db)
+        return nullptr;
+    sqlite3_stmt *statement = nullptr;
+    constexpr char sql[] = "INSERT INTO entries(id, at, conversation, kind, sender, text, flags) "
+                           "VALUES(?, ?, ?, ?, ?, ?, ?)";
+    if (sqlite3_prepare_v3(db, sql, int(sizeof sql), SQLITE_PREPARE_PERSISTENT, &statement,
+                           nullptr) != SQLITE_OK)
+        return nullptr;
+    m_insertEntry.reset(statement);
+    return statement;
+}
+
 bool HistoryWriter::openDatabase()
 {
     m_networks.clear();
     m_conversations.clear();
+    closeDatabase();
     m_db = std::make_unique<HistoryDatabase>(
         m_path, u"history-writer-%1"_s.arg(quintptr(QThread::currentThreadId())));
     if (!m_db->open())
@@ -155,7 +187,7 @@ void HistoryWriter::stop()
         writeWaiting();
     }
     m_import.reset();
-    m_db.reset();
+    closeDatabase();
 }
 
 void HistoryWriter::wake()
@@ -225,7 +257,7 @@ bool HistoryWriter::handleFailure(const QSqlError &sqlError, QString *error)
         *error = tr("History paused: %1 is locked by another program").arg(m_path);
         break;
     case HistoryDatabase::Failure::Damaged: {
-        m_db.reset();
+        closeDatabase();
         const QString aside = HistoryDatabase::moveAside(m_path);
         if (openDatabase()) {
             m_problemShown = true;
@@ -253,6 +285,10 @@ std::optional<qint64> HistoryWriter::conversationId(const HistoryEntry &entry, Q
         *error = query.lastError();
         return std::nullopt;
     };
+    const ConversationKey conversationKey{entry.host, entry.port, entry.account, entry.conversation,
+                                          entry.whisper};
+    if (auto found = m_conversations.constFind(conversationKey); found != m_conversations.cend())
+        return *found;
     const QString networkKey = key(entry);
     auto network = m_networks.constFind(networkKey);
     if (network == m_networks.cend()) {
@@ -270,10 +306,6 @@ std::optional<qint64> HistoryWriter::conversationId(const HistoryEntry &entry, Q
             return failed();
         network = m_networks.insert(networkKey, query.value(0).toLongLong());
     }
-    const QString conversationKey =
-        networkKey + u'\x1f' + entry.conversation + u'\x1f' + (entry.whisper ? u'w' : u'c');
-    if (auto found = m_conversations.constFind(conversationKey); found != m_conversations.cend())
-        return *found;
     query.prepare(u"INSERT OR IGNORE INTO conversations(network, name, whisper) VALUES(?, ?, ?)"_s);
     query.addBindValue(*network);
     query.addBindValue(nonNull(entry.conversation));
@@ -292,26 +324,37 @@ std::optional<qint64> HistoryWriter::conversationId(const HistoryEntry &entry, Q
 bool HistoryWriter::writeBatch(const QList<HistoryEntry> &batch, QString *error)
 {
     QSqlDatabase &db = m_db->db();
-    QSqlQuery insert(db);
     if (!db.transaction())
         return handleFailure(db.lastError(), error);
-    insert.prepare(u"INSERT INTO entries(id, at, conversation, kind, sender, text, flags) "
-                   "VALUES(?, ?, ?, ?, ?, ?, ?)"_s);
+    sqlite3_stmt *insert = insertStatement();
+    if (!insert)
+        return handleFailure(m_db->lastHandleError(), error);
     qint64 id = m_nextId;
     for (const HistoryEntry &entry : batch) {
         QSqlError failure;
         const std::optional<qint64> conversation = conversationId(entry, &failure);
         if (!conversation)
             return handleFailure(failure, error);
-        insert.bindValue(0, id);
-        insert.bindValue(1, entry.at);
-        insert.bindValue(2, *conversation);
-        insert.bindValue(3, int(entry.kind));
-        insert.bindValue(4, entry.sender.isEmpty() ? QVariant() : QVariant(entry.sender));
-        insert.bindValue(5, nonNull(entry.text));
-        insert.bindValue(6, entry.flags);
-        if (!insert.exec())
-            return handleFailure(insert, error);
+        // Bound as they are, and stepped before they go.
+        const QByteArray sender = entry.sender.toUtf8();
+        const QByteArray text = entry.text.toUtf8();
+        sqlite3_bind_int64(insert, 1, id);
+        sqlite3_bind_int64(insert, 2, entry.at);
+        sqlite3_bind_int64(insert, 3, *conversation);
+        sqlite3_bind_int(insert, 4, int(entry.kind));
+        if (sender.isEmpty())
+            sqlite3_bind_null(insert, 5);
+        else
+            sqlite3_bind_text(insert, 5, sender.constData(), int(sender.size()), SQLITE_STATIC);
+        // Never NULL: an empty text is bound as one.
+        sqlite3_bind_text(insert, 6, text.constData() ? text.constData() : "", int(text.size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_int64(insert, 7, entry.flags);
+        const bool done = sqlite3_step(insert) == SQLITE_DONE;
+        const QSqlError stepError = done ? QSqlError() : m_db->lastHandleError();
+        sqlite3_reset(insert);
+        if (!done)
+            return handleFailure(stepError, error);
         ++id;
     }
     if (!db.commit())

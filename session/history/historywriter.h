@@ -15,6 +15,7 @@ class HistoryDatabase;
 class LogImport;
 class QSqlError;
 class QSqlQuery;
+struct sqlite3_stmt;
 
 // The entries handed to the writer and not yet taken by it: the one thing the owner's thread
 // and the writer's share. The owner adds; the writer takes a batch at a time. While the
@@ -90,7 +91,29 @@ signals:
     void importFinished(qint64 entries, const QString &problem);
 
 private:
+    // A conversation as the cache of their ids knows it.
+    struct ConversationKey
+    {
+        QString host;
+        int port = 0;
+        QString account;
+        QString name;
+        bool whisper = false;
+        friend bool operator==(const ConversationKey &, const ConversationKey &) = default;
+        friend size_t qHash(const ConversationKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.host, key.port, key.account, key.name, key.whisper);
+        }
+    };
+    struct Finalize
+    {
+        void operator()(sqlite3_stmt *statement) const;
+    };
+
     bool openDatabase();
+    void closeDatabase();
+    // The statement that inserts an entry, prepared once for the connection.
+    sqlite3_stmt *insertStatement();
     void writeWaiting();
     bool writeBatch(const QList<HistoryEntry> &batch, QString *error);
     // Indexes up to `most` entries; whether any are left.
@@ -126,5 +149,6 @@ private:
     bool m_paused = false;
     bool m_problemShown = false;
     QHash<QString, qint64> m_networks;
-    QHash<QString, qint64> m_conversations;
+    QHash<ConversationKey, qint64> m_conversations;
+    std::unique_ptr<sqlite3_stmt, Finalize> m_insertEntry;
 };

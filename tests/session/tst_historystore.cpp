@@ -408,7 +408,7 @@ void TestHistoryStore::pausesOnAFullDiskAndGoesOn()
     for (int i = 0; i < 3000; ++i)
         store->add(talk(u"bob"_s, u"a long line to fill the pages %1 "_s.arg(i).repeated(4)));
     QVERIFY(problems.wait(5000));
-    QVERIFY2(problems.first().at(0).toString().contains(u"full"_s),
+    QVERIFY2(problems.first().at(0).toString().contains(u"the disk is full"_s),
              qPrintable(problems.first().at(0).toString()));
     // Room again: the writing goes on by itself, and nothing was lost.
     store->setMostPages(0);

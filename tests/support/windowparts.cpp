@@ -1,6 +1,7 @@
 #include "windowparts.h"
 
 #include "desktop/desktopnotifier.h"
+#include "desktop/taskbarmark.h"
 #include "gatewayclient.h"
 #include "ignorelist.h"
 #include "log/chatlog.h"
@@ -253,4 +254,9 @@ LogZoom &WindowParts::zoom() const
 QAction *WindowParts::mnuCloseToTray() const
 {
     return &part<QAction>("mnuCloseToTray");
+}
+
+TaskbarMark &WindowParts::taskbarMark() const
+{
+    return part<TaskbarMark>("taskbarMark");
 }

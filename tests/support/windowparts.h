@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 class StatusLine;
+class TaskbarMark;
 class UserListModel;
 class UserListPanel;
 class Winsock;
@@ -88,6 +89,8 @@ public:
     IgnoreList &ignoreList() const;
     NameMenu &nameMenu() const;
     DesktopNotifier *notifier() const;
+    // Where the window marks itself in the taskbar.
+    TaskbarMark &taskbarMark() const;
 
 private:
     QObject &lookUp(const char *className, const char *name) const;

@@ -97,7 +97,9 @@ void ChatLog::flush()
         m_pending.resize(0);
         m_lines.clear();
         m_lineStart = 0;
-        if (!following && (caret.anchor() != anchor || caret.position() != position)) {
+        // A selection stays as it was, following or not.
+        if ((!following || caret.hasSelection()) &&
+            (caret.anchor() != anchor || caret.position() != position)) {
             // The caret stood at the end, where the entries went in. Setting it brings it into
             // view, and the view goes back to where it was: with the view's updates off, so
             // that neither move lays out the blocks it would pass to scroll the picture.
@@ -112,9 +114,10 @@ void ChatLog::flush()
     }
     if (following) {
         m_follower->keepAtEnd();
-        // A caret at the end went on with the entries; one elsewhere is brought to the end.
+        // A caret at the end went on with the entries; one elsewhere is brought to the end,
+        // unless it holds a selection, which stays.
         const QTextCursor caret = m_box->textCursor();
-        if (caret.hasSelection() || caret.position() != end.position())
+        if (!caret.hasSelection() && caret.position() != end.position())
             m_box->setTextCursor(end);
     } else {
         m_follower->arrived(m_pendingEntries);
