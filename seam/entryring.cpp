@@ -41,10 +41,13 @@ SessionEvents::Entry EntryRing::at(qint64 id) const
     entry.at = kept.at;
     entry.text.resize(kept.size);
     const char *units = sent.frame.constData() + sent.textAt + qsizetype(kept.from) * 2;
-    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+    if (kept.size == 0) {
+        // An empty text has nothing to copy.
+    } else if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
         std::memcpy(entry.text.data(), units, size_t(kept.size) * 2);
-    else
+    } else {
         qFromLittleEndian<char16_t>(units, kept.size, entry.text.data());
+    }
     entry.info = {kept.kind, kept.nameFrom, kept.nameLength, kept.messageFrom, kept.messageLength};
     entry.fromUser = kept.fromUser;
     entry.namesUser = kept.namesUser;

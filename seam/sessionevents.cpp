@@ -225,7 +225,9 @@ private:
         if (bytes > m_text.size() - m_textPos)
             return false;
         out.resize(qsizetype(units));
-        if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        if (bytes == 0) {
+            // Nothing to copy, from what may be no buffer at all.
+        } else if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
             std::memcpy(out.data(), m_text.data() + m_textPos, size_t(bytes));
         } else {
             qFromLittleEndian<char16_t>(m_text.data() + m_textPos, units, out.data());

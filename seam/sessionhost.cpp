@@ -30,7 +30,7 @@ SessionEvents::MessageKind messageKindOf(ChatView::Message kind)
 } // namespace
 
 SessionHost::SessionHost(ChatSession &session, QObject *parent)
-    : QObject(parent), m_session(session)
+    : QObject(parent), m_sessionAlive(&session), m_session(session)
 {
     m_session.setView(this);
     connect(&m_session, &ChatSession::stateChanged, this, &SessionHost::factsChanged);
@@ -65,7 +65,8 @@ SessionHost::SessionHost(ChatSession &session, QObject *parent)
 
 SessionHost::~SessionHost()
 {
-    m_session.setView(nullptr);
+    if (m_sessionAlive)
+        m_session.setView(nullptr);
     for (Window &window : m_windows) {
         if (window.peer)
             disconnect(window.peer, nullptr, this, nullptr);

@@ -78,6 +78,8 @@ private:
     Window *windowOf(SeamPeer *peer);
     void forget(SeamPeer *peer);
 
+    // The session may go before its host (a window that runs its own goes so).
+    QPointer<ChatSession> m_sessionAlive;
     ChatSession &m_session;
     std::vector<Window> m_windows;
     // The window whose Connect made the connection, while it is attached.
