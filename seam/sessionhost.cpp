@@ -207,7 +207,7 @@ void SessionHost::attach(Window &window, qint64 since)
     // What the window has not seen: all of it up to the ring's size after its last id, the
     // last ones on its first attach. A window that has seen more than this core has (one that
     // ran before this core lost its last entries) is shown nothing again.
-    const qint64 from = since > 0 ? std::max(since, m_lastId - ringSize) : m_lastId - firstAttach;
+    const qint64 from = since > 0 ? since : m_lastId - firstAttach;
     sendBacklog(window, from, m_lastId + 1, false);
 }
 

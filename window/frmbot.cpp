@@ -106,9 +106,9 @@ void frmBot::wireCore()
     connect(m_core.get(), &CoreLink::lost, this, [this](const QString &reason) {
         const bool wasAttached = m_session->isAttached();
         m_session->detach();
-        const int wait = m_core->reattachPolicy().due().remainingTime();
+        const qint64 wait = m_core->reattachPolicy().due().remainingTime();
         m_lblStatus->setAttachment(tr("The core went away; attaching again in %1 s")
-                                       .arg(std::max(1, (wait + 999) / 1000)));
+                                       .arg(std::max<qint64>(1, (wait + 999) / 1000)));
         if (wasAttached)
             m_view->showEntry(tr("The core went away (%1); attaching again").arg(reason) + crlf,
                               EntryInfo{EntryKind::Notice}, {});

@@ -70,8 +70,8 @@ struct Fixture
         auto [a, b] = LocalPipe::pair();
         window->windowEnd = std::move(a);
         window->sessionEnd = std::move(b);
-        window->sessionPeer = std::make_unique<SeamPeer>(
-            window->sessionEnd.get(), Hello::own(Hello::Role::Core, {}), 60'000);
+        window->sessionPeer = std::make_unique<SeamPeer>(window->sessionEnd.get(),
+                                                         Hello::own(Hello::Role::Core, {}), 60'000);
         window->windowPeer = std::make_unique<SeamPeer>(
             window->windowEnd.get(), Hello::own(Hello::Role::Window, {}), 60'000);
         window->windowPeer->takeEventsRaw();
