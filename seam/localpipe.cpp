@@ -93,14 +93,7 @@ void LocalPipe::arrive(QByteArray bytes)
         return;
     m_waiting += bytes.size();
     m_pieces.append(std::move(bytes));
-    // Not again while a reader of this end is still within an announcement.
-    if (m_announcing)
-        return;
-    m_announcing = true;
-    QPointer<LocalPipe> alive(this);
     emit readyRead();
-    if (alive)
-        m_announcing = false;
 }
 
 void LocalPipe::otherClosed()

@@ -11,11 +11,11 @@
 // Two ends of a pipe within one process, each a QIODevice: what is written to one is read
 // from the other. The window runs a session of its own through it with the same frames, and
 // the same checks, as through a core's socket. What is written is handed on within the write
-// (readyRead from inside write()), as a call would be: a reader that is busy with a frame
-// already (SeamPeer) keeps the new one for when it is done. A frame written whole with
-// writeShared is handed on as the same QByteArray, never copied, and taken so with
-// takeShared. Closing one end is the end of what the other reads (readChannelFinished), after
-// what was written before.
+// (readyRead from inside write()), as a call would be, also to a reader that is within its
+// readyRead already: SeamPeer keeps what comes so for when it is done with the frame in hand. A
+// frame written whole with writeShared is handed on as the same QByteArray, never copied, and taken
+// so with takeShared. Closing one end is the end of what the other reads (readChannelFinished),
+// after what was written before.
 class LocalPipe : public QIODevice
 {
     Q_OBJECT
@@ -48,6 +48,5 @@ private:
     QList<QByteArray> m_pieces;
     qsizetype m_readOfFirst = 0;
     qint64 m_waiting = 0;
-    bool m_announcing = false;
     bool m_otherClosed = false;
 };

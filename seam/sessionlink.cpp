@@ -42,9 +42,6 @@ public:
     }
     void entry(const SessionEvents::Entry &e) override
     {
-        // An entry the window has already (told again after a reattach) is not shown twice.
-        if (e.id <= m_link.m_lastId)
-            return;
         m_link.m_lastId = e.id;
         SessionView *view = m_link.m_view;
         if (!view)

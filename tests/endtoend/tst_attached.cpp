@@ -183,6 +183,10 @@ void TestAttached::aWindowGoneLeavesTheCore()
     QVERIFY(waitForLog(*two, u"Joined Channel: Lobby"_s));
     two->mnuExit_Click();
     QCOMPARE(two->ends, 1);
+    // A word after it, which the core shows in every window once it has handled what the
+    // window sent before.
+    two->ShowTxt(u"after the exit\r\n"_s);
+    QVERIFY(waitForLog(*one, u"after the exit\r\n"_s));
     two.reset();
 
     m_bob->send("still here?\r\n");
