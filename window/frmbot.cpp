@@ -264,13 +264,11 @@ void frmBot::wireAccessibility()
     menuKey->watch(m_fraUsers->lstUsers);
 }
 
+// Through the tray, which knows whether the window was hidden there and keeps the program from
+// ending with its last window only while it is.
 void frmBot::bringToFront()
 {
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    m_tray->bringUp();
 }
 
 void frmBot::setProfileName(const QString &name, bool isDefault)

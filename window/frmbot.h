@@ -57,6 +57,9 @@ public:
 
     // The profile the window is of: the caption names any but the default one.
     void setProfileName(const QString &name, bool isDefault);
+    // Brings the window up, from the tray too, and makes it the active one, as a click on a
+    // notification or a later start on the same profile asks.
+    void bringToFront();
 
     // Appends strTxt (which already ends with CR LF) to the chat log, as an entry of this kind.
     void ShowTxt(const QString &strTxt, const EntryInfo &info = {});
@@ -85,8 +88,6 @@ private:
     // The box that shows a name assigned anew without stopping the chat: one at a time, a
     // further name replacing the text of one that is open.
     void showChangedName(const QString &name);
-    // Brings the window up and makes it the active one, as a click on a notification asks.
-    void bringToFront();
     void buildControls();
     void buildMenus();
     void wireNotifications();
