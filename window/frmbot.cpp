@@ -14,6 +14,7 @@
 #include "entry/onelinevalidator.h"
 #include "focuscycle.h"
 #include "gatewayclient.h"
+#include "history/windowhistory.h"
 #include "ignorefilter.h"
 #include "log/chatlog.h"
 #include "log/findbar.h"
@@ -32,6 +33,7 @@
 #include "windowplace.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QIcon>
 #include <QLineEdit>
 #include <QListView>
@@ -74,7 +76,8 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
 
     m_logFile = new LogFile(this);
     m_logFile->setObjectName(u"logFile"_s);
-    m_logFile->setDirectory(logDirectory.isEmpty() ? Profile().logDirectory() : logDirectory);
+    m_logDirectory = logDirectory.isEmpty() ? Profile().logDirectory() : logDirectory;
+    m_logFile->setDirectory(m_logDirectory);
     m_log->setFile(m_logFile);
     m_alert = new MessageAlert(*this, [this] { askForAttention(); });
     m_view = std::make_unique<WindowChatView>(
@@ -109,6 +112,7 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
     connect(presence, &PresenceFilter::hiddenChanged, m_lblStatus, &StatusLine::setHiddenPresence);
     m_view->setPresenceFilter(presence);
     wireNames();
+    wireHistory();
 
     int menuHeight = menuBar()->heightForWidth(clientSize.width());
     if (menuHeight < 0)
@@ -346,6 +350,49 @@ void frmBot::wireNames()
     m_spelling->setObjectName(u"entrySpelling"_s);
     connect(m_menus.mnuSpellLanguage, &QMenu::aboutToShow, m_spelling,
             [this] { m_spelling->fillLanguageMenu(m_menus.mnuSpellLanguage); });
+}
+
+// The history: what the log shows is kept once a file is given (openHistory), its search and
+// its settings open from the menus.
+void frmBot::wireHistory()
+{
+    m_historyKept = new WindowHistory(*m_log, *m_lblStatus, m_settings->fileName(), *this);
+    m_historyKept->setObjectName(u"windowHistory"_s);
+    m_menus.mnuSearchHistory->setEnabled(false);
+    m_menus.mnuHistory->setEnabled(false);
+    connect(m_menus.mnuSearchHistory, &QAction::triggered, m_historyKept,
+            &WindowHistory::showSearch);
+    connect(m_menus.mnuHistory, &QAction::triggered, m_historyKept, &WindowHistory::showSettings);
+    m_view->setKeeper([this](const QString &entry, const EntryInfo &info, bool namesUser) {
+        if (!m_historyKept->isOpen())
+            return;
+        HistoryEntry kept;
+        kept.at = QDateTime::currentMSecsSinceEpoch();
+        kept.host = m_client->host();
+        kept.port = m_client->port();
+        kept.account = m_settings->accountName();
+        kept.kind = info.kind;
+        if (info.nameLength > 0)
+            kept.sender = info.name(entry).toString();
+        // A whisper belongs with its partner, everything else with the channel.
+        kept.whisper = info.kind == EntryKind::WhisperFrom || info.kind == EntryKind::WhisperTo;
+        kept.text = entry.endsWith(crlf) ? entry.chopped(2) : entry;
+        kept.conversation = kept.whisper ? kept.sender : m_client->channel();
+        // The channel is the connection's once the entry that says so is shown: the entry
+        // belongs to the channel it names.
+        if (constexpr auto joined = "Joined Channel: "_L1;
+            info.kind == EntryKind::ChannelJoined && kept.text.startsWith(joined))
+            kept.conversation = kept.text.sliced(joined.size());
+        kept.flags = namesUser ? unsigned(HistoryEntry::NamesUser) : 0U;
+        m_historyKept->add(std::move(kept));
+    });
+}
+
+void frmBot::openHistory(const QString &path)
+{
+    m_historyKept->open(path, m_logDirectory);
+    m_menus.mnuSearchHistory->setEnabled(true);
+    m_menus.mnuHistory->setEnabled(true);
 }
 
 void frmBot::execNameBox(const QString &name)

@@ -33,6 +33,7 @@ class StatusLine;
 class TrayIcon;
 class UserListModel;
 class UserListPanel;
+class WindowHistory;
 class WindowNames;
 class WindowChatView;
 
@@ -58,6 +59,9 @@ public:
 
     // The profile the window is of: the caption names any but the default one.
     void setProfileName(const QString &name, bool isDefault);
+    // Keeps the history in the file at path (the profile's), and shows its last entries; a
+    // window never given one keeps none.
+    void openHistory(const QString &path);
 
     // Appends strTxt (which already ends with CR LF) to the chat log, as an entry of this kind.
     void ShowTxt(const QString &strTxt, const EntryInfo &info = {});
@@ -93,6 +97,7 @@ private:
     void wireAccessibility();
     void whisperTo(const QString &name);
     void wireNames();
+    void wireHistory();
     void showConnectionState();
 
     // The controls, by the names the program first gave them, which are also their object
@@ -119,6 +124,8 @@ private:
     // window, but held here, so that it goes before the box it fills.
     std::unique_ptr<ChatLog> m_log;
     LogFile *m_logFile = nullptr;
+    QString m_logDirectory;
+    WindowHistory *m_historyKept = nullptr;
     LogZoom *m_zoom = nullptr;
     UserListModel *m_users = nullptr;
     MessageAlert *m_alert = nullptr;

@@ -28,6 +28,8 @@ void WindowChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
     if (m_completer && info.kind == EntryKind::WhisperTo)
         m_completer->whispered(info.name(strTxt).toString());
     m_entryNamesUser = m_log.append(strTxt, info, m_hooks.ownName());
+    if (m_keeper)
+        m_keeper(strTxt, info, m_entryNamesUser);
     if (!m_inArrival)
         m_log.flush();
 }

@@ -40,6 +40,10 @@ public:
     void setCompleter(NameCompleter *completer) { m_completer = completer; }
     // With a filter, joins and leaves it keeps out go to the log file only.
     void setPresenceFilter(PresenceFilter *filter) { m_presence = filter; }
+    // What is told of every entry the log shows, after the log and its file have it: the entry
+    // (with its CR LF), its info and whether it names the user. The history keeps them.
+    using Keeper = std::function<void(const QString &, const EntryInfo &, bool namesUser)>;
+    void setKeeper(Keeper keeper) { m_keeper = std::move(keeper); }
 
     void ShowTxt(const QString &strTxt, const EntryInfo &info) override;
     // Brings the log up to date first, so the box never hides entries that came before it.
@@ -63,6 +67,7 @@ private:
     IgnoreFilter *m_ignore = nullptr;
     NameCompleter *m_completer = nullptr;
     PresenceFilter *m_presence = nullptr;
+    Keeper m_keeper;
     bool m_inArrival = false;
     // Whether the entry shown last names the user: the message told right after it is that
     // entry's.
