@@ -4,14 +4,17 @@
 #include "displayguard.h"
 #include "frmbot.h"
 #include "historycommand.h"
+#include "pluralforms.h"
 #include "profile.h"
 #include "profilelock.h"
+#include "windowservice.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QWindow>
 
 #include <cstdio>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +55,7 @@ int main(int argc, char *argv[])
 
     DisplayGuard displayGuard;
     QApplication app(argc, argv);
+    installPluralForms();
     displayGuard.release();
     // The menu entry and the AppStream data carry this name; a desktop matches the window to them.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORREL_APP_ID));
@@ -74,9 +78,11 @@ int main(int argc, char *argv[])
         const QString text = u"Quorrel is already running with the profile %1; start another with "
                              "--profile"_s.arg(profile.name());
         std::fputs(qPrintable(text + u'\n'), stderr);
-        // The offscreen and minimal platforms show nothing: no one would close the box.
+        // Its window comes up instead of a box the user would have to close. The offscreen and
+        // minimal platforms show nothing: no one would close the box.
         if (const QString platform = QGuiApplication::platformName();
-            platform != u"offscreen"_s && platform != u"minimal"_s)
+            !WindowService::raise(profile.lockPath()) && platform != u"offscreen"_s &&
+            platform != u"minimal"_s)
             QMessageBox::critical(nullptr, u"Quorrel"_s, text);
         return 1;
     }
@@ -91,6 +97,13 @@ int main(int argc, char *argv[])
     // window is on the screen. A login or the Account dialog that needs the password sooner
     // asks for it themselves.
     new AfterFirstFrame(window.windowHandle(), [&settings] { settings.keychain().fetchStored(); });
+    // A later start on this profile brings this window up, once it is on the screen too.
+    std::unique_ptr<WindowService> service;
+    new AfterFirstFrame(window.windowHandle(), [&service, &window, &profile] {
+        service = std::make_unique<WindowService>(profile.lockPath());
+        QObject::connect(service.get(), &WindowService::raiseRequested, &window,
+                         &frmBot::bringToFront);
+    });
     if (options.connect)
         window.mnuConnect_Click();
     return app.exec();

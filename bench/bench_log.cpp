@@ -155,7 +155,7 @@ public:
             m_parts.txtChat()->clear();
         }
         if (isMix(setup))
-            m_view.setName(QStringLiteral("lobby"));
+            m_parts.client().nameAssigned(QStringLiteral("lobby"));
         if (setup == Setup::MixPlain)
             m_parts.mnuColours()->setChecked(false);
         m_bot.show();
@@ -177,7 +177,7 @@ private:
     GatewayReader m_reader;
     QTemporaryDir m_dir;
     AccountSettings m_settings{m_dir.filePath(QStringLiteral("quorrel.ini"))};
-    frmBot m_bot{&m_settings};
+    BenchBot m_bot{&m_settings};
     // The window's parts, found once, before any clock runs.
     WindowParts m_parts{m_bot};
     ChatView &m_view = m_parts.chatView();

@@ -34,16 +34,6 @@ namespace {
 
 constexpr int lineCount = 100;
 
-// The window, with the name box of the login taken as read.
-class BenchBot : public frmBot
-{
-public:
-    using frmBot::frmBot;
-
-protected:
-    void execNameBox(const QString &) override {}
-};
-
 // What a user types in a busy minute, the same every run: mostly short lines, some of two
 // units, emotes and whispers, and a few lines too long for one line of the gateway.
 QStringList typedLines()

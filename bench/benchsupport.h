@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frmbot.h"
 #include "probes.h"
 
 #include <QApplication>
@@ -21,3 +22,13 @@
         benchmark::Shutdown();                                                                     \
         return 0;                                                                                  \
     }
+
+// The window, with the box of an assigned name taken as read at once.
+class BenchBot : public frmBot
+{
+public:
+    using frmBot::frmBot;
+
+protected:
+    void showNameBox(const QString &) override { nameBoxClosed(); }
+};

@@ -302,7 +302,7 @@ int main(int argc, char *argv[])
         << num(joinShown, 0)
         << " µs (the model alone: " << num(r.value(u"users/model"_s, u"join_leave_us"_s), 1)
         << " µs) | " << num(joinHidden, 0) << " µs (list hidden) | " << ratio(joinShown, joinHidden)
-        << " | one row inserted or removed, never a re-sort | see tst_userlist |\n";
+        << " | one row inserted or removed, never a re-sort | see tst_windowuserlist |\n";
     const double findAbsent = r.value(u"find/quorrel"_s, u"absent_ms"_s);
     const double findRound = r.value(u"find/quorrel"_s, u"round_ms"_s);
     const double plainFind = r.value(u"find/quorrel"_s, u"plain_find_ms"_s);

@@ -242,7 +242,7 @@ void GatewayClient::ShowTxt(const QString &strTxt, const EntryInfo &info)
     m_view.ShowTxt(strTxt, info);
 }
 
-void GatewayClient::setName(const QString &name)
+void GatewayClient::nameAssigned(const QString &name)
 {
     m_nameBefore = std::exchange(m_strName, name);
     m_namedHere = true;
@@ -252,23 +252,8 @@ void GatewayClient::setName(const QString &name)
     // A name that comes while the login is held waits for it, so nothing is sent before.
     if (m_state == State::LoggedIn)
         setState(State::Named);
-    m_view.setName(name);
+    m_view.nameAssigned(name);
     emit nameChanged(name);
-}
-
-// The user's own Connect asks to be told the name; a connection made again by itself tells
-// only a name that changed, and never stops the chat for it.
-void GatewayClient::ShowNameBox(const QString &name)
-{
-    if (!m_byItself)
-        m_view.ShowNameBox(name);
-    else if (name != m_nameBefore)
-        m_view.showChangedName(name);
-}
-
-void GatewayClient::showChangedName(const QString &name)
-{
-    m_view.showChangedName(name);
 }
 
 void GatewayClient::beginArrival()

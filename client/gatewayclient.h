@@ -38,14 +38,14 @@ class ReconnectPolicy;
 // send queue like a typed line; after any connection, the account's channel to join the same
 // way, where the user was in none. One join a connection, never retried until the next.
 //
-// A name assigned on a connection made again by itself is shown only when it differs from the
-// one held before, and then without holding the arrival (ChatView::showChangedName). A login
-// that no name follows within a while is said to be likely refused (nameOverdue).
+// It keeps whether the connection in hand was made again by itself and the name held before the
+// last, from which the session decides how to show an assigned name. A login that no name
+// follows within a while is said to be likely refused (nameOverdue).
 //
-// It stands between the receive path and the window's view: the receive path reports to it as
-// its ChatView, it keeps the name and the channel, and hands everything on to the view given,
-// which only shows. Its own words (a connection closed, what was not sent, the echo of a typed
-// line) go to that view too.
+// It stands between the receive path and the session's view: the receive path reports to it as
+// its ChatView, it keeps the name and the channel, and hands everything on to the view given.
+// Its own words (a connection closed, what was not sent, the echo of a typed line) go to that
+// view too.
 class GatewayClient : public QObject, public ChatView
 {
     Q_OBJECT
@@ -88,6 +88,7 @@ public:
     Winsock &socket() { return m_socket; }
     const Winsock &socket() const { return m_socket; }
     SendQueue &sendQueue() { return m_sendQueue; }
+    const SendQueue &sendQueue() const { return m_sendQueue; }
     ReconnectPolicy &reconnectPolicy() const { return *m_reconnect; }
 
     // The user's commands.
@@ -115,14 +116,17 @@ public:
 
     // The name the gateway assigned last, on this connection or an earlier one; empty until the
     // first. Nothing clears it.
-    QString strName() const { return m_strName; }
+    const QString &strName() const { return m_strName; }
+    // The name held before the last one was assigned.
+    const QString &nameBefore() const { return m_nameBefore; }
+    // The connection in hand, or the last one, was made again by itself after a loss, not by
+    // the user's Connect.
+    bool madeByItself() const { return m_byItself; }
 
     // ChatView: what the receive path reports, kept where it concerns the connection and handed
     // on to the view.
     void ShowTxt(const QString &strTxt, const EntryInfo &info) override;
-    void setName(const QString &name) override;
-    void ShowNameBox(const QString &name) override;
-    void showChangedName(const QString &name) override;
+    void nameAssigned(const QString &name) override;
     void beginArrival() override;
     void endArrival() override;
     void userPresent(QStringView user, QStringView product) override;

@@ -1,14 +1,14 @@
 // From the gateway's bytes to the chat log's text box: the receive side hands its entries to
-// the window's log (ChatLog, as frmBot does: one flush per arrival and one before a name
-// box), and what the text box then holds is read back as its own blocks and lines. Whatever
-// the gateway sends, each entry is one block that lays out as one line, and each character of
-// it is there as it came, or, where the text box would break or hide it, a font would draw
-// nothing for it or it would change the direction of the text around it, as a visible symbol
-// (a message keeps its joiners and variation selectors); a character carries at most three
-// combining marks. The log is styled as the window's is:
-// each block keeps its entry's kind and name, is laid out as one line in the formats of its
-// entry, every format lies within its text, and every link it shows is an http or https
-// address whose target is exactly its text, with no backslash and no user part.
+// the window's log (ChatLog, as the window does: one flush per arrival and one before a name
+// box, each entry marked as the session marks it), and what the text box then holds is read back as
+// its own blocks and lines. Whatever the gateway sends, each entry is one block that lays out as
+// one line, and each character of it is there as it came, or, where the text box would break or
+// hide it, a font would draw nothing for it or it would change the direction of the text around it,
+// as a visible symbol (a message keeps its joiners and variation selectors); a character carries at
+// most three combining marks. The log is styled as the window's is: each block keeps its entry's
+// kind and name, is laid out as one line in the formats of its entry, every format lies within its
+// text, and every link it shows is an http or https address whose target is exactly its text, with
+// no backslash and no user part.
 
 #include "fuzzcheck.h"
 #include "fuzzinput.h"
@@ -18,6 +18,7 @@
 #include "log/logbox.h"
 #include "log/logstyles.h"
 #include "logtext.h"
+#include "mention.h"
 #include "recordingview.h"
 #include "textlines.h"
 
@@ -45,12 +46,16 @@ public:
 
     void ShowTxt(const QString &strTxt, const EntryInfo &info) override
     {
-        m_log.append(strTxt, info, m_name);
+        m_log.append(strTxt, info, entryMarks(strTxt, info, m_name));
         if (!m_inArrival)
             m_log.flush();
     }
-    void setName(const QString &name) override { m_name = name; }
-    void ShowNameBox(const QString &) override { m_log.flush(); }
+    // The log up to the name, as the window shows it before the name's box.
+    void nameAssigned(const QString &name) override
+    {
+        m_name = name;
+        m_log.flush();
+    }
     void beginArrival() override { m_inArrival = true; }
     void endArrival() override
     {
@@ -119,7 +124,7 @@ Box &box()
             doc->clear();
             QTextCursor(doc).insertText(probe);
             made.breaks[c] = doc->blockCount() != 1 || doc->begin().text() != probe ||
-                             linesWithoutWrapping(probe, made.edit->font()) != 1;
+                             linesInTheBox(doc->begin()) != 1;
         }
         doc->clear();
         return made;
@@ -265,7 +270,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             shown.remove(0, 8);
         }
         checkShown(entry, shown, recorded.infos[k], b);
-        FUZZ_CHECK(linesWithoutWrapping(block.text(), b.edit->font()) == 1);
         checkStyled(block, entry, recorded.infos[k], stamped ? 8 : 0, view.log().styles());
         block = block.next();
     }

@@ -5,9 +5,9 @@
 #include <QString>
 #include <QStringView>
 
-// What the receive path needs of whoever shows the chat: the chat log, the assigned name and
-// the box that shows a newly assigned name. The connection's owner (GatewayClient) stands
-// here between the receive path and the window, and tests record through it.
+// What the receive path needs of whoever shows the chat: the chat log and the name the gateway
+// assigned. The connection's owner (GatewayClient) stands here between the receive path and
+// the session, and tests record through it.
 class ChatView
 {
 public:
@@ -20,18 +20,12 @@ public:
     // made it and where its name and message stand.
     virtual void ShowTxt(const QString &strTxt, const EntryInfo &info) = 0;
 
-    // The gateway assigned this name. A view that only shows the chat leaves it to the
-    // connection's owner.
-    virtual void setName(const QString & /*name*/) {}
-
-    // Shows the assigned name and returns once the user has closed the box.
-    virtual void ShowNameBox(const QString &name) = 0;
-    // Shows a name assigned anew without holding the arrival: the chat goes on while it is
-    // shown, and a further one replaces it. A view without such a box shows the usual one.
-    virtual void showChangedName(const QString &name) { ShowNameBox(name); }
+    // The gateway assigned this name (2010), right after the entry that says so. Nothing waits
+    // for it: a view that shows the name in a box does so without holding up the arrival.
+    virtual void nameAssigned(const QString &name) = 0;
 
     // Every entry of one arrival comes between these two calls, so a view may show them
-    // together; a name box may come between them too. Arrivals never nest.
+    // together; an assigned name may come between them too. Arrivals never nest.
     virtual void beginArrival() {}
     virtual void endArrival() {}
 

@@ -26,7 +26,7 @@ public:
     qsizetype tailBytes() const { return m_framer.tailBytes(); }
 
     // Takes every whole line waiting and hands them, in order, to the receive path for view, as
-    // one arrival. A handler may clear or destroy this reader meanwhile (a name box runs the
+    // one arrival. A handler may clear or destroy this reader meanwhile (one that runs the
     // event loop): the lines in hand are handled all the same.
     void readLines(ChatView &view);
 

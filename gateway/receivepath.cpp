@@ -277,7 +277,5 @@ void ShowUserInline(ChatView &view, QStringView user, QStringView text)
 void SetAssignedName(ChatView &view, QStringView name)
 {
     show(view, EntryKind::Info, "Assigned Name: "_L1, name);
-    const QString assigned = name.toString();
-    view.setName(assigned);
-    view.ShowNameBox(assigned);
+    view.nameAssigned(name.toString());
 }

@@ -41,6 +41,7 @@ SendQueue::Added SendQueue::add(const QString &typed)
     line.text = added.line;
     line.bytes = utf8Size(line.text);
     line.command = line.text.startsWith(u'/');
+    added.command = line.command;
     const SendRule &rule = m_pacer.rule();
     if (line.command) {
         if (!rule.fits(line.text)) {

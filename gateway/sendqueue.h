@@ -44,8 +44,9 @@ public:
     struct Added
     {
         bool queued = false;
-        QString line;    // what is sent: the typed text as one line
-        QString refusal; // why it was not queued, one line for the log
+        QString line;         // what is sent: the typed text as one line
+        bool command = false; // it begins with "/": the gateway's command, never echoed
+        QString refusal;      // why it was not queued, one line for the log
     };
     // Queues a typed line as the entry line shows it: each line break in it (CR LF, CR or LF)
     // goes as one space, so nothing after one can act as a line of its own. A line that begins

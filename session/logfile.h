@@ -15,7 +15,7 @@
 // one file per channel and day, DIRECTORY/HOST/CHANNEL/YYYY-MM-DD.log, the host (hostFolder)
 // and the channel made safe for the file system (safeFileName). Entries before a channel is
 // joined go to the folder "(no channel)". What is added waits in memory until write(), which
-// the window calls once per arrival, so a crash loses at most what had not yet arrived.
+// the session calls once per arrival, so a crash loses at most what had not yet arrived.
 //
 // The logs hold whispers, so they are the user's alone: the folders are made 0700 and the
 // files 0600, and a folder or file made with more for others is tightened when it is next

@@ -94,3 +94,23 @@ bool mentions(QStringView text, QStringView name)
     }
     return false;
 }
+
+EntryMarks entryMarks(QStringView entry, const EntryInfo &info, QStringView ownName)
+{
+    EntryMarks marks;
+    marks.fromUser = info.kind == EntryKind::OwnLine ||
+                     (info.nameLength > 0 && !ownName.isEmpty() &&
+                      info.name(entry).compare(ownName, Qt::CaseInsensitive) == 0);
+    // The lines of other users that can name the user.
+    switch (info.kind) {
+    case EntryKind::Talk:
+    case EntryKind::Emote:
+    case EntryKind::WhisperFrom:
+    case EntryKind::Broadcast:
+        marks.namesUser = mentions(info.message(entry), ownName);
+        break;
+    default:
+        break;
+    }
+    return marks;
+}

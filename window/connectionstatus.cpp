@@ -1,9 +1,7 @@
 #include "connectionstatus.h"
 
-#include "gatewayclient.h"
-#include "reconnectpolicy.h"
+#include "chatsession.h"
 #include "statusline.h"
-#include "winsock.h"
 
 #include <QEvent>
 
@@ -23,20 +21,21 @@ QString addressText(const QString &host, int port)
 
 } // namespace
 
-ConnectionStatus::ConnectionStatus(StatusLine &line, const GatewayClient &client)
-    : QObject(&line), m_line(line), m_client(client)
+ConnectionStatus::ConnectionStatus(StatusLine &line, const ChatSession &session)
+    : QObject(&line), m_line(line), m_session(session), m_countdown(this)
 {
+    // Found by its name, a test sees the countdown run.
+    m_countdown.setObjectName(QStringLiteral("countdown"));
     m_countdown.setSingleShot(true);
     connect(&m_countdown, &QTimer::timeout, this, &ConnectionStatus::show);
-    connect(&client, &GatewayClient::stateChanged, this, &ConnectionStatus::show);
-    connect(&client, &GatewayClient::nameChanged, this, &ConnectionStatus::show);
-    connect(&client, &GatewayClient::channelChanged, this, &ConnectionStatus::show);
-    connect(&client, &GatewayClient::nameOverdueChanged, this, &ConnectionStatus::show);
-    connect(&client.reconnectPolicy(), &ReconnectPolicy::waitStarted, this,
-            &ConnectionStatus::show);
-    connect(&client.socket(), &Winsock::Error, this, [this](int number, const QString &) {
+    connect(&session, &ChatSession::stateChanged, this, &ConnectionStatus::show);
+    connect(&session, &ChatSession::nameChanged, this, &ConnectionStatus::show);
+    connect(&session, &ChatSession::channelChanged, this, &ConnectionStatus::show);
+    connect(&session, &ChatSession::nameOverdueChanged, this, &ConnectionStatus::show);
+    connect(&session, &ChatSession::reconnectWaitStarted, this, &ConnectionStatus::show);
+    connect(&session, &ChatSession::connectionFailed, this, [this](int number) {
         // The loss may have been shown already, without its reason.
-        m_failure = failureText(number, m_client.host(), m_client.port());
+        m_failure = failureText(number, m_session.host(), m_session.port());
         show();
     });
     m_line.window()->installEventFilter(this);
@@ -58,7 +57,7 @@ QString ConnectionStatus::failureText(int socketError, const QString &host, int 
 
 QString ConnectionStatus::address() const
 {
-    return addressText(m_client.host(), m_client.port());
+    return addressText(m_session.host(), m_session.port());
 }
 
 QString ConnectionStatus::waitText(qint64 remainingMsec, int attempt)
@@ -75,8 +74,8 @@ qint64 ConnectionStatus::msecUntilChange(qint64 remainingMsec)
 
 QString ConnectionStatus::text() const
 {
-    using State = GatewayClient::State;
-    switch (m_client.state()) {
+    using State = ChatSession::State;
+    switch (m_session.state()) {
     case State::Closed:
         return tr("Not connected");
     case State::Lost:
@@ -86,23 +85,23 @@ QString ConnectionStatus::text() const
     case State::HoldingLogin:
         return tr("Connected, waiting for the keychain");
     case State::LoggedIn:
-        if (m_client.nameOverdue())
-            return m_client.nameOverdueText();
+        if (m_session.nameOverdue())
+            return m_session.nameOverdueText();
         return tr("Connected, waiting for the name");
     case State::Named:
-        if (m_client.channel().isEmpty())
-            return tr("Connected as %1").arg(m_client.strName());
-        return tr("Connected as %1 in %2").arg(m_client.strName(), m_client.channel());
+        if (m_session.channel().isEmpty())
+            return tr("Connected as %1").arg(m_session.strName());
+        return tr("Connected as %1 in %2").arg(m_session.strName(), m_session.channel());
     case State::Waiting: {
-        const QString wait = waitText(m_client.reconnectPolicy().due().remainingTime(),
-                                      m_client.reconnectPolicy().attempt());
+        QString wait =
+            waitText(m_session.reconnectDue().remainingTime(), m_session.reconnectAttempt());
         if (m_failure.isEmpty())
             return wait;
         // "Lost, reconnecting in ..." goes on from what failed.
         return tr("%1, reconnecting in %2 s (attempt %3)")
             .arg(m_failure)
-            .arg(shownSeconds(m_client.reconnectPolicy().due().remainingTime()))
-            .arg(m_client.reconnectPolicy().attempt());
+            .arg(shownSeconds(m_session.reconnectDue().remainingTime()))
+            .arg(m_session.reconnectAttempt());
     }
     }
     return {};
@@ -110,11 +109,11 @@ QString ConnectionStatus::text() const
 
 void ConnectionStatus::show()
 {
-    switch (m_client.state()) {
-    case GatewayClient::State::Closed:
-    case GatewayClient::State::HoldingLogin:
-    case GatewayClient::State::LoggedIn:
-    case GatewayClient::State::Named:
+    switch (m_session.state()) {
+    case ChatSession::State::Closed:
+    case ChatSession::State::HoldingLogin:
+    case ChatSession::State::LoggedIn:
+    case ChatSession::State::Named:
         m_failure.clear();
         break;
     default:
@@ -122,9 +121,9 @@ void ConnectionStatus::show()
     }
     m_line.setConnection(text());
     m_countdown.stop();
-    if (m_client.state() != GatewayClient::State::Waiting || !seen())
+    if (m_session.state() != ChatSession::State::Waiting || !seen())
         return;
-    const qint64 remaining = m_client.reconnectPolicy().due().remainingTime();
+    const qint64 remaining = m_session.reconnectDue().remainingTime();
     // At "in 1 s" the attempt itself is next, and it changes the text.
     if (shownSeconds(remaining) > 1)
         m_countdown.start(int(msecUntilChange(remaining)));

@@ -4,10 +4,10 @@
 #include <QString>
 #include <QTimer>
 
-class GatewayClient;
+class ChatSession;
 class StatusLine;
 
-// The connection's part of the status line, in words: the connection's state as its owner
+// The connection's part of the status line, in words: the connection's state as the session
 // tells it, with the address, the name and the channel. A connection refused, or a host not
 // found, is said with the address that was tried, until the next attempt gets through. While a
 // reconnect waits, the seconds shown count down: a single-shot timer is armed for the moment the
@@ -18,8 +18,8 @@ class ConnectionStatus : public QObject
     Q_OBJECT
 
 public:
-    // Shows the client's state on line, which also owns this.
-    ConnectionStatus(StatusLine &line, const GatewayClient &client);
+    // Shows the session's state on line, which also owns this.
+    ConnectionStatus(StatusLine &line, const ChatSession &session);
 
     QString text() const;
     // Whether the seconds of a waiting reconnect are being counted down.
@@ -41,7 +41,7 @@ private:
     QString address() const;
 
     StatusLine &m_line;
-    const GatewayClient &m_client;
+    const ChatSession &m_session;
     QTimer m_countdown;
     // Why the last attempt failed, where the line names it; empty once one succeeds or the user
     // ends the connection.

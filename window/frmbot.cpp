@@ -3,37 +3,33 @@
 #include "accountdialog.h"
 #include "accountsettings.h"
 #include "afterfirstframe.h"
+#include "chatsession.h"
 #include "clientlayout.h"
 #include "connectionstatus.h"
 #include "desktop/desktopnotifier.h"
 #include "desktop/messagealert.h"
+#include "desktop/taskbarmark.h"
 #include "desktop/trayicon.h"
 #include "entry/entrykeys.h"
 #include "entry/entryspelling.h"
 #include "entry/namecompleter.h"
 #include "entry/onelinevalidator.h"
 #include "focuscycle.h"
-#include "gatewayclient.h"
 #include "history/windowhistory.h"
-#include "ignorefilter.h"
 #include "log/chatlog.h"
 #include "log/findbar.h"
 #include "log/logbox.h"
 #include "log/logzoom.h"
-#include "logfile.h"
 #include "menukey.h"
 #include "names/namemenu.h"
 #include "names/userlistpanel.h"
 #include "names/windownames.h"
 #include "presencefilter.h"
-#include "profile.h"
 #include "statusline.h"
-#include "userlistmodel.h"
-#include "windowchatview.h"
 #include "windowplace.h"
+#include "windowview.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QIcon>
 #include <QLineEdit>
 #include <QListView>
@@ -72,27 +68,20 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
       m_windowSettings(m_settings->fileName())
 {
     setWindowTitle(u"Quorrel"_s);
+    m_session = new ChatSession(*m_settings, logDirectory, this);
     buildControls();
 
-    m_logFile = new LogFile(this);
-    m_logFile->setObjectName(u"logFile"_s);
-    m_logDirectory = logDirectory.isEmpty() ? Profile().logDirectory() : logDirectory;
-    m_logFile->setDirectory(m_logDirectory);
-    m_log->setFile(m_logFile);
-    m_alert = new MessageAlert(*this, [this] { askForAttention(); });
-    m_view = std::make_unique<WindowChatView>(
-        *m_log, *m_logFile, *m_users, *m_alert,
-        WindowChatView::Hooks{[this](const QString &name) { execNameBox(name); },
-                              [this](const QString &name) { showChangedName(name); },
-                              [this] { return m_client->strName(); }});
-
-    m_client = new GatewayClient(*m_settings, *m_view, this);
-    m_client->setObjectName(u"client"_s);
-    connect(m_client, &GatewayClient::stateChanged, this, &frmBot::showConnectionState);
+    auto *taskbar = new TaskbarMark(*this);
+    m_alert = new MessageAlert(*this, [taskbar] { taskbar->mark(); });
+    m_view = std::make_unique<WindowView>(
+        *m_log, *m_alert,
+        WindowView::Hooks{[this](const QString &name) { showNameBox(name); },
+                          [this](const QString &name) { showChangedName(name); }});
+    m_session->setView(m_view.get());
+    connect(m_session, &ChatSession::stateChanged, this, &frmBot::showConnectionState);
     // What waited to be sent and never went can be brought back with Up.
-    connect(m_client, &GatewayClient::unsent, this,
+    connect(m_session, &ChatSession::unsent, this,
             [this](const QStringList &lines) { m_history.addUnsent(lines); });
-    m_logFile->setAddress([this] { return LogFile::Address{m_client->host(), m_client->port()}; });
 
     buildMenus();
     wireNotifications();
@@ -100,11 +89,12 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
     // Below the client area.
     m_lblStatus = new StatusLine(this);
     statusBar()->addWidget(m_lblStatus, 1);
-    m_status = new ConnectionStatus(*m_lblStatus, *m_client);
-    connect(&m_client->sendQueue(), &SendQueue::waitingChanged, m_lblStatus,
-            &StatusLine::setWaiting);
-    connect(m_logFile, &LogFile::problem, m_lblStatus, &StatusLine::setProblem);
-    // Joins and leaves kept out of the log while View > Joins and Leaves is off.
+    m_status = new ConnectionStatus(*m_lblStatus, *m_session);
+    connect(m_session, &ChatSession::waitingChanged, m_lblStatus, &StatusLine::setWaiting);
+    connect(m_session, &ChatSession::logProblem, m_lblStatus, &StatusLine::setProblem);
+    connect(m_session, &ChatSession::hiddenChanged, m_lblStatus, &StatusLine::setHiddenLines);
+    // Joins and leaves kept out of the log while View > Joins and Leaves is off; the log file
+    // keeps them all the same.
     auto *presence = new PresenceFilter(this);
     presence->setShowPresence(m_menus.mnuJoinsAndLeaves->isChecked());
     connect(m_menus.mnuJoinsAndLeaves, &QAction::toggled, presence,
@@ -112,7 +102,7 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
     connect(presence, &PresenceFilter::hiddenChanged, m_lblStatus, &StatusLine::setHiddenPresence);
     m_view->setPresenceFilter(presence);
     wireNames();
-    wireHistory();
+    wireHistory(*presence);
 
     int menuHeight = menuBar()->heightForWidth(clientSize.width());
     if (menuHeight < 0)
@@ -125,8 +115,8 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
 
 frmBot::~frmBot()
 {
-    // The connection goes first: nothing it reports to is gone before it.
-    delete m_client;
+    // The session goes first: nothing it reports to is gone before it.
+    delete m_session;
 }
 
 void frmBot::buildControls()
@@ -157,9 +147,7 @@ void frmBot::buildControls()
     cmdSend->setObjectName(u"cmdSend"_s);
     cmdSend->setDefault(true);
 
-    m_users = new UserListModel(this);
-    m_users->setObjectName(u"users"_s);
-    m_fraUsers = new UserListPanel(m_users, client);
+    m_fraUsers = new UserListPanel(&m_session->users(), client);
     m_fraFind = new FindBar(txtChat, client);
     layout->setWidget(ClientLayout::Role::Log, txtChat);
     layout->setWidget(ClientLayout::Role::Users, m_fraUsers);
@@ -200,7 +188,7 @@ void frmBot::buildMenus()
     m_fraUsers->setVisible(m_menus.mnuUsers->isChecked());
     m_log->setTimestamps(m_menus.mnuTimestamps->isChecked());
     m_log->setColours(m_menus.mnuColours->isChecked());
-    m_logFile->setEnabled(m_menus.mnuLogFile->isChecked());
+    m_session->setLogFileEnabled(m_menus.mnuLogFile->isChecked());
     m_alert->setEnabled(m_menus.mnuAlerts->isChecked());
     connect(m_menus.mnuUsers, &QAction::toggled, m_fraUsers, &QWidget::setVisible);
     connect(m_menus.mnuTimestamps, &QAction::toggled, this,
@@ -209,7 +197,7 @@ void frmBot::buildMenus()
             [this](bool on) { m_log->setColours(on); });
     connect(m_menus.mnuFind, &QAction::triggered, m_fraFind, &FindBar::open);
     connect(m_fraFind, &FindBar::aboutToShowHit, this, [this] { m_log->stopFollowing(); });
-    connect(m_menus.mnuLogFile, &QAction::toggled, m_logFile, &LogFile::setEnabled);
+    connect(m_menus.mnuLogFile, &QAction::toggled, m_session, &ChatSession::setLogFileEnabled);
     connect(m_menus.mnuAlerts, &QAction::toggled, m_alert, &MessageAlert::setEnabled);
 
     m_zoom = new LogZoom(*txtChat, m_windowSettings);
@@ -238,7 +226,7 @@ void frmBot::wireNotifications()
                     m_notifier->notify(user, {}, text);
                 else
                     // An emote's text goes on from its sender's name, as the log shows it.
-                    m_notifier->notify(user, m_client->channel(),
+                    m_notifier->notify(user, m_session->channel(),
                                        kind == ChatView::Message::Emote ? user + u' ' + text
                                                                         : text);
             });
@@ -278,40 +266,34 @@ void frmBot::wireAccessibility()
     menuKey->watch(m_fraUsers->lstUsers);
 }
 
+// Through the tray, which knows whether the window was hidden there and keeps the program from
+// ending with its last window only while it is.
 void frmBot::bringToFront()
 {
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    m_tray->bringUp();
 }
 
 void frmBot::setProfileName(const QString &name, bool isDefault)
 {
     setWindowTitle(isDefault ? u"Quorrel"_s : u"Quorrel — "_s + name);
+    m_notifier->setProfileName(isDefault ? QString() : name);
 }
 
 void frmBot::ShowTxt(const QString &strTxt, const EntryInfo &info)
 {
-    m_client->ShowTxt(strTxt, info);
+    m_session->ShowTxt(strTxt, info);
 }
 
 QString frmBot::strName() const
 {
-    return m_client->strName();
+    return m_session->strName();
 }
 
 // The caption tells what a click on it does: connect while the user wants no connection,
 // disconnect from the user's Connect on, whatever became of the connection since.
 void frmBot::showConnectionState()
 {
-    mnuConnect->setText(m_client->wantsConnection() ? captionDisconnect : captionConnect);
-}
-
-void frmBot::askForAttention()
-{
-    QApplication::alert(this);
+    mnuConnect->setText(m_session->wantsConnection() ? captionDisconnect : captionConnect);
 }
 
 // The entry line has lost its selection by now, if the click was elsewhere: whether it holds a
@@ -327,13 +309,10 @@ void frmBot::whisperTo(const QString &name)
 void frmBot::wireNames()
 {
     m_names = new WindowNames(
-        m_settings->fileName(), *m_users, *txtChat, *m_log, [this] { return m_client->strName(); },
-        *this);
+        m_session->ignoreList(), m_session->users(), *txtChat, *m_log,
+        [this] { return m_session->strName(); }, *this);
     m_keys->setCompleter(&m_names->completer());
     m_view->setCompleter(&m_names->completer());
-    m_view->setIgnoreFilter(&m_names->filter());
-    connect(&m_names->filter(), &IgnoreFilter::hiddenChanged, m_lblStatus,
-            &StatusLine::setHiddenLines);
     connect(m_menus.mnuIgnored, &QAction::triggered, m_names, &WindowNames::showIgnoredUsers);
     connect(&m_names->menu(), &NameMenu::whisperRequested, this, &frmBot::whisperTo);
     connect(
@@ -344,63 +323,56 @@ void frmBot::wireNames()
     // user's own.
     m_spelling = new EntrySpelling(*txtSend, m_windowSettings, [this](QStringView word) {
         const QString name = word.toString();
-        return m_users->rowOf(word) >= 0 || m_names->completer().whisperedWith(name) ||
-               name.compare(m_client->strName(), Qt::CaseInsensitive) == 0;
+        return m_session->users().rowOf(word) >= 0 || m_names->completer().whisperedWith(name) ||
+               name.compare(m_session->strName(), Qt::CaseInsensitive) == 0;
     });
     m_spelling->setObjectName(u"entrySpelling"_s);
     connect(m_menus.mnuSpellLanguage, &QMenu::aboutToShow, m_spelling,
             [this] { m_spelling->fillLanguageMenu(m_menus.mnuSpellLanguage); });
 }
 
-// The history: what the log shows is kept once a file is given (openHistory), its search and
-// its settings open from the menus.
-void frmBot::wireHistory()
+// The history: the session keeps what the log shows once a file is given (openHistory); its
+// search and its settings open from the menus.
+void frmBot::wireHistory(PresenceFilter &presence)
 {
-    m_historyKept = new WindowHistory(*m_log, *m_lblStatus, m_settings->fileName(), *this);
+    m_historyKept =
+        new WindowHistory(*m_log, *m_lblStatus, *m_session, m_settings->fileName(), *this);
     m_historyKept->setObjectName(u"windowHistory"_s);
+    // The joins and leaves of earlier runs are kept out of the log as the new ones are.
+    m_historyKept->setShown([&presence](const HistoryEntry &entry) {
+        return entry.kind != EntryKind::Presence || presence.showsPresence();
+    });
     m_menus.mnuSearchHistory->setEnabled(false);
     m_menus.mnuHistory->setEnabled(false);
     connect(m_menus.mnuSearchHistory, &QAction::triggered, m_historyKept,
             &WindowHistory::showSearch);
     connect(m_menus.mnuHistory, &QAction::triggered, m_historyKept, &WindowHistory::showSettings);
-    m_view->setKeeper([this](const QString &entry, const EntryInfo &info, bool namesUser) {
-        if (!m_historyKept->isOpen())
-            return;
-        HistoryEntry kept;
-        kept.at = QDateTime::currentMSecsSinceEpoch();
-        kept.host = m_client->host();
-        kept.port = m_client->port();
-        kept.account = m_settings->accountName();
-        kept.kind = info.kind;
-        if (info.nameLength > 0)
-            kept.sender = info.name(entry).toString();
-        // A whisper belongs with its partner, everything else with the channel.
-        kept.whisper = info.kind == EntryKind::WhisperFrom || info.kind == EntryKind::WhisperTo;
-        kept.text = entry.endsWith(crlf) ? entry.chopped(2) : entry;
-        kept.conversation = kept.whisper ? kept.sender : m_client->channel();
-        // The channel is the connection's once the entry that says so is shown: the entry
-        // belongs to the channel it names.
-        if (constexpr auto joined = "Joined Channel: "_L1;
-            info.kind == EntryKind::ChannelJoined && kept.text.startsWith(joined))
-            kept.conversation = kept.text.sliced(joined.size());
-        kept.flags = namesUser ? unsigned(HistoryEntry::NamesUser) : 0U;
-        m_historyKept->add(std::move(kept));
-    });
 }
 
 void frmBot::openHistory(const QString &path)
 {
-    m_historyKept->open(path, m_logDirectory);
+    m_historyKept->open(path);
     m_menus.mnuSearchHistory->setEnabled(true);
     m_menus.mnuHistory->setEnabled(true);
 }
 
-void frmBot::execNameBox(const QString &name)
+// Modal as the box of a name has always been, but it runs no event loop of its own: the session
+// goes on while it is open, and the view holds what the log would show after it.
+void frmBot::showNameBox(const QString &name)
 {
-    QMessageBox box(QMessageBox::NoIcon, u"Quorrel"_s, name, QMessageBox::Ok, this);
+    auto *box = new QMessageBox(QMessageBox::NoIcon, u"Quorrel"_s, name, QMessageBox::Ok, this);
+    box->setObjectName(u"nameBox"_s);
     // The name comes from the gateway: show it as it is, never as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(true);
+    connect(box, &QDialog::finished, this, &frmBot::nameBoxClosed);
+    box->show();
+}
+
+void frmBot::nameBoxClosed()
+{
+    m_view->nameBoxClosed();
 }
 
 void frmBot::showChangedName(const QString &name)
@@ -425,10 +397,10 @@ void frmBot::endProgram()
 
 void frmBot::mnuConnect_Click()
 {
-    if (!m_client->wantsConnection())
-        m_client->connectToGateway();
+    if (!m_session->wantsConnection())
+        m_session->connectToGateway();
     else
-        m_client->disconnectFromGateway();
+        m_session->disconnectFromGateway();
 }
 
 void frmBot::mnuAccount_Click()
@@ -436,13 +408,13 @@ void frmBot::mnuAccount_Click()
     AccountDialog dialog(*m_settings, this);
     dialog.exec();
     // Reconnecting turned off ends a wait for it.
-    m_client->reconnectSettingChanged();
+    m_session->accountChanged();
 }
 
 void frmBot::mnuExit_Click()
 {
     WindowPlace::save(*this, m_windowSettings);
-    m_client->close();
+    m_session->close();
     endProgram();
 }
 
@@ -470,18 +442,18 @@ void frmBot::closeEvent(QCloseEvent *event)
 
 void frmBot::cmdSend_Click()
 {
-    if (!m_client->canSend())
+    if (!m_session->canSend())
         return;
     // The line goes, and is echoed, when the gateway will take it; a line that cannot go
     // stays in the entry line.
-    const SendQueue::Added added = m_client->send(txtSend->text());
+    const SendQueue::Added added = m_session->send(txtSend->text());
     if (!added.queued) {
         ShowTxt(added.refusal + crlf);
         return;
     }
     m_history.add(added.line);
     m_log->follow();
-    if (added.line.startsWith(u'/')) {
+    if (added.command) {
         // It stays, selected whole, so the next line typed replaces it instead of joining it.
         m_keys->keepCommand();
         return;

@@ -14,16 +14,16 @@
 #include <memory>
 
 class AccountSettings;
+class ChatSession;
 class ChatLog;
 class ConnectionStatus;
 class DesktopNotifier;
 class EntryKeys;
 class EntrySpelling;
 class FindBar;
-class GatewayClient;
-class LogFile;
 class LogZoom;
 class MessageAlert;
+class PresenceFilter;
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -31,20 +31,20 @@ class QPlainTextEdit;
 class QPushButton;
 class StatusLine;
 class TrayIcon;
-class UserListModel;
 class UserListPanel;
 class WindowHistory;
 class WindowNames;
-class WindowChatView;
+class WindowView;
 
 // The program's one window: the chat log, the entry line with its Send button and the File
-// menu. The connection and the handlers of its socket's four events are its owner's
-// (GatewayClient); the window builds the controls, shows what the connection does and hands
-// the user's commands on. Beside them, each in a class of its own wired here: the view that
-// feeds the log, the list of users and the alert (WindowChatView), the layout that grows with
-// the window, the View and Settings menus, the find bar, the timestamps and the log file, the
-// status line, and the desktop notifications of messages meant for the user; and for names,
-// Tab completion, the menu on a name and the ignored users. Its parts are its own; each carries
+// menu. What goes on without a screen is its session's (ChatSession): the connection and the
+// handlers of its socket's four events, ignore, mention, the log file and the list of who is
+// here. The window builds the controls, shows what the session tells it and hands the user's
+// commands on. Beside them, each in a class of its own wired here: the view that feeds the log
+// and the alert (WindowView), the layout that grows with the window, the View and Settings
+// menus, the find bar, the timestamps, the status line, and the desktop notifications of
+// messages meant for the user; and for names, Tab completion, the menu on a name and the list
+// of ignored users. Its parts are its own; each carries
 // an object name (the controls those the program first gave them), by which tests find them.
 class frmBot : public QMainWindow
 {
@@ -62,6 +62,9 @@ public:
     // Keeps the history in the file at path (the profile's), and shows its last entries; a
     // window never given one keeps none.
     void openHistory(const QString &path);
+    // Brings the window up, from the tray too, and makes it the active one, as a click on a
+    // notification or a later start on the same profile asks.
+    void bringToFront();
 
     // Appends strTxt (which already ends with CR LF) to the chat log, as an entry of this kind.
     void ShowTxt(const QString &strTxt, const EntryInfo &info = {});
@@ -78,26 +81,25 @@ protected:
     void showEvent(QShowEvent *event) override;
     // The window's place is kept when the frame closes it, as by Exit.
     void closeEvent(QCloseEvent *event) override;
-    // The modal box that shows an assigned name; returns once it is closed.
-    virtual void execNameBox(const QString &name);
+    // Opens the modal box that shows a name the gateway assigned after the user's own Connect,
+    // and returns at once; nameBoxClosed() once the user has closed it. Until then the log
+    // shows nothing that came after the name.
+    virtual void showNameBox(const QString &name);
+    void nameBoxClosed();
     // Ends the program; called by Exit once the socket is closed.
     virtual void endProgram();
-    // Asks the desktop to draw the user's attention to the window.
-    virtual void askForAttention();
 
 private:
     // The box that shows a name assigned anew without stopping the chat: one at a time, a
     // further name replacing the text of one that is open.
     void showChangedName(const QString &name);
-    // Brings the window up and makes it the active one, as a click on a notification asks.
-    void bringToFront();
     void buildControls();
     void buildMenus();
     void wireNotifications();
     void wireAccessibility();
     void whisperTo(const QString &name);
     void wireNames();
-    void wireHistory();
+    void wireHistory(PresenceFilter &presence);
     void showConnectionState();
 
     // The controls, by the names the program first gave them, which are also their object
@@ -123,19 +125,17 @@ private:
     // Entries shown during one arrival reach the log together, in one edit. A child of the
     // window, but held here, so that it goes before the box it fills.
     std::unique_ptr<ChatLog> m_log;
-    LogFile *m_logFile = nullptr;
-    QString m_logDirectory;
-    WindowHistory *m_historyKept = nullptr;
     LogZoom *m_zoom = nullptr;
-    UserListModel *m_users = nullptr;
     MessageAlert *m_alert = nullptr;
     DesktopNotifier *m_notifier = nullptr;
-    std::unique_ptr<WindowChatView> m_view;
-    GatewayClient *m_client = nullptr;
+    std::unique_ptr<WindowView> m_view;
+    // The chat the window shows: everything that goes on without a screen.
+    ChatSession *m_session = nullptr;
     ConnectionStatus *m_status = nullptr;
     QPointer<QMessageBox> m_changedName;
     EntryKeys *m_keys = nullptr;
     WindowNames *m_names = nullptr;
     EntrySpelling *m_spelling = nullptr;
     TrayIcon *m_tray = nullptr;
+    WindowHistory *m_historyKept = nullptr;
 };

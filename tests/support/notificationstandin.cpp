@@ -1,5 +1,7 @@
 #include "notificationstandin.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -44,6 +46,7 @@ void NotificationStandIn::clear()
     m_capabilityQuestions = 0;
     m_notifications.clear();
     m_closeCalls.clear();
+    m_mostOpen = int(m_open.size());
 }
 
 void NotificationStandIn::click(uint id, const QString &action)
@@ -71,6 +74,7 @@ uint NotificationStandIn::Notify(const QString &appName, uint replacesId, const 
     // A notification that is no longer shown cannot be replaced: it comes anew.
     const uint id = m_open.contains(replacesId) ? replacesId : ++m_lastId;
     m_open.insert(id);
+    m_mostOpen = std::max(m_mostOpen, int(m_open.size()));
     m_notifications.append(
         {appName, replacesId, appIcon, summary, body, actions, hints, expireTimeout, id});
     return id;

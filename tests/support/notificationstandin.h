@@ -45,6 +45,9 @@ public:
     int capabilityQuestions() const { return m_capabilityQuestions; }
     const QList<Notification> &notifications() const { return m_notifications; }
     const QList<uint> &closeCalls() const { return m_closeCalls; }
+    // The notifications shown now, and the most that were shown at once.
+    const QSet<uint> &open() const { return m_open; }
+    int mostOpen() const { return m_mostOpen; }
 
     // The user clicks notification id (its action), or dismisses it.
     void click(uint id, const QString &action = QStringLiteral("default"));
@@ -73,4 +76,5 @@ private:
     QList<uint> m_closeCalls;
     QSet<uint> m_open;
     uint m_lastId = 0;
+    int m_mostOpen = 0;
 };

@@ -9,7 +9,8 @@
 #include <functional>
 #include <initializer_list>
 
-// Records what the window would show: the log, the assigned name, every name box, the events
+// Records what the window would show: the log, the assigned name, every name assigned (each a
+// name box), the events
 // beside the entries, each as one line of words ("joined bob [CHAT]"), and the arrivals. Made
 // with Keep::Counts it keeps only the counts, for a figure of the receive path's own cost.
 class RecordingView : public ChatView
@@ -28,9 +29,9 @@ public:
             infos << info;
         }
     }
-    void setName(const QString &name) override { strName = name; }
-    void ShowNameBox(const QString &name) override
+    void nameAssigned(const QString &name) override
     {
+        strName = name;
         if (m_keep == Keep::Everything)
             nameBoxes << name;
         if (onNameBox)

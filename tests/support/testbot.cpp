@@ -1,13 +1,32 @@
 #include "testbot.h"
 
+#include "desktop/taskbarmark.h"
+
 #include <QSettings>
 
-void TestBot::execNameBox(const QString &name)
+TestBot::TestBot(AccountSettings *settings)
+    : frmBot(settings), WindowParts(static_cast<const QWidget &>(*this))
+{
+    taskbarMark().setMark([this](QWidget *) { ++attentions; });
+}
+
+void TestBot::showNameBox(const QString &name)
 {
     nameBoxes << name;
     logAtNameBox << logText();
     if (onNameBox)
         onNameBox(name);
+    if (realNameBoxes)
+        frmBot::showNameBox(name);
+    else
+        nameBoxClosed();
+}
+
+AccountSettings *BotFixture::prepared(AccountSettings &settings, const Prepare &prepare)
+{
+    if (prepare)
+        prepare(settings);
+    return &settings;
 }
 
 void TestBot::endProgram()

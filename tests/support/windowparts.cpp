@@ -1,6 +1,7 @@
 #include "windowparts.h"
 
 #include "desktop/desktopnotifier.h"
+#include "desktop/taskbarmark.h"
 #include "gatewayclient.h"
 #include "history/windowhistory.h"
 #include "ignorelist.h"
@@ -269,4 +270,9 @@ LogZoom &WindowParts::zoom() const
 QAction *WindowParts::mnuCloseToTray() const
 {
     return &part<QAction>("mnuCloseToTray");
+}
+
+TaskbarMark &WindowParts::taskbarMark() const
+{
+    return part<TaskbarMark>("taskbarMark");
 }

@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 class StatusLine;
+class TaskbarMark;
 class UserListModel;
 class UserListPanel;
 class WindowHistory;
@@ -93,6 +94,8 @@ public:
     WindowHistory &history() const;
     NameMenu &nameMenu() const;
     DesktopNotifier *notifier() const;
+    // Where the window marks itself in the taskbar.
+    TaskbarMark &taskbarMark() const;
 
 private:
     QObject &lookUp(const char *className, const char *name) const;

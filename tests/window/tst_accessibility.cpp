@@ -1,4 +1,5 @@
 #include "accountdialog.h"
+#include "feedarrival.h"
 #include "log/chatlog.h"
 #include "log/findbar.h"
 #include "log/newentriesbar.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QToolButton>
 
@@ -244,8 +246,7 @@ void TestAccessibility::menuKeyOpensTheMenuOfWhatIsAtTheCaret()
 
     Shown f;
     QVERIFY(f.setUp());
-    ProcessData(u"1005 TALK zoe 0010 \"see https://www.example.org/x now\"\r\n"_s,
-                f.bot.chatView());
+    feedArrival(f.bot.chatView(), "1005 TALK zoe 0010 \"see https://www.example.org/x now\"\r\n");
     QWidget *control = nullptr;
     if (inTheList) {
         QListView *list = f.bot.userPanel()->lstUsers;
@@ -302,6 +303,8 @@ void TestAccessibility::newEntriesBarIsNamed()
     QVERIFY(f.setUp());
     for (int i = 0; i < 60; ++i)
         f.bot.ShowTxt(u"line %1\r\n"_s.arg(i));
+    // Read back to the top: what comes is out of view.
+    f.bot.txtChat()->verticalScrollBar()->setValue(0);
     f.bot.chatLog().stopFollowing();
     f.bot.ShowTxt(u"one more\r\n"_s);
     f.bot.ShowTxt(u"and another\r\n"_s);

@@ -1,5 +1,6 @@
 #include "desktop/desktopnotifier.h"
 #include "notificationstandin.h"
+#include "pluralforms.h"
 
 #include <QDBusPendingCallWatcher>
 #include <QGuiApplication>
@@ -27,6 +28,11 @@ private slots:
     void oneNotificationPerSender();
     void aBurstIsOneNotification();
     void closesWhatIsShown();
+    void aFloodShowsFourAtMost();
+    void theRestSummedUp_data();
+    void theRestSummedUp();
+    void saysWhichProfile();
+    void namesShownAsTheLogShowsThem();
     void clickAsksForTheWindow();
     void nothingFailsWithoutAService();
     void nothingFailsWithoutABus();
@@ -39,7 +45,12 @@ private:
     static bool roundTrip(const QString &method);
     // Waits until the stand-in has been asked for count notifications.
     bool waitForNotifications(int count);
-    NotificationStandIn::Notification last() const { return m_standIn->notifications().last(); }
+    // The notification sent last; none (an empty one) before the first.
+    NotificationStandIn::Notification last() const
+    {
+        return m_standIn->notifications().isEmpty() ? NotificationStandIn::Notification{}
+                                                    : m_standIn->notifications().last();
+    }
 
     NotificationStandIn *m_standIn = nullptr;
 };
@@ -55,6 +66,7 @@ void TestDesktopNotifier::initTestCase()
 {
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "the test wants a session bus");
     QGuiApplication::setDesktopFileName(u"org.quorrel.Quorrel"_s);
+    installPluralForms();
 }
 
 void TestDesktopNotifier::init()
@@ -247,6 +259,123 @@ void TestDesktopNotifier::closesWhatIsShown()
     QTRY_VERIFY(m_standIn->closeCalls().contains(dave));
 }
 
+// 200 whispers from 50 people in a moment: three of them have a notification each, with all
+// their messages, and one more sums up the rest, updated as it grows; never more than four
+// on the desktop.
+void TestDesktopNotifier::aFloodShowsFourAtMost()
+{
+    DesktopNotifier notifier;
+    notifier.setClock([] { return 5s; });
+    QSignalSpy asked(&notifier, &DesktopNotifier::activationRequested);
+    for (int i = 0; i < 200; ++i)
+        notifier.notify(u"user%1"_s.arg(i % 50), QString(), u"line %1"_s.arg(i));
+    QTRY_COMPARE(last().summary, u"188 more messages from 47 people"_s);
+    QVERIFY(roundTrip(u"GetServerInformation"_s));
+    QCOMPARE(m_standIn->mostOpen(), 4);
+    QCOMPARE(m_standIn->open().size(), 4);
+    QStringList individual;
+    uint summary = 0;
+    for (const auto &shown : m_standIn->notifications()) {
+        if (shown.summary.contains(u"more message"_s))
+            summary = summary ? summary : shown.id;
+        else if (!individual.contains(shown.summary.section(u' ', -1)))
+            individual << shown.summary.section(u' ', -1);
+    }
+    individual.sort();
+    QCOMPARE(individual, (QStringList{u"user0"_s, u"user1"_s, u"user2"_s}));
+    // Each with all four of its messages.
+    for (const QString &name : std::as_const(individual)) {
+        QVERIFY(std::any_of(
+            m_standIn->notifications().begin(), m_standIn->notifications().end(),
+            [&](const auto &shown) { return shown.summary == u"4 messages from "_s + name; }));
+    }
+    // The summary is one notification, replaced as it grows.
+    for (const auto &shown : m_standIn->notifications()) {
+        if (shown.summary.contains(u"more message"_s))
+            QCOMPARE(shown.id, summary);
+    }
+    // It is ours: a click on it asks for the window.
+    m_standIn->click(summary);
+    QTRY_COMPARE(asked.size(), 1);
+
+    // One dismissed makes room for the next sender of its own.
+    const uint first = m_standIn->notifications().first().id;
+    m_standIn->dismiss(first);
+    QVERIFY(roundTrip(u"GetServerInformation"_s));
+    notifier.notify(u"zed"_s, QString(), u"hi"_s);
+    QTRY_COMPARE(last().summary, u"zed"_s);
+    QCOMPARE(m_standIn->open().size(), 4);
+    // And coming back to the window closes all four.
+    notifier.closeAll();
+    QTRY_VERIFY(m_standIn->open().isEmpty());
+}
+
+void TestDesktopNotifier::theRestSummedUp_data()
+{
+    QTest::addColumn<int>("people");
+    QTest::addColumn<int>("messages"); // each beyond the first three
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("one message") << 1 << 1 << u"1 more message from 1 person"_s;
+    QTest::newRow("two from one") << 1 << 2 << u"2 more messages from 1 person"_s;
+    QTest::newRow("twelve from nine") << 9 << 12 << u"12 more messages from 9 people"_s;
+}
+
+// The count of what is summed up, in proper plural forms; once the user has closed it, the
+// next message beyond the rest begins a new one.
+void TestDesktopNotifier::theRestSummedUp()
+{
+    QFETCH(int, people);
+    QFETCH(int, messages);
+    QFETCH(QString, summary);
+
+    DesktopNotifier notifier;
+    notifier.setClock([] { return 5s; });
+    for (const QString &first : {u"amy"_s, u"bob"_s, u"cy"_s})
+        notifier.notify(first, QString(), u"hi"_s);
+    QVERIFY(waitForNotifications(3));
+    for (int i = 0; i < messages; ++i)
+        notifier.notify(u"p%1"_s.arg(i % people), QString(), u"hi"_s);
+    QTRY_COMPARE(last().summary, summary);
+    QCOMPARE(last().body, QString());
+
+    m_standIn->dismiss(last().id);
+    QVERIFY(roundTrip(u"GetServerInformation"_s));
+    notifier.notify(u"late"_s, QString(), u"hi"_s);
+    QTRY_COMPARE(last().summary, u"1 more message from 1 person"_s);
+    QCOMPARE(last().replacesId, 0u);
+}
+
+// A notification of a profile other than the default says which it is from.
+void TestDesktopNotifier::saysWhichProfile()
+{
+    DesktopNotifier notifier;
+    notifier.setClock([] { return 5s; });
+    notifier.setProfileName(u"work"_s);
+    notifier.notify(u"bob"_s, u"Lobby"_s, u"hi"_s);
+    QVERIFY(waitForNotifications(1));
+    QCOMPARE(last().summary, u"bob in Lobby — work"_s);
+    for (const QString &other : {u"amy"_s, u"cy"_s, u"dee"_s})
+        notifier.notify(other, QString(), u"hi"_s);
+    QTRY_COMPARE(last().summary, u"1 more message from 1 person — work"_s);
+
+    notifier.setProfileName({});
+    notifier.notify(u"bob"_s, u"Lobby"_s, u"again"_s);
+    QTRY_COMPARE(last().summary, u"2 messages from bob in Lobby"_s);
+}
+
+// A name cannot hide what it holds in a notification either, nor a text turn round.
+void TestDesktopNotifier::namesShownAsTheLogShowsThem()
+{
+    m_standIn->setCapabilities(plainService);
+    DesktopNotifier notifier;
+    notifier.notify(u"al\u200bice"_s, u"Lob\u202eby"_s,
+                    u"hi \u202eevil \U0001F468\u200d\U0001F469"_s);
+    QVERIFY(waitForNotifications(1));
+    QCOMPARE(last().summary, u"al\ufffdice in Lob\ufffdby"_s);
+    QCOMPARE(last().body, u"hi \ufffdevil \U0001F468\u200d\U0001F469"_s);
+}
+
 // A click on one of ours asks for the window; another action, or another program's
 // notification, does not.
 void TestDesktopNotifier::clickAsksForTheWindow()
@@ -294,12 +423,17 @@ void TestDesktopNotifier::nothingFailsWithoutABus()
         QDBusConnection::connectToBus(u"unix:path=/nonexistent/quorrel-test-bus"_s, u"no-bus"_s);
     QVERIFY(!none.isConnected());
     DesktopNotifier notifier(none);
-    QSignalSpy asked(&notifier, &DesktopNotifier::activationRequested);
     notifier.notify(u"bob"_s, u"Lobby"_s, u"hello"_s);
     notifier.closeAll();
-    QCoreApplication::processEvents();
-    QCOMPARE(asked.size(), 0);
-    QCOMPARE(m_standIn->notifications().size(), 0);
+    // Nothing of it went another way to a service: a notifier on the session bus, told after
+    // it, is the only one the service hears from. Its question for the capabilities came after
+    // any the other would have sent on that bus.
+    DesktopNotifier onTheBus;
+    onTheBus.notify(u"carol"_s, {}, u"after"_s);
+    QVERIFY(waitForNotifications(1));
+    QCOMPARE(last().summary, u"carol"_s);
+    QCOMPARE(m_standIn->capabilityQuestions(), 1);
+    QCOMPARE(m_standIn->closeCalls().size(), 0);
     QDBusConnection::disconnectFromBus(u"no-bus"_s);
 }
 

@@ -128,7 +128,7 @@ void TestEntryKeys::tabAgainCyclesUntilAnotherKey()
 {
     EntryFixture f;
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
-    f.completer.spoke(u"Bob"_s);
+    f.completer.setRecentSource([](qsizetype) { return QStringList{u"Bob"_s}; });
     QLineEdit *entry = f.entry;
     entry->setText(u"b"_s);
 

@@ -97,7 +97,7 @@ void TestKeychainRace::loginWaitsForALateAnswer()
     connect(&bot.socket(), &Winsock::Connected, this,
             [&] { fetchingWhenConnected = settings.keychain().isFetching(); });
     // The name of an earlier connection.
-    bot.client().setName(u"bob"_s);
+    bot.client().nameAssigned(u"bob"_s);
 
     bot.mnuConnect_Click();
     QCOMPARE(server.waitForClient(), 0);

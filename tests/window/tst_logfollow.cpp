@@ -1,3 +1,4 @@
+#include "feedarrival.h"
 #include "log/chatlog.h"
 #include "log/findbar.h"
 #include "log/logbox.h"
@@ -27,6 +28,7 @@ private slots:
     void followsAgain_data();
     void followsAgain();
     void sendingALineFollowsAgain();
+    void barCountsWhatIsNotInView();
     void layoutKeepsTheEnd_data();
     void layoutKeepsTheEnd();
     void readMarker();
@@ -62,6 +64,26 @@ bool atEnd(const QPlainTextEdit *log)
     return bar->value() == bar->maximum();
 }
 
+// The last `entries` entries of the log that the view does not show whole, the caret's
+// rectangle of each one's end below the view's bottom.
+int belowTheView(const QPlainTextEdit *log, int entries)
+{
+    int below = 0;
+    QTextBlock block = log->document()->lastBlock().previous();
+    for (int k = 0; k < entries && block.isValid(); ++k, block = block.previous()) {
+        QTextCursor end(block);
+        end.movePosition(QTextCursor::EndOfBlock);
+        if (log->cursorRect(end).bottom() >= log->viewport()->height())
+            ++below;
+    }
+    return below;
+}
+
+QString barText(int count)
+{
+    return count == 1 ? u"1 new entry"_s : u"%1 new entries"_s.arg(count);
+}
+
 // A window with a log long enough to scroll, following its end.
 struct Filled : BotFixture
 {
@@ -75,7 +97,7 @@ struct Filled : BotFixture
         QString lines;
         for (int k = 0; k < filled; ++k)
             lines += u"entry %1 of a log long enough to scroll\r\n"_s.arg(k);
-        ProcessData(lines, bot.chatView());
+        feedArrival(bot.chatView(), lines.toUtf8());
         return box && bot.chatLog().isFollowing() && box->verticalScrollBar()->maximum() > 0;
     }
 
@@ -84,7 +106,7 @@ struct Filled : BotFixture
         QString lines;
         for (int k = 0; k < entries; ++k)
             lines += u"new entry %1\r\n"_s.arg(k);
-        ProcessData(lines, bot.chatView());
+        feedArrival(bot.chatView(), lines.toUtf8());
     }
 
     void wheel(int notches)
@@ -134,13 +156,16 @@ void TestLogFollow::arrivals_data()
         QTest::addRow("scrolled up by %s, twelve", qPrintable(how))
             << how << 12 << u"12 new entries"_s;
     }
-    QTest::newRow("selection held, one") << u"selection"_s << 1 << u"1 new entry"_s;
-    QTest::newRow("selection held, twelve") << u"selection"_s << 12 << u"12 new entries"_s;
-    QTest::newRow("button held, twelve") << u"button held"_s << 12 << u"12 new entries"_s;
+    // The last line in view while the button is held: what comes into view is not counted.
+    QTest::newRow("button held, twelve") << u"button held"_s << 12 << QString();
+    // A selection made at the end: the log follows it, and it stays.
+    QTest::newRow("a selection at the end, one") << u"selection"_s << 1 << QString();
+    QTest::newRow("a selection at the end, twelve") << u"selection"_s << 12 << QString();
 }
 
-// At the end, each arrival brings the end into view and the caret to it; read back or with a
-// selection or a button held, the arrivals leave all three where they were and are counted.
+// At the end, each arrival brings the end into view and the caret to it, or keeps a selection
+// made there; read back or with a button held, the arrivals leave the view, the caret and the
+// selection where they were, and those not in view are counted.
 void TestLogFollow::arrivals()
 {
     QFETCH(QString, reading);
@@ -150,7 +175,8 @@ void TestLogFollow::arrivals()
     Filled f;
     QVERIFY(f.setUp());
     f.read(reading);
-    QCOMPARE(f.bot.chatLog().isFollowing(), reading.isEmpty());
+    const bool follows = reading.isEmpty() || reading == u"selection"_s;
+    QCOMPARE(f.bot.chatLog().isFollowing(), follows);
     const Place before = placeOf(f.box);
     const QString selected = f.box->textCursor().selectedText();
 
@@ -160,10 +186,16 @@ void TestLogFollow::arrivals()
     QCoreApplication::processEvents();
 
     NewEntriesBar *shown = f.box->newEntriesBar();
-    if (reading.isEmpty()) {
+    if (follows) {
         QVERIFY(atEnd(f.box));
-        QCOMPARE(f.box->textCursor().position(), endOf(f.box));
-        QVERIFY(!f.box->textCursor().hasSelection());
+        if (reading.isEmpty()) {
+            QCOMPARE(f.box->textCursor().position(), endOf(f.box));
+            QVERIFY(!f.box->textCursor().hasSelection());
+        } else {
+            QCOMPARE(f.box->textCursor().anchor(), before.anchor);
+            QCOMPARE(f.box->textCursor().position(), before.position);
+            QCOMPARE(f.box->textCursor().selectedText(), selected);
+        }
         QCOMPARE(f.bot.chatLog().unread(), 0);
         QVERIFY(!shown->isVisible());
         return;
@@ -173,9 +205,13 @@ void TestLogFollow::arrivals()
     QCOMPARE(after.anchor, before.anchor);
     QCOMPARE(after.position, before.position);
     QCOMPARE(f.box->textCursor().selectedText(), selected);
-    QCOMPARE(f.bot.chatLog().unread(), entries);
+    const int unread = belowTheView(f.box, entries);
+    if (!bar.isEmpty())
+        QCOMPARE(unread, entries);
+    QVERIFY(unread > 0);
+    QCOMPARE(f.bot.chatLog().unread(), unread);
     QVERIFY(shown->isVisible());
-    QCOMPARE(shown->text(), bar);
+    QCOMPARE(shown->text(), barText(unread));
     // Low in the log, over its last line.
     QVERIFY(f.box->viewport()->geometry().contains(shown->geometry()));
     QVERIFY(shown->geometry().bottom() > f.box->viewport()->geometry().center().y());
@@ -193,7 +229,7 @@ void TestLogFollow::followsAgain_data()
     QTest::newRow("the wheel back to the end") << u"wheel"_s << true;
     QTest::newRow("Page Down to the end") << u"Page Down"_s << true;
     QTest::newRow("a click on a line, released") << u"click"_s << false;
-    QTest::newRow("back at the end with a selection") << u"selection"_s << false;
+    QTest::newRow("back at the end with a selection") << u"selection"_s << true;
 }
 
 // Read back with three entries counted, then the user does this: following again, the count
@@ -229,11 +265,19 @@ void TestLogFollow::followsAgain()
     QCOMPARE(f.box->newEntriesBar()->isVisible(), !follows);
     QCOMPARE(f.bot.chatLog().unread(), follows ? 0 : 3);
 
+    const QTextCursor selection = f.box->textCursor();
     f.arrive(1);
     QCoreApplication::processEvents();
-    QCOMPARE(f.box->textCursor().position() == endOf(f.box), follows);
     QCOMPARE(atEnd(f.box), follows);
     QCOMPARE(f.bot.chatLog().unread(), follows ? 0 : 4);
+    if (how == u"selection"_s) {
+        // Followed with the selection as it was.
+        QVERIFY(selection.hasSelection());
+        QCOMPARE(f.box->textCursor().anchor(), selection.anchor());
+        QCOMPARE(f.box->textCursor().position(), selection.position());
+    } else {
+        QCOMPARE(f.box->textCursor().position() == endOf(f.box), follows);
+    }
 }
 
 void TestLogFollow::sendingALineFollowsAgain()
@@ -253,6 +297,42 @@ void TestLogFollow::sendingALineFollowsAgain()
     QTRY_VERIFY(f.bot.logText().endsWith(u"<me> back to the end\r\n"_s));
     QCOMPARE(f.bot.txtChat()->textCursor().position(), endOf(f.bot.txtChat()));
     QVERIFY(atEnd(f.bot.txtChat()));
+}
+
+// The bar counts what has not been in view: entries that come into a view that shows them are
+// read at once, and one the user scrolls down to is read, whatever the view does after.
+void TestLogFollow::barCountsWhatIsNotInView()
+{
+    // A log shorter than the view, a button held in it: what comes is in view.
+    BotFixture shortLog;
+    QVERIFY(showActive(shortLog.bot));
+    auto *box = qobject_cast<LogBox *>(shortLog.bot.txtChat());
+    feedArrival(shortLog.bot.chatView(), "one\r\ntwo\r\n");
+    QTest::mousePress(box->viewport(), Qt::LeftButton, {}, box->viewport()->rect().center());
+    QVERIFY(!shortLog.bot.chatLog().isFollowing());
+    feedArrival(shortLog.bot.chatView(), "three\r\nfour\r\nfive\r\n");
+    QCoreApplication::processEvents();
+    QCOMPARE(shortLog.bot.chatLog().unread(), 0);
+    QVERIFY(!box->newEntriesBar()->isVisible());
+    QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, box->viewport()->rect().center());
+
+    // Read back a little, then down to some of those that came.
+    Filled f;
+    QVERIFY(f.setUp());
+    f.wheel(1);
+    f.arrive(12);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.bot.chatLog().unread(), 12);
+    f.wheel(-2);
+    QVERIFY(!f.bot.chatLog().isFollowing());
+    const int below = belowTheView(f.box, 12);
+    QVERIFY(below > 0 && below < 12);
+    QCOMPARE(f.bot.chatLog().unread(), below);
+    QCOMPARE(f.box->newEntriesBar()->text(), barText(below));
+    f.wheel(3);
+    QCOMPARE(f.bot.chatLog().unread(), below);
+    f.arrive(2);
+    QCOMPARE(f.bot.chatLog().unread(), below + 2);
 }
 
 void TestLogFollow::layoutKeepsTheEnd_data()
@@ -281,7 +361,7 @@ void TestLogFollow::layoutKeepsTheEnd()
         for (int k = 0; k < 30; ++k)
             lines += u"a longer entry %1 that wraps onto a second line in a log as narrow "
                      u"as the window is at its designed size\r\n"_s.arg(k);
-        ProcessData(lines, f.bot.chatView());
+        feedArrival(f.bot.chatView(), lines.toUtf8());
         QCoreApplication::processEvents();
         QVERIFY(atEnd(f.box));
         if (!following)

@@ -32,24 +32,40 @@ struct Channel
     {
         for (const QString &name : users)
             model.add(name, u"[CHAT]"_s);
+        completer.setRecentSource([this](qsizetype most) { return latest(most); });
+    }
+    // Who spoke or whispered among the last lines, the latest first, each once: what the window
+    // reads from its log.
+    QStringList latest(qsizetype most) const
+    {
+        QStringList names;
+        for (qsizetype k = spoken.size() - 1;
+             k >= 0 && k >= spoken.size() - NameCompleter::recentLines && names.size() < most;
+             --k) {
+            if (!names.contains(spoken[k]))
+                names << spoken[k];
+        }
+        return names;
     }
     UserListModel model;
+    QStringList spoken;
     NameCompleter completer{&model};
 };
 
 // "spoke NAME", "whispered NAME" or "tab WORD" (one completion of the word, then another key),
 // in the order they happened.
-void apply(NameCompleter &completer, const QStringList &events)
+void apply(Channel &channel, const QStringList &events)
 {
     for (const QString &event : events) {
         const QString name = event.section(u' ', 1);
         if (event.startsWith(u"spoke "_s)) {
-            completer.spoke(name);
+            channel.spoken << name;
         } else if (event.startsWith(u"tab "_s)) {
-            completer.complete(name, int(name.size()));
-            completer.accept();
+            channel.completer.complete(name, int(name.size()));
+            channel.completer.accept();
         } else {
-            completer.whispered(name);
+            channel.completer.whispered(name);
+            channel.spoken << name;
         }
     }
 }
@@ -173,7 +189,7 @@ void TestNameCompleter::order()
     QFETCH(QStringList, order);
 
     Channel channel(users);
-    apply(channel.completer, events);
+    apply(channel, events);
     const QString text = u"hi "_s + word;
     QStringList forward = order;
     if (!order.isEmpty())
@@ -245,7 +261,7 @@ void TestNameCompleter::nothingToComplete()
     QFETCH(int, caret);
 
     Channel channel({u"zoe"_s, u"max"_s});
-    channel.completer.spoke(u"zoe"_s);
+    channel.spoken << u"zoe"_s;
     QCOMPARE(channel.completer.complete(text, caret, Direction::Forward), std::nullopt);
     QCOMPARE(channel.completer.complete(text, caret, Direction::Backward), std::nullopt);
     QVERIFY(!channel.completer.cycling());

@@ -84,7 +84,7 @@ public:
     using frmBot::frmBot;
 
 protected:
-    void execNameBox(const QString &) override
+    void showNameBox(const QString &) override
     {
         std::fputs("the window fails now\n", stderr);
         std::fflush(stderr);

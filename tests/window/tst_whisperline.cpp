@@ -23,8 +23,6 @@ void TestWhisperLine::whisperLine_data()
 
     QTest::newRow("empty") << QString() << false << u"/w Bob "_s;
     QTest::newRow("a draft stays behind it") << u"see you"_s << false << u"/w Bob see you"_s;
-    QTest::newRow("a line that is no command stays behind it")
-        << u"see you"_s << true << u"/w Bob see you"_s;
 
     // A command that went out is replaced, whatever it was.
     QTest::newRow("/join kept") << u"/join Den"_s << true << u"/w Bob "_s;

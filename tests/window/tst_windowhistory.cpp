@@ -42,6 +42,7 @@ private slots:
     void showsTheLastEntriesAtStart_data();
     void showsTheLastEntriesAtStart();
     void scrollingUpBringsTheEntriesBefore();
+    void leavesOutJoinsAndLeavesAsAsked();
     void keepsWhatTheLogShows();
     void keepsNothingWhileTurnedOff();
     void readsTheLogFilesInAtTheFirstStart();
@@ -233,6 +234,26 @@ void TestWindowHistory::scrollingUpBringsTheEntriesBefore()
     QTest::qWait(50);
     QCOMPARE(box->document()->blockCount(), 450 + 2);
     QVERIFY(!f.bot.history().logHistory()->hasEarlier());
+}
+
+// With View > Joins and Leaves off, those of earlier runs stay out of the log as well.
+void TestWindowHistory::leavesOutJoinsAndLeavesAsAsked()
+{
+    HistoryStore store(m_path);
+    QSignalSpy opened(&store, &HistoryStore::opened);
+    store.open();
+    QVERIFY(opened.wait(10000));
+    HistoryEntry joined = earlier(1);
+    joined.kind = EntryKind::Presence;
+    joined.text = u"bob joined using Quorrel"_s;
+    store.add(joined);
+    store.add(earlier(2));
+    store.flush();
+    BotFixture f;
+    f.bot.mnuJoinsAndLeaves()->setChecked(false);
+    f.bot.openHistory(m_path);
+    QVERIFY2(f.bot.logText().startsWith(shown(2) + u"\r\nHistory until "_s),
+             qPrintable(f.bot.logText()));
 }
 
 // What the log shows is kept, each entry with its channel or whisper partner, its sender and

@@ -1,5 +1,7 @@
 #include "desktop/desktopnotifier.h"
 
+#include "logtext.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -46,10 +48,19 @@ void DesktopNotifier::notify(const QString &sender, const QString &channel, cons
     if (!m_enabled || !m_bus.isConnected())
         return;
     const milliseconds now = m_clock();
-    Shown &shown = m_shown[sender];
+    const auto known = m_shown.constFind(sender);
     // A call still on its way has no id yet to be replaced; its answer brings this one along.
-    const bool recent =
-        shown.count > 0 && !shown.closing && (shown.inFlight || now - shown.updated < coalescing);
+    const bool recent = known != m_shown.cend() && known->count > 0 && !known->closing &&
+                        (known->inFlight || now - known->updated < coalescing);
+    if (!recent && shownSenders() >= shownAtOnce) {
+        ++m_summary.messages;
+        m_summary.people.insert(sender);
+        m_summary.dirty = true;
+        m_summary.closing = false;
+        sendSummary();
+        return;
+    }
+    Shown &shown = m_shown[sender];
     if (!recent && !shown.inFlight)
         shown = Shown{};
     shown.count = recent ? shown.count + 1 : 1;
@@ -66,6 +77,14 @@ void DesktopNotifier::closeAll()
     for (const uint id : std::as_const(m_ours))
         close(id);
     m_ours.clear();
+    if (m_summary.inFlight) {
+        m_summary.closing = true;
+        m_summary.dirty = false;
+    } else {
+        if (m_summary.id != 0)
+            close(m_summary.id);
+        m_summary = Summary{};
+    }
     for (auto it = m_shown.begin(); it != m_shown.end();) {
         if (it->inFlight) {
             it->closing = true;
@@ -79,12 +98,19 @@ void DesktopNotifier::closeAll()
 
 void DesktopNotifier::actionInvoked(uint id, const QString &action)
 {
-    if (action == "default"_L1 && m_ours.contains(id))
+    if (action == "default"_L1 && (m_ours.contains(id) || (id != 0 && id == m_summary.id)))
         emit activationRequested();
 }
 
 void DesktopNotifier::notificationClosed(uint id, uint)
 {
+    if (id != 0 && id == m_summary.id) {
+        // What it summed up has been seen: the next message beyond the rest starts anew.
+        const bool inFlight = m_summary.inFlight;
+        m_summary = Summary{};
+        m_summary.inFlight = inFlight;
+        return;
+    }
     if (!m_ours.remove(id))
         return;
     for (auto it = m_shown.begin(); it != m_shown.end(); ++it) {
@@ -124,6 +150,71 @@ void DesktopNotifier::capabilitiesAnswered(QDBusPendingCallWatcher *watcher)
     const QStringList waiting = m_shown.keys();
     for (const QString &sender : waiting)
         send(sender);
+    sendSummary();
+}
+
+int DesktopNotifier::shownSenders() const
+{
+    int shown = int(m_ours.size());
+    for (const Shown &one : m_shown) {
+        if (one.id == 0 && one.count > 0 && !one.closing)
+            ++shown;
+    }
+    return shown;
+}
+
+QDBusMessage DesktopNotifier::notifyCall(uint replacesId, const QString &summary,
+                                         const QString &body) const
+{
+    const QString titled =
+        m_profile.isEmpty() ? summary
+                            : tr("%1 — %2", "a notification's summary, then the profile it is of")
+                                  .arg(summary, shownOnOneLine(m_profile));
+    QVariantMap hints{{u"category"_s, u"im.received"_s}};
+    if (const QString entry = QGuiApplication::desktopFileName(); !entry.isEmpty())
+        hints.insert(u"desktop-entry"_s, entry);
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, u"Notify"_s);
+    call << u"Quorrel"_s << replacesId << u"quorrel"_s << titled << body
+         << QStringList{u"default"_s, tr("Show")} << hints << -1;
+    return call;
+}
+
+void DesktopNotifier::sendSummary()
+{
+    if (m_capabilities != Capabilities::Known) {
+        if (m_capabilities == Capabilities::Unknown)
+            askCapabilities();
+        return;
+    }
+    if (m_summary.inFlight || !m_summary.dirty || m_summary.messages == 0)
+        return;
+    m_summary.dirty = false;
+    m_summary.inFlight = true;
+    const QString people = tr("%n person(s)", nullptr, int(m_summary.people.size()));
+    const QString text = tr("%n more message(s) from %1", nullptr, m_summary.messages).arg(people);
+    auto *watcher =
+        new QDBusPendingCallWatcher(m_bus.asyncCall(notifyCall(m_summary.id, text, {})), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, &DesktopNotifier::summaryAnswered);
+}
+
+void DesktopNotifier::summaryAnswered(QDBusPendingCallWatcher *watcher)
+{
+    watcher->deleteLater();
+    const QDBusPendingReply<uint> reply = *watcher;
+    m_summary.inFlight = false;
+    if (reply.isError()) {
+        m_summary = Summary{};
+        return;
+    }
+    const uint id = reply.value();
+    if (m_summary.closing) {
+        close(id);
+        m_summary = Summary{};
+        return;
+    }
+    m_summary.id = id;
+    if (m_summary.dirty)
+        sendSummary();
 }
 
 void DesktopNotifier::send(const QString &sender)
@@ -139,19 +230,15 @@ void DesktopNotifier::send(const QString &sender)
     shown.dirty = false;
     shown.inFlight = true;
 
+    // Shown as the log shows them: a name cannot hide what it holds here either.
+    const QString name = shownOnOneLine(sender);
     const QString from =
-        shown.channel.isEmpty() ? sender : tr("%1 in %2").arg(sender, shown.channel);
+        shown.channel.isEmpty() ? name : tr("%1 in %2").arg(name, shownOnOneLine(shown.channel));
     const QString summary =
         shown.count == 1 ? from : tr("%1 messages from %2").arg(QString::number(shown.count), from);
-    const QString body = m_showMessage ? escaped(shown.text) : QString();
-    QVariantMap hints{{u"category"_s, u"im.received"_s}};
-    if (const QString entry = QGuiApplication::desktopFileName(); !entry.isEmpty())
-        hints.insert(u"desktop-entry"_s, entry);
-
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, u"Notify"_s);
-    call << u"Quorrel"_s << shown.id << u"quorrel"_s << summary << body
-         << QStringList{u"default"_s, tr("Show")} << hints << -1;
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    const QString body = m_showMessage ? escaped(messageOnOneLine(shown.text)) : QString();
+    auto *watcher =
+        new QDBusPendingCallWatcher(m_bus.asyncCall(notifyCall(shown.id, summary, body)), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, sender](QDBusPendingCallWatcher *w) { notifyAnswered(sender, w); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -17,9 +18,12 @@ class QDBusPendingCallWatcher;
 // shown and nothing is said. A service that starts later is found at the next message.
 //
 // One notification per sender: a message from a sender whose notification was updated less
-// than 10 s before replaces it, with the count and the latest text, instead of stacking. The
-// text is escaped only where the service reads markup. Clicking a notification (its "default"
-// action, "Show") asks for the window.
+// than 10 s before replaces it, with the count and the latest text, instead of stacking. At
+// most shownAtOnce of them are on the desktop at a time; beyond them one more sums up the
+// rest ("12 more messages from 9 people"), updated in place, so that a flood never buries the
+// desktop. Names and texts are shown as the log shows them (a hidden character as a symbol),
+// the text escaped only where the service reads markup, and a profile other than the default
+// is named in each. Clicking a notification (its "default" action, "Show") asks for the window.
 class DesktopNotifier : public QObject
 {
     Q_OBJECT
@@ -27,6 +31,7 @@ class DesktopNotifier : public QObject
 public:
     using Clock = std::function<std::chrono::milliseconds()>;
     static constexpr std::chrono::milliseconds coalescing{10000};
+    static constexpr int shownAtOnce = 3;
 
     // On the session bus.
     explicit DesktopNotifier(QObject *parent = nullptr);
@@ -40,6 +45,8 @@ public:
     // Off: a notification says who wrote, not what.
     bool showsMessage() const { return m_showMessage; }
     void setShowMessage(bool on) { m_showMessage = on; }
+    // The profile the messages are for, named in each notification; empty for the default.
+    void setProfileName(const QString &name) { m_profile = name; }
 
     // A message from sender; channel is given for a line in a channel that names the user,
     // empty for a whisper.
@@ -69,11 +76,26 @@ private:
         bool dirty = false;    // what is shown is older than what is here
         bool closing = false;  // closed while in flight: closed when its id comes
     };
+    // The one that sums up the messages of those beyond shownAtOnce.
+    struct Summary
+    {
+        uint id = 0;
+        int messages = 0;
+        QSet<QString> people;
+        bool inFlight = false;
+        bool dirty = false;
+        bool closing = false;
+    };
     enum class Capabilities { Unknown, Asking, Known };
 
     void askCapabilities();
     void capabilitiesAnswered(QDBusPendingCallWatcher *watcher);
     void send(const QString &sender);
+    void sendSummary();
+    void summaryAnswered(QDBusPendingCallWatcher *watcher);
+    // The notifications of senders on the desktop or on their way there.
+    int shownSenders() const;
+    QDBusMessage notifyCall(uint replacesId, const QString &summary, const QString &body) const;
     void notifyAnswered(const QString &sender, QDBusPendingCallWatcher *watcher);
     void close(uint id);
     QString escaped(const QString &text) const;
@@ -84,6 +106,8 @@ private:
     bool m_showMessage = true;
     Capabilities m_capabilities = Capabilities::Unknown;
     bool m_bodyMarkup = false;
+    QString m_profile;
     QHash<QString, Shown> m_shown;
+    Summary m_summary;
     QSet<uint> m_ours; // every notification of ours the service has not said is closed
 };

@@ -18,35 +18,9 @@ bool NameCompleter::before(const Name &a, const Name &b)
     return byKey < 0 || (byKey == 0 && a.name < b.name);
 }
 
-void NameCompleter::spoke(QStringView name)
-{
-    if (name.isEmpty())
-        return;
-    const qsizetype latest = (m_next + recentLines - 1) % recentLines;
-    if (m_spoken[latest] == name)
-        return;
-    // The slot's own buffer takes the name where it has room: no allocation once the ring is
-    // full, unless a completion still holds the name it had.
-    m_spoken[m_next].setUnicode(name.data(), name.size());
-    m_next = (m_next + 1) % recentLines;
-}
-
 QStringList NameCompleter::recent() const
 {
-    if (m_recentSource)
-        return m_recentSource(recentNames);
-    QStringList names;
-    QSet<QString> seen;
-    for (qsizetype k = 1; k <= recentLines && names.size() < recentNames; ++k) {
-        const QString &name = m_spoken[(m_next + recentLines - k) % recentLines];
-        if (name.isEmpty())
-            break;
-        if (!seen.contains(name)) {
-            seen.insert(name);
-            names << name;
-        }
-    }
-    return names;
+    return m_recentSource ? m_recentSource(recentNames) : QStringList();
 }
 
 void NameCompleter::whispered(const QString &name)
@@ -62,8 +36,6 @@ void NameCompleter::whispered(const QString &name)
         if (m_newlyWhispered.size() > std::max(unorderedWhispers, m_whispered.size() / 8))
             orderWhispered();
     }
-    if (!m_recentSource)
-        spoke(name);
 }
 
 void NameCompleter::orderWhispered()

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -43,18 +42,15 @@ public:
     explicit NameCompleter(const UserListModel *channel = nullptr) : m_channel(channel) {}
     void setChannel(const UserListModel *channel) { m_channel = channel; }
 
-    // Where the names that spoke last come from, the latest first, at most `most` of them: the
-    // window reads them from its log when a completion begins, so that a line costs nothing
-    // here. Without one, they are those that spoke() was told of.
+    // Where the names that spoke or whispered last come from, the latest first, at most `most`
+    // of them: the window reads them from its log when a completion begins, so that a line
+    // costs nothing here. Without one, no name comes first.
     void setRecentSource(std::function<QStringList(qsizetype most)> source)
     {
         m_recentSource = std::move(source);
     }
-    // A user who talked or emoted in the channel.
-    void spoke(QStringView name);
     // A user who whispered to this one, or was whispered to: known from now on, in the channel
-    // or not, and the most recent to have spoken. A name known already costs one look-up in
-    // a hash.
+    // or not. A name known already costs one look-up in a hash.
     void whispered(const QString &name);
     // Whether a user whispered with the user, or was whispered to, in this run.
     bool whisperedWith(const QString &name) const { return m_whisperedNames.contains(name); }
@@ -108,11 +104,6 @@ private:
     QSet<QString> m_whisperedNames;
     std::vector<Name> m_whispered;
     std::vector<Name> m_newlyWhispered;
-    // Who said each of the latest lines, in a ring (the next to be written at m_next): a busy
-    // channel says something with every line, so a line costs one copy of a name into a slot
-    // of its own, and the recent names are picked out only when a completion begins.
-    std::array<QString, recentLines> m_spoken;
-    qsizetype m_next = 0;
     std::function<QStringList(qsizetype)> m_recentSource;
 
     // The completion under way.

@@ -58,16 +58,14 @@ void addWords(QList<SpellWord> &words, QStringView line, qsizetype at, qsizetype
         bool plain = true;
         while (at < end) {
             const QChar c = line[at];
-            if (isWordChar(c)) {
-                ++at;
-            } else if (c.isDigit() || c == u'_') {
+            // A letter, or a joiner between letters, goes on with the word as it is; a digit
+            // or an underscore makes it a word no dictionary holds.
+            const bool joins = isJoiner(c) && at > from && at + 1 < end && isWordChar(line[at + 1]);
+            if (c.isDigit() || c == u'_')
                 plain = false;
-                ++at;
-            } else if (isJoiner(c) && at > from && at + 1 < end && isWordChar(line[at + 1])) {
-                ++at;
-            } else {
+            else if (!isWordChar(c) && !joins)
                 break;
-            }
+            ++at;
         }
         const QStringView word = line.sliced(from, at - from);
         if (plain && !(isName && isName(word)))

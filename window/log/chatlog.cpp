@@ -4,9 +4,7 @@
 #include "log/logfollower.h"
 #include "log/loglayout.h"
 #include "log/logstyles.h"
-#include "logfile.h"
 #include "logtext.h"
-#include "mention.h"
 
 #include <QDateTime>
 #include <QScrollBar>
@@ -14,24 +12,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-
-namespace {
-
-// The lines of other users that can name the user: talk, emotes, whispers and broadcasts.
-bool mayName(EntryKind kind)
-{
-    switch (kind) {
-    case EntryKind::Talk:
-    case EntryKind::Emote:
-    case EntryKind::WhisperFrom:
-    case EntryKind::Broadcast:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 ChatLog::ChatLog(LogBox *box, QObject *parent)
     : QObject(parent), m_box(box), m_follower(new LogFollower(box)),
@@ -48,20 +28,16 @@ ChatLog::~ChatLog()
     m_box->logLayout()->forgetStyles();
 }
 
-bool ChatLog::append(QStringView entry, const EntryInfo &info, QStringView ownName)
+void ChatLog::append(QStringView entry, const EntryInfo &info, EntryMarks marks)
 {
     m_flushDue = true;
     if (entry.isEmpty())
-        return false;
+        return;
     ++m_pendingEntries;
-    const bool keptInFile = m_file && m_file->isEnabled();
-    const qint64 now = m_timestamps || keptInFile ? QDateTime::currentMSecsSinceEpoch() : 0;
     if (m_timestamps)
-        m_pending += m_stamp.at(now);
+        m_pending += m_stamp.at(QDateTime::currentMSecsSinceEpoch());
     const qsizetype from = m_pending.size();
     const EntryInfo shown = appendForLog(m_pending, entry, info);
-    if (keptInFile)
-        m_file->add(entry, info, now);
 
     PendingLine line;
     line.state.kind = info.kind;
@@ -70,14 +46,11 @@ bool ChatLog::append(QStringView entry, const EntryInfo &info, QStringView ownNa
         const QStringView name = info.name(entry);
         line.state.nameFrom = int(from - m_lineStart + shown.nameFrom);
         line.state.nameLength = int(shown.nameLength);
-        line.state.ownName =
-            info.kind == EntryKind::OwnLine ||
-            (!ownName.isEmpty() && name.compare(ownName, Qt::CaseInsensitive) == 0);
+        line.state.ownName = marks.fromUser;
         if (QStringView(m_pending).sliced(from + shown.nameFrom, shown.nameLength) != name)
             line.gatewayName = name.toString();
     }
-    const bool namesUser = mayName(info.kind) && mentions(info.message(entry), ownName);
-    line.state.mention = namesUser && !line.state.ownName;
+    line.state.mention = marks.namesUser && !line.state.ownName;
 
     // Each line break ends a block: the first the entry's, any after it (a line break the
     // entry itself held) a block of its kind alone.
@@ -88,15 +61,6 @@ bool ChatLog::append(QStringView entry, const EntryInfo &info, QStringView ownNa
         line.state.kind = info.kind;
         m_lineStart = from + at + 1;
     }
-    return namesUser;
-}
-
-void ChatLog::appendToFileOnly(QStringView entry, const EntryInfo &info)
-{
-    if (!m_file || !m_file->isEnabled() || entry.isEmpty())
-        return;
-    m_flushDue = true;
-    m_file->add(entry, info, QDateTime::currentMSecsSinceEpoch());
 }
 
 void ChatLog::flush()
@@ -133,7 +97,9 @@ void ChatLog::flush()
         m_pending.resize(0);
         m_lines.clear();
         m_lineStart = 0;
-        if (!following && (caret.anchor() != anchor || caret.position() != position)) {
+        // A selection stays as it was, following or not.
+        if ((!following || caret.hasSelection()) &&
+            (caret.anchor() != anchor || caret.position() != position)) {
             // The caret stood at the end, where the entries went in. Setting it brings it into
             // view, and the view goes back to where it was: with the view's updates off, so
             // that neither move lays out the blocks it would pass to scroll the picture.
@@ -148,16 +114,15 @@ void ChatLog::flush()
     }
     if (following) {
         m_follower->keepAtEnd();
-        // A caret at the end went on with the entries; one elsewhere is brought to the end.
+        // A caret at the end went on with the entries; one elsewhere is brought to the end,
+        // unless it holds a selection, which stays.
         const QTextCursor caret = m_box->textCursor();
-        if (caret.hasSelection() || caret.position() != end.position())
+        if (!caret.hasSelection() && caret.position() != end.position())
             m_box->setTextCursor(end);
     } else {
         m_follower->arrived(m_pendingEntries);
     }
     m_pendingEntries = 0;
-    if (m_file)
-        m_file->write();
 }
 
 QString ChatLog::text() const

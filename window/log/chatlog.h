@@ -3,6 +3,7 @@
 #include "entrykind.h"
 #include "log/logentries.h"
 #include "log/logstamp.h"
+#include "mention.h"
 
 #include <QObject>
 #include <QPoint>
@@ -15,13 +16,12 @@
 #include <vector>
 
 class LogBox;
-class LogFile;
 class LogFollower;
 class LogStyles;
 
 // What the chat log's text box is given: the entries, gathered until flush() puts them into
-// the box in one edit, and written to the log file. With timestamps on, each entry appended
-// from then on has the time in front.
+// the box in one edit. With timestamps on, each entry appended from then on has the time in
+// front.
 //
 // The log follows its end (LogFollower) until the user reads back: while it follows, a flush
 // moves the caret to the end and the end into view; while it does not, the entries go in
@@ -29,11 +29,11 @@ class LogStyles;
 // log counts them. The line under the last entry read goes to the end of the log each time
 // the window stops being the active one.
 //
-// Each entry keeps its kind, whether it names the user and where its name stands (EntryState,
-// in its block's user state), and with colours on it is shown in the styles of the log's
-// palette (LogStyles, made again when the palette changes), its links as links. Styling is
-// format only: the log's text, a copy of it, the log file and a search in it are the same
-// with colours on or off.
+// Each entry keeps its kind, whether it is the user's own or names the user (as the session
+// decided) and where its name stands (EntryState, in its block's user state), and with colours on
+// it is shown in the styles of the log's palette (LogStyles, made again when the palette changes),
+// its links as links. Styling is format only: the log's text, a copy of it and a search in it are
+// the same with colours on or off.
 class ChatLog : public QObject
 {
     Q_OBJECT
@@ -45,13 +45,9 @@ public:
     ~ChatLog() override;
 
     // Adds an entry (which ends with CR LF) to what the next flush() puts into the box: info
-    // tells its kind and where its name and message stand, ownName is the user's name now.
-    // Returns whether its message names ownName as a whole word (a talk, emote, whisper or
-    // broadcast that does, whoever sent it).
-    bool append(QStringView entry, const EntryInfo &info = {}, QStringView ownName = {});
-    // An entry the box does not show that still goes to the log file, in its place among the
-    // others.
-    void appendToFileOnly(QStringView entry, const EntryInfo &info = {});
+    // tells its kind and where its name and message stand, marks whether its name is the
+    // user's own and whether it names the user.
+    void append(QStringView entry, const EntryInfo &info = {}, EntryMarks marks = {});
     // Brings the box up to date; while following, the caret moves to the end even if nothing
     // was appended.
     void flush();
@@ -60,9 +56,6 @@ public:
 
     bool timestamps() const { return m_timestamps; }
     void setTimestamps(bool on) { m_timestamps = on; }
-
-    // The file that gets every entry too, or none.
-    void setFile(LogFile *file) { m_file = file; }
 
     // Kinds, names, mentions and links in colour, or the plain log.
     bool colours() const { return m_colours; }
@@ -122,5 +115,4 @@ private:
     bool m_flushDue = false;
     bool m_timestamps = false;
     LogStamp m_stamp;
-    LogFile *m_file = nullptr;
 };

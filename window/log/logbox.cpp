@@ -84,6 +84,19 @@ std::optional<Link> LogBox::linkAtCaret() const
     return caret > 0 ? ::linkAt(*document(), caret - 1) : std::nullopt;
 }
 
+int LogBox::lastBlockInView() const
+{
+    int last = -1;
+    const qreal height = viewport()->height();
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        if (blockBoundingGeometry(block).translated(offset).bottom() > height)
+            break;
+        last = block.blockNumber();
+    }
+    return last;
+}
+
 void LogBox::jumpTo(int line)
 {
     QScrollBar *bar = verticalScrollBar();

@@ -51,6 +51,9 @@ public:
     // What opens a link: by default the desktop's browser (QDesktopServices::openUrl).
     void setLinkOpener(std::function<void(const QUrl &)> open) { m_open = std::move(open); }
 
+    // The number of the last block wholly in the view; -1 when there is none.
+    int lastBlockInView() const;
+
     // Puts the view's first line at line (the scroll bar's value). A jump of more than a page
     // is made without scrolling the view's picture: to scroll it the text box would lay out
     // every block between where the view is and where it goes, a whole arrival's of them.

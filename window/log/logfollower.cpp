@@ -23,14 +23,20 @@ LogFollower::LogFollower(LogBox *box) : QObject(box), m_box(box)
     });
     connect(box, &LogBox::resized, this, &LogFollower::keepAtEndLater);
     connect(bar, &QScrollBar::rangeChanged, this, &LogFollower::keepAtEndLater);
+    // Entries come into view as the user scrolls down to them, or the log grows taller.
+    connect(bar, &QScrollBar::valueChanged, this, &LogFollower::countUnread);
+    connect(box, &LogBox::resized, this, &LogFollower::countUnread);
 }
 
 void LogFollower::follow()
 {
     setFollowing(true);
-    // The end in view first, in one jump: the caret set there then needs no scrolling.
+    // The end in view first, in one jump: the caret set there then needs no scrolling. A
+    // selection stays where it is.
     keepAtEnd();
     QTextCursor end = m_box->textCursor();
+    if (end.hasSelection())
+        return;
     end.movePosition(QTextCursor::End);
     m_box->setTextCursor(end);
 }
@@ -44,7 +50,21 @@ void LogFollower::arrived(int entries)
 {
     if (m_following || entries <= 0)
         return;
-    m_unread += entries;
+    // The entries are the last blocks but the empty one after the last line break.
+    const int first = m_box->document()->blockCount() - 1 - entries;
+    if (m_unreadFrom < 0)
+        m_unreadFrom = first;
+    countUnread();
+}
+
+void LogFollower::countUnread()
+{
+    if (m_following || m_unreadFrom < 0)
+        return;
+    // An entry seen once is read, wherever the view goes after.
+    if (m_box->isVisible())
+        m_unreadFrom = std::max(m_unreadFrom, m_box->lastBlockInView() + 1);
+    m_unread = std::max(0, m_box->document()->blockCount() - 1 - m_unreadFrom);
     m_box->newEntriesBar()->setCount(m_unread);
 }
 
@@ -85,7 +105,8 @@ void LogFollower::userMoved()
     // A log that is not shown has no view to be away from the end.
     const QScrollBar *bar = m_box->verticalScrollBar();
     const bool atEnd = !m_box->isVisible() || bar->sliderPosition() >= bar->maximum();
-    setFollowing(!m_held && atEnd && !m_box->textCursor().hasSelection());
+    // At the end it follows, whatever is selected.
+    setFollowing(!m_held && atEnd);
 }
 
 void LogFollower::setFollowing(bool following)
@@ -94,6 +115,7 @@ void LogFollower::setFollowing(bool following)
         return;
     m_following = following;
     m_unread = 0;
+    m_unreadFrom = -1;
     m_box->newEntriesBar()->setCount(0);
     emit followingChanged(following);
 }

@@ -98,6 +98,8 @@ void LogHistory::insertAtTop(const QList<HistoryEntry> &entries, const QString &
     if (m_log.timestamps())
         stamp.emplace();
     for (const HistoryEntry &e : entries) {
+        if (m_shown && !m_shown(e))
+            continue;
         const QString entry = e.text + u"\r\n"_s;
         const EntryInfo info = entryLayout(e.kind, e.sender, e.text);
         const qsizetype lineStart = text.size();

@@ -29,6 +29,10 @@ public:
 
     LogHistory(ChatLog &log, LogBox *box, ReadBefore readBefore, QObject *parent = nullptr);
 
+    // Which entries are shown (joins and leaves may be kept out); all without it. The pages
+    // are read whole all the same.
+    void setShown(std::function<bool(const HistoryEntry &)> shown) { m_shown = std::move(shown); }
+
     // Puts the entries (oldest first) and the divider above whatever the log holds. Once.
     void showAtStart(const QList<HistoryEntry> &entries);
     // Puts the page before the oldest entry shown above it, the view held; false when there
@@ -46,6 +50,7 @@ private:
     ChatLog &m_log;
     LogBox *m_box;
     ReadBefore m_readBefore;
+    std::function<bool(const HistoryEntry &)> m_shown;
     qint64 m_oldest = 0;
     bool m_hasEarlier = false;
     bool m_loadQueued = false;

@@ -7,8 +7,10 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QWheelEvent>
+#include <cmath>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -62,7 +64,7 @@ int LogZoom::basePoints() const
     if (m_base.pointSize() > 0)
         return m_base.pointSize();
     // A font given in pixels: the points it comes to on this screen.
-    return std::max(1, int(QFontInfo(m_base).pointSizeF() + 0.5));
+    return std::max(1, int(std::lround(QFontInfo(m_base).pointSizeF())));
 }
 
 int LogZoom::pointSize() const

@@ -102,7 +102,7 @@ bool UserListPanel::eventFilter(QObject *watched, QEvent *event)
 QString whisperLine(const QString &name, const QString &typed, bool commandKept)
 {
     QString whisper = u"/w "_s + name + u' ';
-    if (commandKept && typed.startsWith(u'/'))
+    if (commandKept)
         return whisper;
     // The command word, then its name if one was typed, then the spaces before the text.
     static const QRegularExpression whisperCommand(u"^/(?:w|whisper|m|msg)(?: +\\S+)?(?: +|$)"_s,

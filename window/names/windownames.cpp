@@ -1,9 +1,7 @@
 #include "names/windownames.h"
 
 #include "entry/namecompleter.h"
-#include "ignorefilter.h"
 #include "ignorelist.h"
-#include "ignoresettings.h"
 #include "log/chatlog.h"
 #include "log/lognames.h"
 #include "names/ignoredusersdialog.h"
@@ -13,21 +11,18 @@
 
 using namespace Qt::StringLiterals;
 
-WindowNames::WindowNames(const QString &settingsFile, const UserListModel &users,
-                         QPlainTextEdit &box, const ChatLog &log, std::function<QString()> ownName,
-                         QWidget &window)
+WindowNames::WindowNames(IgnoreList &ignored, const UserListModel &users, QPlainTextEdit &box,
+                         const ChatLog &log, std::function<QString()> ownName, QWidget &window)
     : QObject(&window), m_window(window), m_completer(std::make_unique<NameCompleter>(&users)),
-      m_ignored(new IgnoreList(this)), m_filter(new IgnoreFilter(*m_ignored, this)),
-      m_logNames(new LogNames(box, log)), m_menu(new NameMenu(*m_ignored, ownName, this))
+      m_ignored(ignored), m_logNames(new LogNames(box, log)),
+      m_menu(new NameMenu(m_ignored, ownName, this))
 {
     // The names that spoke last are read from the log when a completion begins, from as many
     // of its latest lines as the completer would keep itself.
     m_completer->setRecentSource([&log, ownName = std::move(ownName)](qsizetype most) {
         return log.recentSpeakers(most, NameCompleter::recentLines, ownName());
     });
-    m_ignored->setObjectName(u"ignoreList"_s);
     m_menu->setObjectName(u"nameMenu"_s);
-    IgnoreSettings(settingsFile).keep(*m_ignored);
     connect(m_logNames, &LogNames::nameMenuRequested, m_menu,
             [this](const QString &name, const QPoint &at) { m_menu->popup(name, &m_window, at); });
 }
@@ -37,7 +32,7 @@ WindowNames::~WindowNames() = default;
 void WindowNames::showIgnoredUsers()
 {
     if (!m_dialog) {
-        m_dialog = new IgnoredUsersDialog(*m_ignored, &m_window);
+        m_dialog = new IgnoredUsersDialog(m_ignored, &m_window);
         m_dialog->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_dialog->show();

@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 
-class IgnoreFilter;
 class IgnoreList;
 class IgnoredUsersDialog;
 class ChatLog;
@@ -19,23 +18,20 @@ class QWidget;
 class UserListModel;
 
 // What the window does with users' names, made and joined up here for the window to wire: the
-// names Tab completes from the channel and the whispers (NameCompleter), the ignored users,
-// remembered in the settings (IgnoreList, IgnoreSettings), whose lines are held back
-// (IgnoreFilter), where the log shows a name (LogNames), the menu a right-click on a name opens
-// (NameMenu), and the list of the ignored users (IgnoredUsersDialog).
+// names Tab completes from the channel and the whispers (NameCompleter), where the log shows a
+// name (LogNames), the menu a right-click on a name opens (NameMenu, whose Ignore adds to the
+// session's ignored users), and the list of the ignored users (IgnoredUsersDialog).
 class WindowNames : public QObject
 {
     Q_OBJECT
 
 public:
-    // The ignored users are those of the settings file given; ownName gives the user's own.
-    WindowNames(const QString &settingsFile, const UserListModel &users, QPlainTextEdit &box,
+    // ignored and users are the session's; ownName gives the user's own name.
+    WindowNames(IgnoreList &ignored, const UserListModel &users, QPlainTextEdit &box,
                 const ChatLog &log, std::function<QString()> ownName, QWidget &window);
     ~WindowNames() override;
 
     NameCompleter &completer() const { return *m_completer; }
-    IgnoreList &ignored() const { return *m_ignored; }
-    IgnoreFilter &filter() const { return *m_filter; }
     LogNames &logNames() const { return *m_logNames; }
     NameMenu &menu() const { return *m_menu; }
 
@@ -46,8 +42,7 @@ public:
 private:
     QWidget &m_window;
     std::unique_ptr<NameCompleter> m_completer;
-    IgnoreList *m_ignored;
-    IgnoreFilter *m_filter;
+    IgnoreList &m_ignored;
     LogNames *m_logNames;
     NameMenu *m_menu;
     QPointer<IgnoredUsersDialog> m_dialog;

@@ -1,4 +1,5 @@
 #include "desktop/messagealert.h"
+#include "feedarrival.h"
 #include "ignorelist.h"
 #include "ignoresettings.h"
 #include "logfile.h"
@@ -20,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 // Ignoring users through the window: what of theirs is held back and what still shows, the
 // count in the status line, the list kept in the settings and changed only from the menus.
-class TestIgnoring : public QObject
+class TestWindowIgnore : public QObject
 {
     Q_OBJECT
 
@@ -64,7 +65,7 @@ const QByteArray lobby = "1007 CHANNEL \"Lobby\"\r\n1001 USER me 0010 [CHAT]\r\n
 
 } // namespace
 
-void TestIgnoring::heldBack_data()
+void TestWindowIgnore::heldBack_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QString>("shown"); // the entry, or nothing: held back
@@ -96,7 +97,7 @@ void TestIgnoring::heldBack_data()
 
 // What an ignored user says is not shown, not written to the log file and not alerted, on the
 // taskbar or in a notification; who comes and goes still is, so the list stays true.
-void TestIgnoring::heldBack()
+void TestWindowIgnore::heldBack()
 {
     QFETCH(QByteArray, line);
     QFETCH(QString, shown);
@@ -135,7 +136,7 @@ void TestIgnoring::heldBack()
 
 // The status line counts what was held back in the channel since it was joined, and says
 // nothing of it while there is nothing.
-void TestIgnoring::hiddenCountedInTheChannel()
+void TestWindowIgnore::hiddenCountedInTheChannel()
 {
     ConnectedBot f;
     f.bot.ignoreList().add(u"zoe"_s);
@@ -168,7 +169,7 @@ void TestIgnoring::hiddenCountedInTheChannel()
     QCOMPARE(says(status->text()), QString());
 }
 
-void TestIgnoring::commandsGoAsTyped_data()
+void TestWindowIgnore::commandsGoAsTyped_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("ignored"); // before, and after
@@ -181,7 +182,7 @@ void TestIgnoring::commandsGoAsTyped_data()
 
 // The gateway has commands of its own by these names: they go to it as typed, and the list
 // is changed from the menus only.
-void TestIgnoring::commandsGoAsTyped()
+void TestWindowIgnore::commandsGoAsTyped()
 {
     QFETCH(QString, typed);
     QFETCH(QStringList, ignored);
@@ -196,7 +197,7 @@ void TestIgnoring::commandsGoAsTyped()
     QCOMPARE(f.bot.ignoreList().names(), ignored);
 }
 
-void TestIgnoring::keptInTheSettings_data()
+void TestWindowIgnore::keptInTheSettings_data()
 {
     QTest::addColumn<QStringList>("names");
 
@@ -208,7 +209,7 @@ void TestIgnoring::keptInTheSettings_data()
     QTest::newRow("beyond ASCII") << QStringList{u"Ölaf"_s, u"émile"_s, u"名前"_s};
 }
 
-void TestIgnoring::keptInTheSettings()
+void TestWindowIgnore::keptInTheSettings()
 {
     QFETCH(QStringList, names);
 
@@ -230,7 +231,7 @@ void TestIgnoring::keptInTheSettings()
 
 // Ignored from the menu on a name, remembered at the next start; no longer ignored from
 // Settings > Ignored Users, and that is remembered too.
-void TestIgnoring::survivesARestart()
+void TestWindowIgnore::survivesARestart()
 {
     QTemporaryDir dir;
     AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
@@ -243,8 +244,7 @@ void TestIgnoring::survivesARestart()
     {
         TestBot bot(&settings);
         QCOMPARE(bot.ignoreList().names(), QStringList{u"zoe"_s});
-        ProcessData(u"1005 TALK Zoe 0010 \"hi\"\r\n1005 TALK bob 0010 \"yo\"\r\n"_s,
-                    bot.chatView());
+        feedArrival(bot.chatView(), "1005 TALK Zoe 0010 \"hi\"\r\n1005 TALK bob 0010 \"yo\"\r\n");
         QCOMPARE(bot.logText(), u"<bob> yo\r\n"_s);
         std::unique_ptr<QMenu> menu(bot.nameMenu().menuFor(u"Zoe"_s, &bot));
         QVERIFY(itemOf(menu.get(), u"Stop &Ignoring"_s));
@@ -267,5 +267,5 @@ void TestIgnoring::survivesARestart()
     QVERIFY(bot.ignoreList().isEmpty());
 }
 
-QUORREL_WINDOW_TEST_MAIN(TestIgnoring)
-#include "tst_ignoring.moc"
+QUORREL_WINDOW_TEST_MAIN(TestWindowIgnore)
+#include "tst_windowignore.moc"

@@ -1,3 +1,4 @@
+#include "feedarrival.h"
 #include "log/chatlog.h"
 #include "log/entrystate.h"
 #include "log/logstyles.h"
@@ -14,7 +15,7 @@ using namespace Qt::StringLiterals;
 // Kinds and names at a glance: each entry through the window, from the gateway's line to the
 // formats its block is shown with, the lines that name the user, and the plain log with
 // View > Colours off.
-class TestLogStyling : public QObject
+class TestWindowLogStyles : public QObject
 {
     Q_OBJECT
 
@@ -68,7 +69,7 @@ void arrive(ConnectedBot &f, const QByteArray &line)
 
 } // namespace
 
-void TestLogStyling::kinds_data()
+void TestWindowLogStyles::kinds_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<int>("kind");
@@ -104,7 +105,7 @@ void TestLogStyling::kinds_data()
 
 // Each entry's block keeps its kind and is shown in its kind's format, its name in the name's
 // colour or the user's own; the text stays what the entry says.
-void TestLogStyling::kinds()
+void TestWindowLogStyles::kinds()
 {
     QFETCH(QByteArray, line);
     QFETCH(int, kind);
@@ -136,7 +137,7 @@ void TestLogStyling::kinds()
                   own ? styles.ownNameFormat() : styles.nameFormat(name)));
 }
 
-void TestLogStyling::mentions_data()
+void TestWindowLogStyles::mentions_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<bool>("marked");
@@ -159,7 +160,7 @@ void TestLogStyling::mentions_data()
 
 // Other users' lines that name the user as a whole word have the mention background over the
 // whole entry; the user's own lines and presence entries never do.
-void TestLogStyling::mentions()
+void TestWindowLogStyles::mentions()
 {
     QFETCH(QByteArray, line);
     QFETCH(bool, marked);
@@ -176,15 +177,15 @@ void TestLogStyling::mentions()
 
 // With colours off the log is shown as it was before it had any: no block holds a format.
 // What it holds is the same either way, and the choice is remembered.
-void TestLogStyling::coloursOffGivesPlainBlocks()
+void TestWindowLogStyles::coloursOffGivesPlainBlocks()
 {
     BotFixture f;
     QVERIFY(showActive(f.bot));
     QVERIFY(f.bot.mnuColours()->isChecked());
     const QString lines = u"1005 TALK bob 0010 \"see www.example.org\"\r\n"
                           u"1004 WHISPER zoe 0010 \"psst\"\r\nraw text\r\n"_s;
-    f.bot.client().setName(u"bob"_s);
-    ProcessData(lines, f.bot.chatView());
+    f.bot.client().nameAssigned(u"bob"_s);
+    feedArrival(f.bot.chatView(), lines.toUtf8());
     const QString text = f.bot.logText();
     const auto everyBlock = [&](auto check) {
         for (QTextBlock b = f.bot.txtChat()->document()->begin(); b.isValid(); b = b.next()) {
@@ -204,12 +205,12 @@ void TestLogStyling::coloursOffGivesPlainBlocks()
     f.bot.mnuColours()->setChecked(false);
     QVERIFY(everyBlock(plain));
     QCOMPARE(f.bot.logText(), text);
-    ProcessData(u"1005 TALK zoe 0010 \"and now?\"\r\n"_s, f.bot.chatView());
+    feedArrival(f.bot.chatView(), "1005 TALK zoe 0010 \"and now?\"\r\n");
     QVERIFY(everyBlock(plain));
     {
         TestBot again(&f.settings);
         QVERIFY(!again.mnuColours()->isChecked());
-        ProcessData(lines, again.chatView());
+        feedArrival(again.chatView(), lines.toUtf8());
         QVERIFY(shownFormats(again.txtChat(), lastEntry(again.txtChat())).isEmpty());
     }
 
@@ -220,11 +221,11 @@ void TestLogStyling::coloursOffGivesPlainBlocks()
 
 // The styles come from the log's palette: a new palette, a dark one, gives new styles, and the
 // blocks are shown in them.
-void TestLogStyling::newPaletteNewStyles()
+void TestWindowLogStyles::newPaletteNewStyles()
 {
     BotFixture f;
     QVERIFY(showActive(f.bot));
-    ProcessData(u"1004 WHISPER zoe 0010 \"psst\"\r\n"_s, f.bot.chatView());
+    feedArrival(f.bot.chatView(), "1004 WHISPER zoe 0010 \"psst\"\r\n");
     const QColor light =
         f.bot.chatLog().styles().entryFormat(EntryKind::WhisperFrom).foreground().color();
 
@@ -236,5 +237,5 @@ void TestLogStyling::newPaletteNewStyles()
     QVERIFY(formats[0].format.foreground().color() != light);
 }
 
-QUORREL_WINDOW_TEST_MAIN(TestLogStyling)
-#include "tst_logstyling.moc"
+QUORREL_WINDOW_TEST_MAIN(TestWindowLogStyles)
+#include "tst_windowlogstyles.moc"

@@ -1,3 +1,4 @@
+#include "feedarrival.h"
 #include "ignorelist.h"
 #include "names/namemenu.h"
 #include "names/userlistpanel.h"
@@ -15,15 +16,13 @@
 
 using namespace Qt::StringLiterals;
 
-// The list of users in the channel: its model on its own, and the list beside the log as a
-// session with a gateway fills and empties it.
-class TestUserList : public QObject
+// The list of users in the channel beside the log, as a session with a gateway fills and
+// empties it, and what a double click or the menu on a name does.
+class TestWindowUserList : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void order_data();
-    void order();
     void joinOrLeaveInABigListTouchesOneRow();
     void session_data();
     void session();
@@ -45,97 +44,10 @@ QStringList namesOf(const QAbstractItemModel &model, int role = UserListModel::N
     return names;
 }
 
-// Users as the receive path reports them: "+name product" is here or joined, "-name" left,
-// "#channel" a channel joined, "*" the connection closed.
-void apply(UserListModel &model, const QStringList &steps)
-{
-    for (const QString &step : steps) {
-        const QString rest = step.mid(1);
-        switch (step[0].unicode()) {
-        case u'+':
-            model.add(rest.section(u' ', 0, 0), rest.section(u' ', 1));
-            break;
-        case u'-':
-            model.remove(rest);
-            break;
-        default:
-            model.clear();
-            break;
-        }
-    }
-}
-
 } // namespace
-
-void TestUserList::order_data()
-{
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QStringList>("products");
-
-    QTest::newRow("without regard to case")
-        << QStringList{u"+zoe [CHAT]"_s, u"+Bob [CHAT]"_s, u"+alice [SEXP]"_s, u"+Carl [CHAT]"_s}
-        << QStringList{u"alice"_s, u"Bob"_s, u"Carl"_s, u"zoe"_s}
-        << QStringList{u"[SEXP]"_s, u"[CHAT]"_s, u"[CHAT]"_s, u"[CHAT]"_s};
-    // Names that differ only in case are different users, in an order of their own.
-    QTest::newRow("same name, other case")
-        << QStringList{u"+bob a"_s, u"+BOB b"_s, u"+Bob c"_s, u"+bob d"_s}
-        << QStringList{u"BOB"_s, u"Bob"_s, u"bob"_s} << QStringList{u"b"_s, u"c"_s, u"d"_s};
-    QTest::newRow("beyond ASCII") << QStringList{u"+Ölaf x"_s, u"+émile x"_s, u"+Zed x"_s,
-                                                 u"+ölga x"_s}
-                                  << QStringList{u"Zed"_s, u"émile"_s, u"Ölaf"_s, u"ölga"_s}
-                                  << QStringList{u"x"_s, u"x"_s, u"x"_s, u"x"_s};
-    QTest::newRow("leave, and a leave of nobody")
-        << QStringList{u"+a x"_s, u"+b y"_s, u"+c z"_s, u"-b"_s, u"-B"_s, u"-nobody"_s}
-        << QStringList{u"a"_s, u"c"_s} << QStringList{u"x"_s, u"z"_s};
-    QTest::newRow("emptied, then filled again")
-        << QStringList{u"+a x"_s, u"+b y"_s, u"*"_s, u"+c z"_s} << QStringList{u"c"_s}
-        << QStringList{u"z"_s};
-
-    // Enough users that an arrival of them is merged in at once: some already there, some
-    // twice in the arrival, one leaving and coming back.
-    const auto u = [](int i) { return u"u%1"_s.arg(i, 2, 10, QChar(u'0')); };
-    QStringList steps{u"+u10 old"_s, u"+U25 old"_s, u"+u99 old"_s};
-    for (int i = 60; i > 0; --i)
-        steps << u"+"_s + u(i) + u" new"_s;
-    steps << u"+u30 newer"_s << u"-u40"_s << u"+u40 back"_s << u"+u41 newer"_s << u"-u99"_s;
-    QStringList names, products;
-    for (int i = 1; i <= 60; ++i) {
-        if (i == 25)
-            names << u"U25"_s, products << u"old"_s;
-        names << u(i);
-        products << (i == 30 || i == 41 ? u"newer"_s : i == 40 ? u"back"_s : u"new"_s);
-    }
-    QTest::newRow("many at once") << steps << names << products;
-}
-
-void TestUserList::order()
-{
-    QFETCH(QStringList, steps);
-    QFETCH(QStringList, names);
-    QFETCH(QStringList, products);
-
-    // Line by line, and as one arrival in which the users who are here wait to be put in place.
-    for (bool oneArrival : {false, true}) {
-        UserListModel model;
-        QSignalSpy counts(&model, &UserListModel::countChanged);
-        if (oneArrival)
-            model.beginUpdate();
-        apply(model, steps);
-        if (oneArrival)
-            model.endUpdate();
-        QCOMPARE(namesOf(model), names);
-        QCOMPARE(namesOf(model, UserListModel::ProductRole), products);
-        QCOMPARE(model.count(), names.size());
-        QCOMPARE(counts.constLast().at(0).toInt(), names.size());
-        for (qsizetype row = 0; row < names.size(); ++row)
-            QCOMPARE(model.rowOf(names[row]), row);
-    }
-}
-
 // In a channel of 10,000 a join or a leave moves one row into or out of its place: nothing is
 // sorted again, reset or laid out anew.
-void TestUserList::joinOrLeaveInABigListTouchesOneRow()
+void TestWindowUserList::joinOrLeaveInABigListTouchesOneRow()
 {
     BotFixture f;
     f.bot.mnuUsers()->setChecked(true);
@@ -143,7 +55,7 @@ void TestUserList::joinOrLeaveInABigListTouchesOneRow()
     QString burst = u"1007 CHANNEL \"Big\"\r\n"_s;
     for (int i = 0; i < 10'000; ++i)
         burst += u"1001 USER user%1 0010 [CHAT]\r\n"_s.arg(i * 2, 5, 10, QChar(u'0'));
-    ProcessData(burst, f.bot.chatView());
+    feedArrival(f.bot.chatView(), burst.toUtf8());
     UserListModel &model = f.bot.users();
     QCOMPARE(model.count(), 10'000);
 
@@ -153,13 +65,13 @@ void TestUserList::joinOrLeaveInABigListTouchesOneRow()
     QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
-    ProcessData(u"1002 JOIN user09999 0010 [CHAT]\r\n"_s, f.bot.chatView());
+    feedArrival(f.bot.chatView(), "1002 JOIN user09999 0010 [CHAT]\r\n");
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(inserted[0].at(1).toInt(), 5'000);
     QCOMPARE(inserted[0].at(2).toInt(), 5'000);
     QCOMPARE(model.index(5'000).data(UserListModel::NameRole).toString(), u"user09999"_s);
 
-    ProcessData(u"1003 LEAVE user00002 0010\r\n"_s, f.bot.chatView());
+    feedArrival(f.bot.chatView(), "1003 LEAVE user00002 0010\r\n");
     QCOMPARE(removed.size(), 1);
     QCOMPARE(removed[0].at(1).toInt(), 1);
     QCOMPARE(removed[0].at(2).toInt(), 1);
@@ -168,7 +80,7 @@ void TestUserList::joinOrLeaveInABigListTouchesOneRow()
     QCOMPARE(reset.size() + layout.size() + changed.size(), 0);
 }
 
-void TestUserList::session_data()
+void TestWindowUserList::session_data()
 {
     QTest::addColumn<QByteArray>("lines");
     QTest::addColumn<QString>("end");
@@ -201,7 +113,7 @@ void TestUserList::session_data()
 
 // The list as a session fills it: who is here, joins and leaves, a new channel, the end of the
 // connection.
-void TestUserList::session()
+void TestWindowUserList::session()
 {
     QFETCH(QByteArray, lines);
     QFETCH(QString, end);
@@ -231,7 +143,7 @@ void TestUserList::session()
 
 // The list takes nothing from the log: the same session gives the same log with it and
 // without it.
-void TestUserList::theLogIsTheSameWithTheList()
+void TestWindowUserList::theLogIsTheSameWithTheList()
 {
     const QByteArray lines = "1007 CHANNEL \"Lobby\"\r\n1001 USER zoe 0010 [CHAT]\r\n"
                              "1002 JOIN bob 0010 [CHAT]\r\n1009 USER bob 0012\r\n"
@@ -240,7 +152,7 @@ void TestUserList::theLogIsTheSameWithTheList()
     for (bool shown : {false, true}) {
         BotFixture f;
         f.bot.mnuUsers()->setChecked(shown);
-        ProcessData(QString::fromUtf8(lines), f.bot.chatView());
+        feedArrival(f.bot.chatView(), lines);
         QCOMPARE(f.bot.users().count(), 1);
         logs << f.bot.logText();
     }
@@ -249,7 +161,7 @@ void TestUserList::theLogIsTheSameWithTheList()
                       u"[CHAT]\r\nzoe left\r\n"_s);
 }
 
-void TestUserList::doubleClickWhispers_data()
+void TestWindowUserList::doubleClickWhispers_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("entry");
@@ -263,7 +175,7 @@ void TestUserList::doubleClickWhispers_data()
 
 // A double click on a name, or Enter on it, puts a whisper to that user into the entry line
 // with the focus there.
-void TestUserList::doubleClickWhispers()
+void TestWindowUserList::doubleClickWhispers()
 {
     QFETCH(QString, typed);
     QFETCH(QString, entry);
@@ -272,7 +184,7 @@ void TestUserList::doubleClickWhispers()
     f.bot.mnuUsers()->setChecked(true);
     f.bot.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
-    ProcessData(u"1001 USER zoe 0010 [CHAT]\r\n1001 USER Bob 0010 [CHAT]\r\n"_s, f.bot.chatView());
+    feedArrival(f.bot.chatView(), "1001 USER zoe 0010 [CHAT]\r\n1001 USER Bob 0010 [CHAT]\r\n");
     QListView *list = f.bot.userPanel()->lstUsers;
     const QModelIndex bob = list->model()->index(0, 0);
     QCOMPARE(bob.data().toString(), u"Bob"_s);
@@ -292,7 +204,7 @@ void TestUserList::doubleClickWhispers()
     QCOMPARE(f.bot.focusWidget(), f.bot.txtSend());
 }
 
-void TestUserList::menuOnAName_data()
+void TestWindowUserList::menuOnAName_data()
 {
     QTest::addColumn<QString>("name");        // right-clicked
     QTest::addColumn<QStringList>("ignored"); // before
@@ -321,7 +233,7 @@ void TestUserList::menuOnAName_data()
 }
 
 // A right-click on a name opens the menu on it; each item does what it says to that name.
-void TestUserList::menuOnAName()
+void TestWindowUserList::menuOnAName()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, ignored);
@@ -334,11 +246,10 @@ void TestUserList::menuOnAName()
     BotFixture f;
     f.bot.mnuUsers()->setChecked(true);
     QVERIFY(showActive(f.bot));
-    f.bot.client().setName(u"me"_s);
+    f.bot.client().nameAssigned(u"me"_s);
     f.bot.ignoreList().load(ignored);
-    ProcessData(u"1001 USER zoe 0010 [CHAT]\r\n1001 USER Bob 0010 [CHAT]\r\n"
-                u"1001 USER me 0010 [CHAT]\r\n"_s,
-                f.bot.chatView());
+    feedArrival(f.bot.chatView(), "1001 USER zoe 0010 [CHAT]\r\n1001 USER Bob 0010 [CHAT]\r\n"
+                                  "1001 USER me 0010 [CHAT]\r\n");
     QGuiApplication::clipboard()->clear();
     f.bot.txtSend()->setText(u"see you"_s);
 
@@ -376,7 +287,7 @@ void TestUserList::menuOnAName()
 }
 
 // The list is off at first, so the window starts as designed; the user's choice is kept.
-void TestUserList::shownChoiceIsRemembered()
+void TestWindowUserList::shownChoiceIsRemembered()
 {
     QTemporaryDir dir;
     AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
@@ -397,5 +308,5 @@ void TestUserList::shownChoiceIsRemembered()
     QVERIFY(!TestBot(&settings).mnuUsers()->isChecked());
 }
 
-QUORREL_WINDOW_TEST_MAIN(TestUserList)
-#include "tst_userlist.moc"
+QUORREL_WINDOW_TEST_MAIN(TestWindowUserList)
+#include "tst_windowuserlist.moc"

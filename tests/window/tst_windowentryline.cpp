@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 // The entry line and its Send button: what a click sends and echoes, and when it does nothing;
 // Enter anywhere in the window, and Up and Down through the lines sent; a command that went out
 // and what comes after it.
-class TestEntryLine : public QObject
+class TestWindowEntryLine : public QObject
 {
     Q_OBJECT
 
@@ -28,7 +28,7 @@ private slots:
     void commandNeverSwallowsTheNextLine();
 };
 
-void TestEntryLine::sendDoesNothingUnlessConnectedAndNamed_data()
+void TestWindowEntryLine::sendDoesNothingUnlessConnectedAndNamed_data()
 {
     QTest::addColumn<bool>("connected");
     QTest::addColumn<QString>("name");
@@ -37,7 +37,7 @@ void TestEntryLine::sendDoesNothingUnlessConnectedAndNamed_data()
     QTest::newRow("connected, no name yet") << true << QString();
 }
 
-void TestEntryLine::sendDoesNothingUnlessConnectedAndNamed()
+void TestWindowEntryLine::sendDoesNothingUnlessConnectedAndNamed()
 {
     QFETCH(bool, connected);
     QFETCH(QString, name);
@@ -45,7 +45,7 @@ void TestEntryLine::sendDoesNothingUnlessConnectedAndNamed()
     ConnectedBot f;
     if (connected)
         QVERIFY(f.connectAndLogIn());
-    f.bot.client().setName(name);
+    f.bot.client().nameAssigned(name);
     const QByteArray before = f.server.received(f.client);
     f.bot.txtSend()->setText(u"hello"_s);
 
@@ -55,14 +55,14 @@ void TestEntryLine::sendDoesNothingUnlessConnectedAndNamed()
     QCOMPARE(f.bot.logText(), QString());
     if (connected) {
         // A line that the server does see shows that nothing went before it.
-        f.bot.client().setName(u"bob"_s);
+        f.bot.client().nameAssigned(u"bob"_s);
         f.bot.txtSend()->setText(u"/probe"_s);
         f.bot.cmdSend_Click();
         QTRY_COMPARE(f.server.received(f.client), before + "/probe\r\n");
     }
 }
 
-void TestEntryLine::send_data()
+void TestWindowEntryLine::send_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("sent");
@@ -78,7 +78,7 @@ void TestEntryLine::send_data()
                            << u"<bob> grüß\r\n"_s << QString();
 }
 
-void TestEntryLine::send()
+void TestWindowEntryLine::send()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, sent);
@@ -100,7 +100,7 @@ void TestEntryLine::send()
                                                        : static_cast<QWidget *>(f.bot.txtChat()));
 }
 
-void TestEntryLine::enterClicksSend_data()
+void TestWindowEntryLine::enterClicksSend_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
@@ -111,7 +111,7 @@ void TestEntryLine::enterClicksSend_data()
     }
 }
 
-void TestEntryLine::enterClicksSend()
+void TestWindowEntryLine::enterClicksSend()
 {
     QFETCH(QString, focus);
     QFETCH(int, key);
@@ -129,7 +129,7 @@ void TestEntryLine::enterClicksSend()
     QCOMPARE(f.bot.txtSend()->text(), QString());
 }
 
-void TestEntryLine::upAndDownRecallSentLines()
+void TestWindowEntryLine::upAndDownRecallSentLines()
 {
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn(u"bob"_s));
@@ -162,7 +162,7 @@ void TestEntryLine::upAndDownRecallSentLines()
     QTRY_VERIFY(f.server.received(f.client).endsWith("/three\r\n/three\r\n"));
 }
 
-void TestEntryLine::commandNeverSwallowsTheNextLine_data()
+void TestWindowEntryLine::commandNeverSwallowsTheNextLine_data()
 {
     // What the user does, step by step, as "type TEXT", a key's name ("Enter", "End",
     // "Shift+Tab"), "click" at the end of the entry line, "click Send", or "double-click NAME"
@@ -218,7 +218,7 @@ void TestEntryLine::commandNeverSwallowsTheNextLine_data()
 
 // What the gateway receives as the user goes on after a command, through the window against a
 // gateway that has zoe and Bob in the channel.
-void TestEntryLine::commandNeverSwallowsTheNextLine()
+void TestWindowEntryLine::commandNeverSwallowsTheNextLine()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, sent);
@@ -271,5 +271,5 @@ void TestEntryLine::commandNeverSwallowsTheNextLine()
     QTRY_COMPARE(f.server.received(f.client), expected + "/probe\r\n");
 }
 
-QUORREL_WINDOW_TEST_MAIN(TestEntryLine)
-#include "tst_entryline.moc"
+QUORREL_WINDOW_TEST_MAIN(TestWindowEntryLine)
+#include "tst_windowentryline.moc"

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 // Tab in the window's entry line: the names it offers, in the order the session made, and the
 // focus moving on from an empty line, never from one that holds text.
-class TestTabCompletion : public QObject
+class TestWindowTabCompletion : public QObject
 {
     Q_OBJECT
 
@@ -39,7 +39,7 @@ const QByteArray channel = "1007 CHANNEL \"Lobby\"\r\n"
 
 } // namespace
 
-void TestTabCompletion::orderAfterLinesSpoken_data()
+void TestWindowTabCompletion::orderAfterLinesSpoken_data()
 {
     QTest::addColumn<QByteArray>("lines"); // after the channel
     QTest::addColumn<QStringList>("ignored");
@@ -76,7 +76,7 @@ void TestTabCompletion::orderAfterLinesSpoken_data()
         << QStringList{u"/w Ben "_s, u"/w bea "_s, u"/w Bob "_s};
 }
 
-void TestTabCompletion::orderAfterLinesSpoken()
+void TestWindowTabCompletion::orderAfterLinesSpoken()
 {
     QFETCH(QByteArray, lines);
     QFETCH(QStringList, ignored);
@@ -102,7 +102,7 @@ void TestTabCompletion::orderAfterLinesSpoken()
     QCOMPARE(QApplication::focusWidget(), f.bot.txtSend());
 }
 
-void TestTabCompletion::tabOrderWithNothingToComplete_data()
+void TestWindowTabCompletion::tabOrderWithNothingToComplete_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("sent");          // sent first, and so kept selected
@@ -124,7 +124,7 @@ void TestTabCompletion::tabOrderWithNothingToComplete_data()
 // Tab and Shift+Tab go round the log, the entry line and Send, from the entry line with the
 // caret at its end as from a control before or after it; from an entry line that holds text
 // Tab moves nowhere.
-void TestTabCompletion::tabOrderWithNothingToComplete()
+void TestWindowTabCompletion::tabOrderWithNothingToComplete()
 {
     QFETCH(QString, typed);
     QFETCH(bool, sent);
@@ -180,5 +180,5 @@ void TestTabCompletion::tabOrderWithNothingToComplete()
     QCOMPARE(f.bot.txtSend()->text(), typed);
 }
 
-QUORREL_WINDOW_TEST_MAIN(TestTabCompletion)
-#include "tst_tabcompletion.moc"
+QUORREL_WINDOW_TEST_MAIN(TestWindowTabCompletion)
+#include "tst_windowtabcompletion.moc"

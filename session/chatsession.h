@@ -1,0 +1,129 @@
+#pragma once
+
+#include "gatewayclient.h"
+#include "ignorefilter.h"
+#include "ignorelist.h"
+#include "logfile.h"
+#include "sessionchatview.h"
+#include "userlistmodel.h"
+
+#include <QDeadlineTimer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class AccountSettings;
+class HistoryStore;
+class SessionView;
+
+// One chat without a screen: the connection (GatewayClient, with the socket and the handlers
+// of its events, the login, the pacing, the reconnect and the rejoin), the session's own view
+// of what arrives (SessionChatView: ignore, then mention, then the log file), the list of who
+// is here and the ignored users, kept in [Ignore] of the account's settings file. Nothing in it
+// waits for whoever shows it: it runs the same with a window, with another view, or with none.
+//
+// What shows it (the window) reaches it only through what follows, so that a process boundary
+// could stand between the two.
+//
+// Commands in: connectToGateway, disconnectFromGateway, close (Exit), send (a typed line),
+// ShowTxt (the window's own words for the log), accountChanged (after the account was edited),
+// setLogFileEnabled, openHistory and setKeepingHistory; and the two lists, which the session owns
+// and the window shows and edits: users() (who is here) and ignoreList() (add and remove a name).
+//
+// Events out, in order with the entries, through the SessionView given to setView: each entry
+// with what was decided of it, the arrivals, the messages that may be meant for the user, and
+// each assigned name with how to show it.
+//
+// Facts, each readable at any time and told by its signal when it changes, so that a view on
+// the other side of a boundary could keep them from the signals alone: state (stateChanged),
+// the address (with the state), strName (nameChanged), channel (channelChanged), nameOverdue
+// (nameOverdueChanged), the reconnect's wait (reconnectWaitStarted), why a connection failed
+// (connectionFailed), the lines waiting to go
+// (waitingChanged), the lines of ignored users hidden (hiddenChanged), a problem with the log
+// file (logProblem), and the typed lines that never went (unsent).
+class ChatSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    using State = GatewayClient::State;
+
+    // The account and its settings file (AccountSettings::fileName) outlive the session; the
+    // log files go to logDirectory, by default the default profile's (Profile::logDirectory).
+    explicit ChatSession(AccountSettings &settings, const QString &logDirectory = {},
+                         QObject *parent = nullptr);
+    ~ChatSession() override;
+
+    // Whoever shows the chat from now on, or none.
+    void setView(SessionView *view) { m_view.setView(view); }
+
+    void connectToGateway() { m_client.connectToGateway(); }
+    // Closes the connection, or ends a wait for one; what waited to be sent is shown as not sent.
+    void disconnectFromGateway() { m_client.disconnectFromGateway(); }
+    // For Exit: closes the connection and ends a wait, with nothing more shown.
+    void close() { m_client.close(); }
+    // Queues a typed line while canSend(): the queue's answer says whether it was taken, as
+    // what line, whether it is a command (then it is not echoed), or why it was refused.
+    SendQueue::Added send(const QString &typed) { return m_client.send(typed); }
+    // An entry of the window's own, shown and kept as any other.
+    void ShowTxt(const QString &strTxt, const EntryInfo &info = {});
+    // The account was edited: reconnecting turned off ends a wait for it.
+    void accountChanged() { m_client.reconnectSettingChanged(); }
+    void setLogFileEnabled(bool on) { m_logFile.setEnabled(on); }
+    // Keeps the history in the file at path (the profile's) from now on: every entry after the
+    // log file while keepingHistory() (as [History] of the settings says, until told otherwise),
+    // pruned as it says, and at its first start the log folder read in. Without it nothing is
+    // kept. Once.
+    void openHistory(const QString &path);
+    // The history, once opened: for its problems, its import and its clearing.
+    HistoryStore *history() const { return m_history.get(); }
+    bool keepingHistory() const { return m_view.keepingHistory(); }
+    void setKeepingHistory(bool on) { m_view.setKeepingHistory(on); }
+
+    UserListModel &users() { return m_users; }
+    IgnoreList &ignoreList() { return m_ignored; }
+
+    State state() const { return m_client.state(); }
+    // From the user's Connect until the user's Disconnect, whatever became of the connection.
+    bool wantsConnection() const { return m_client.wantsConnection(); }
+    bool canSend() const { return m_client.canSend(); }
+    QString host() const { return m_client.host(); }
+    int port() const { return m_client.port(); }
+    const QString &strName() const { return m_client.strName(); }
+    QString channel() const { return m_client.channel(); }
+    bool nameOverdue() const { return m_client.nameOverdue(); }
+    QString nameOverdueText() const { return m_client.nameOverdueText(); }
+    // When the next attempt of a waiting reconnect is due, and which attempt it is.
+    QDeadlineTimer reconnectDue() const;
+    int reconnectAttempt() const;
+    int waitingLines() const { return m_client.sendQueue().waiting(); }
+    int hiddenLines() const { return m_filter.hidden(); }
+
+signals:
+    void stateChanged(ChatSession::State state);
+    void nameChanged(const QString &name);
+    void channelChanged(const QString &channel);
+    void nameOverdueChanged(bool overdue);
+    void reconnectWaitStarted();
+    // An attempt failed, or the connection broke, with the socket's error number (Winsock's).
+    void connectionFailed(int socketError);
+    void waitingChanged(int lines);
+    void hiddenChanged(int lines);
+    // Why the log file is not being kept; an empty text when it is kept again.
+    void logProblem(const QString &text);
+    // Lines that were typed and never went, oldest first, after they were shown as not sent.
+    void unsent(const QStringList &lines);
+
+private:
+    IgnoreList m_ignored;
+    IgnoreFilter m_filter;
+    UserListModel m_users;
+    LogFile m_logFile;
+    QString m_logDirectory;
+    // Before the view, which writes to it, and after it in going.
+    std::unique_ptr<HistoryStore> m_history;
+    SessionChatView m_view;
+    GatewayClient m_client;
+};

@@ -1,0 +1,132 @@
+#include "sessionchatview.h"
+
+#include "accountsettings.h"
+#include "gatewayclient.h"
+#include "history/historystore.h"
+#include "ignorefilter.h"
+#include "logfile.h"
+#include "userlistmodel.h"
+
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An entry as the history keeps it: at the moment it is shown, on the connection's gateway and
+// account, with the channel it was shown in or the partner of a whisper. The entry that says a
+// channel was joined comes before the connection's channel is that one, and goes with it.
+HistoryEntry keptEntry(const QString &text, const EntryInfo &info, EntryMarks marks,
+                       const GatewayClient &client)
+{
+    HistoryEntry kept;
+    kept.at = QDateTime::currentMSecsSinceEpoch();
+    kept.host = client.host();
+    kept.port = client.port();
+    kept.account = client.settings().accountName();
+    kept.kind = info.kind;
+    if (info.nameLength > 0)
+        kept.sender = info.name(text).toString();
+    kept.text = text.endsWith(u"\r\n"_s) ? text.chopped(2) : text;
+    kept.whisper = info.kind == EntryKind::WhisperFrom || info.kind == EntryKind::WhisperTo;
+    kept.conversation = kept.whisper ? kept.sender : client.channel();
+    if (constexpr auto joined = "Joined Channel: "_L1;
+        info.kind == EntryKind::ChannelJoined && kept.text.startsWith(joined))
+        kept.conversation = kept.text.sliced(joined.size());
+    kept.flags = marks.namesUser ? unsigned(HistoryEntry::NamesUser) : 0U;
+    return kept;
+}
+
+} // namespace
+
+SessionChatView::SessionChatView(IgnoreFilter &ignore, LogFile &logFile, UserListModel &users)
+    : m_ignore(ignore), m_logFile(logFile), m_users(users)
+{
+}
+
+void SessionChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
+{
+    m_entryNamesUser = false;
+    if (m_ignore.hides(strTxt, info))
+        return;
+    const EntryMarks marks = entryMarks(strTxt, info, m_client->strName());
+    m_entryNamesUser = marks.namesUser;
+    if (m_logFile.isEnabled()) {
+        m_logFile.add(strTxt, info, QDateTime::currentMSecsSinceEpoch());
+        if (!m_inArrival)
+            m_logFile.write();
+    }
+    if (m_history && m_keepingHistory)
+        m_history->add(keptEntry(strTxt, info, marks, *m_client));
+    if (m_view)
+        m_view->showEntry(strTxt, info, marks);
+}
+
+void SessionChatView::nameAssigned(const QString &name)
+{
+    if (!m_view)
+        return;
+    using NameBox = SessionView::NameBox;
+    if (!m_client->madeByItself())
+        m_view->nameAssigned(name, NameBox::Holding);
+    else
+        m_view->nameAssigned(name,
+                             name != m_client->nameBefore() ? NameBox::Changed : NameBox::None);
+}
+
+void SessionChatView::beginArrival()
+{
+    m_inArrival = true;
+    m_users.beginUpdate();
+    if (m_view)
+        m_view->beginArrival();
+}
+
+void SessionChatView::endArrival()
+{
+    m_inArrival = false;
+    if (m_view)
+        m_view->endArrival();
+    m_logFile.write();
+    m_users.endUpdate();
+}
+
+void SessionChatView::userPresent(QStringView user, QStringView product)
+{
+    m_users.add(user, product);
+}
+
+void SessionChatView::userJoined(QStringView user, QStringView product)
+{
+    m_users.add(user, product);
+}
+
+void SessionChatView::userLeft(QStringView user)
+{
+    m_users.remove(user);
+}
+
+void SessionChatView::channelJoined(QStringView channel)
+{
+    m_users.clear();
+    m_logFile.enterChannel(channel.toString());
+    m_ignore.restartCount();
+    if (m_view)
+        m_view->channelJoined(channel);
+}
+
+void SessionChatView::channelLeft()
+{
+    m_users.clear();
+    m_logFile.leaveChannel();
+    m_ignore.restartCount();
+    if (m_view)
+        m_view->channelLeft();
+}
+
+void SessionChatView::messageReceived(Message kind, QStringView user, QStringView text)
+{
+    if (m_ignore.ignores(user) || !m_view)
+        return;
+    m_view->messageReceived(kind, user, text, user == m_client->strName(), m_entryNamesUser);
+}
