@@ -90,6 +90,7 @@ int main(int argc, char *argv[])
                              PasswordKeychain::FirstFetch::WhenAsked);
     settings.setRunOverrides({options.accountName, options.host, options.port});
     frmBot window(&settings, profile.logDirectory());
+    window.openHistory(profile.historyPath());
     window.setProfileName(profile.name(), profile.isDefault());
     window.show();
     // The keychain's first job loads its library and asks the session bus: it waits until the
