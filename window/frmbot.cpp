@@ -15,6 +15,7 @@
 #include "entry/namecompleter.h"
 #include "entry/onelinevalidator.h"
 #include "focuscycle.h"
+#include "history/windowhistory.h"
 #include "log/chatlog.h"
 #include "log/findbar.h"
 #include "log/logbox.h"
@@ -101,6 +102,7 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
     connect(presence, &PresenceFilter::hiddenChanged, m_lblStatus, &StatusLine::setHiddenPresence);
     m_view->setPresenceFilter(presence);
     wireNames();
+    wireHistory(*presence);
 
     int menuHeight = menuBar()->heightForWidth(clientSize.width());
     if (menuHeight < 0)
@@ -264,13 +266,11 @@ void frmBot::wireAccessibility()
     menuKey->watch(m_fraUsers->lstUsers);
 }
 
+// Through the tray, which knows whether the window was hidden there and keeps the program from
+// ending with its last window only while it is.
 void frmBot::bringToFront()
 {
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    m_tray->bringUp();
 }
 
 void frmBot::setProfileName(const QString &name, bool isDefault)
@@ -329,6 +329,31 @@ void frmBot::wireNames()
     m_spelling->setObjectName(u"entrySpelling"_s);
     connect(m_menus.mnuSpellLanguage, &QMenu::aboutToShow, m_spelling,
             [this] { m_spelling->fillLanguageMenu(m_menus.mnuSpellLanguage); });
+}
+
+// The history: the session keeps what the log shows once a file is given (openHistory); its
+// search and its settings open from the menus.
+void frmBot::wireHistory(PresenceFilter &presence)
+{
+    m_historyKept =
+        new WindowHistory(*m_log, *m_lblStatus, *m_session, m_settings->fileName(), *this);
+    m_historyKept->setObjectName(u"windowHistory"_s);
+    // The joins and leaves of earlier runs are kept out of the log as the new ones are.
+    m_historyKept->setShown([&presence](const HistoryEntry &entry) {
+        return entry.kind != EntryKind::Presence || presence.showsPresence();
+    });
+    m_menus.mnuSearchHistory->setEnabled(false);
+    m_menus.mnuHistory->setEnabled(false);
+    connect(m_menus.mnuSearchHistory, &QAction::triggered, m_historyKept,
+            &WindowHistory::showSearch);
+    connect(m_menus.mnuHistory, &QAction::triggered, m_historyKept, &WindowHistory::showSettings);
+}
+
+void frmBot::openHistory(const QString &path)
+{
+    m_historyKept->open(path);
+    m_menus.mnuSearchHistory->setEnabled(true);
+    m_menus.mnuHistory->setEnabled(true);
 }
 
 // Modal as the box of a name has always been, but it runs no event loop of its own: the session
