@@ -7,12 +7,14 @@
 #include "pluralforms.h"
 #include "profile.h"
 #include "profilelock.h"
+#include "windowservice.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QWindow>
 
 #include <cstdio>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -76,9 +78,11 @@ int main(int argc, char *argv[])
         const QString text = u"Quorrel is already running with the profile %1; start another with "
                              "--profile"_s.arg(profile.name());
         std::fputs(qPrintable(text + u'\n'), stderr);
-        // The offscreen and minimal platforms show nothing: no one would close the box.
+        // Its window comes up instead of a box the user would have to close. The offscreen and
+        // minimal platforms show nothing: no one would close the box.
         if (const QString platform = QGuiApplication::platformName();
-            platform != u"offscreen"_s && platform != u"minimal"_s)
+            !WindowService::raise(profile.lockPath()) && platform != u"offscreen"_s &&
+            platform != u"minimal"_s)
             QMessageBox::critical(nullptr, u"Quorrel"_s, text);
         return 1;
     }
@@ -86,12 +90,20 @@ int main(int argc, char *argv[])
                              PasswordKeychain::FirstFetch::WhenAsked);
     settings.setRunOverrides({options.accountName, options.host, options.port});
     frmBot window(&settings, profile.logDirectory());
+    window.openHistory(profile.historyPath());
     window.setProfileName(profile.name(), profile.isDefault());
     window.show();
     // The keychain's first job loads its library and asks the session bus: it waits until the
     // window is on the screen. A login or the Account dialog that needs the password sooner
     // asks for it themselves.
     new AfterFirstFrame(window.windowHandle(), [&settings] { settings.keychain().fetchStored(); });
+    // A later start on this profile brings this window up, once it is on the screen too.
+    std::unique_ptr<WindowService> service;
+    new AfterFirstFrame(window.windowHandle(), [&service, &window, &profile] {
+        service = std::make_unique<WindowService>(profile.lockPath());
+        QObject::connect(service.get(), &WindowService::raiseRequested, &window,
+                         &frmBot::bringToFront);
+    });
     if (options.connect)
         window.mnuConnect_Click();
     return app.exec();

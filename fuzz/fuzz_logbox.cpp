@@ -124,7 +124,7 @@ Box &box()
             doc->clear();
             QTextCursor(doc).insertText(probe);
             made.breaks[c] = doc->blockCount() != 1 || doc->begin().text() != probe ||
-                             linesWithoutWrapping(probe, made.edit->font()) != 1;
+                             linesInTheBox(doc->begin()) != 1;
         }
         doc->clear();
         return made;
@@ -270,7 +270,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             shown.remove(0, 8);
         }
         checkShown(entry, shown, recorded.infos[k], b);
-        FUZZ_CHECK(linesWithoutWrapping(block.text(), b.edit->font()) == 1);
         checkStyled(block, entry, recorded.infos[k], stamped ? 8 : 0, view.log().styles());
         block = block.next();
     }

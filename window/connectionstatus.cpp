@@ -22,8 +22,10 @@ QString addressText(const QString &host, int port)
 } // namespace
 
 ConnectionStatus::ConnectionStatus(StatusLine &line, const ChatSession &session)
-    : QObject(&line), m_line(line), m_session(session)
+    : QObject(&line), m_line(line), m_session(session), m_countdown(this)
 {
+    // Found by its name, a test sees the countdown run.
+    m_countdown.setObjectName(QStringLiteral("countdown"));
     m_countdown.setSingleShot(true);
     connect(&m_countdown, &QTimer::timeout, this, &ConnectionStatus::show);
     connect(&session, &ChatSession::stateChanged, this, &ConnectionStatus::show);

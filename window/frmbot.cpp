@@ -8,12 +8,14 @@
 #include "connectionstatus.h"
 #include "desktop/desktopnotifier.h"
 #include "desktop/messagealert.h"
+#include "desktop/taskbarmark.h"
 #include "desktop/trayicon.h"
 #include "entry/entrykeys.h"
 #include "entry/entryspelling.h"
 #include "entry/namecompleter.h"
 #include "entry/onelinevalidator.h"
 #include "focuscycle.h"
+#include "history/windowhistory.h"
 #include "log/chatlog.h"
 #include "log/findbar.h"
 #include "log/logbox.h"
@@ -69,7 +71,8 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
     m_session = new ChatSession(*m_settings, logDirectory, this);
     buildControls();
 
-    m_alert = new MessageAlert(*this, [this] { askForAttention(); });
+    auto *taskbar = new TaskbarMark(*this);
+    m_alert = new MessageAlert(*this, [taskbar] { taskbar->mark(); });
     m_view = std::make_unique<WindowView>(
         *m_log, *m_alert,
         WindowView::Hooks{[this](const QString &name) { showNameBox(name); },
@@ -99,6 +102,7 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
     connect(presence, &PresenceFilter::hiddenChanged, m_lblStatus, &StatusLine::setHiddenPresence);
     m_view->setPresenceFilter(presence);
     wireNames();
+    wireHistory(*presence);
 
     int menuHeight = menuBar()->heightForWidth(clientSize.width());
     if (menuHeight < 0)
@@ -262,13 +266,11 @@ void frmBot::wireAccessibility()
     menuKey->watch(m_fraUsers->lstUsers);
 }
 
+// Through the tray, which knows whether the window was hidden there and keeps the program from
+// ending with its last window only while it is.
 void frmBot::bringToFront()
 {
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    m_tray->bringUp();
 }
 
 void frmBot::setProfileName(const QString &name, bool isDefault)
@@ -292,11 +294,6 @@ QString frmBot::strName() const
 void frmBot::showConnectionState()
 {
     mnuConnect->setText(m_session->wantsConnection() ? captionDisconnect : captionConnect);
-}
-
-void frmBot::askForAttention()
-{
-    QApplication::alert(this);
 }
 
 // The entry line has lost its selection by now, if the click was elsewhere: whether it holds a
@@ -332,6 +329,31 @@ void frmBot::wireNames()
     m_spelling->setObjectName(u"entrySpelling"_s);
     connect(m_menus.mnuSpellLanguage, &QMenu::aboutToShow, m_spelling,
             [this] { m_spelling->fillLanguageMenu(m_menus.mnuSpellLanguage); });
+}
+
+// The history: the session keeps what the log shows once a file is given (openHistory); its
+// search and its settings open from the menus.
+void frmBot::wireHistory(PresenceFilter &presence)
+{
+    m_historyKept =
+        new WindowHistory(*m_log, *m_lblStatus, *m_session, m_settings->fileName(), *this);
+    m_historyKept->setObjectName(u"windowHistory"_s);
+    // The joins and leaves of earlier runs are kept out of the log as the new ones are.
+    m_historyKept->setShown([&presence](const HistoryEntry &entry) {
+        return entry.kind != EntryKind::Presence || presence.showsPresence();
+    });
+    m_menus.mnuSearchHistory->setEnabled(false);
+    m_menus.mnuHistory->setEnabled(false);
+    connect(m_menus.mnuSearchHistory, &QAction::triggered, m_historyKept,
+            &WindowHistory::showSearch);
+    connect(m_menus.mnuHistory, &QAction::triggered, m_historyKept, &WindowHistory::showSettings);
+}
+
+void frmBot::openHistory(const QString &path)
+{
+    m_historyKept->open(path);
+    m_menus.mnuSearchHistory->setEnabled(true);
+    m_menus.mnuHistory->setEnabled(true);
 }
 
 // Modal as the box of a name has always been, but it runs no event loop of its own: the session

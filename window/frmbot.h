@@ -23,6 +23,7 @@ class EntrySpelling;
 class FindBar;
 class LogZoom;
 class MessageAlert;
+class PresenceFilter;
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -31,6 +32,7 @@ class QPushButton;
 class StatusLine;
 class TrayIcon;
 class UserListPanel;
+class WindowHistory;
 class WindowNames;
 class WindowView;
 
@@ -57,6 +59,12 @@ public:
 
     // The profile the window is of: the caption names any but the default one.
     void setProfileName(const QString &name, bool isDefault);
+    // Keeps the history in the file at path (the profile's), and shows its last entries; a
+    // window never given one keeps none.
+    void openHistory(const QString &path);
+    // Brings the window up, from the tray too, and makes it the active one, as a click on a
+    // notification or a later start on the same profile asks.
+    void bringToFront();
 
     // Appends strTxt (which already ends with CR LF) to the chat log, as an entry of this kind.
     void ShowTxt(const QString &strTxt, const EntryInfo &info = {});
@@ -80,21 +88,18 @@ protected:
     void nameBoxClosed();
     // Ends the program; called by Exit once the socket is closed.
     virtual void endProgram();
-    // Asks the desktop to draw the user's attention to the window.
-    virtual void askForAttention();
 
 private:
     // The box that shows a name assigned anew without stopping the chat: one at a time, a
     // further name replacing the text of one that is open.
     void showChangedName(const QString &name);
-    // Brings the window up and makes it the active one, as a click on a notification asks.
-    void bringToFront();
     void buildControls();
     void buildMenus();
     void wireNotifications();
     void wireAccessibility();
     void whisperTo(const QString &name);
     void wireNames();
+    void wireHistory(PresenceFilter &presence);
     void showConnectionState();
 
     // The controls, by the names the program first gave them, which are also their object
@@ -132,4 +137,5 @@ private:
     WindowNames *m_names = nullptr;
     EntrySpelling *m_spelling = nullptr;
     TrayIcon *m_tray = nullptr;
+    WindowHistory *m_historyKept = nullptr;
 };

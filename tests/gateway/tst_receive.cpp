@@ -1,3 +1,5 @@
+#include "feedarrival.h"
+#include "lineframer.h"
 #include "receivepath.h"
 #include "recordingview.h"
 
@@ -8,8 +10,8 @@ class TestReceive : public QObject
     Q_OBJECT
 
 private slots:
-    void processData_data();
-    void processData();
+    void oneArrival_data();
+    void oneArrival();
     void kindOfEachEntry_data();
     void kindOfEachEntry();
     void eventsBesideTheEntries_data();
@@ -18,7 +20,7 @@ private slots:
     void largeArrivals();
 };
 
-void TestReceive::processData_data()
+void TestReceive::oneArrival_data()
 {
     QTest::addColumn<QString>("arrival");
     QTest::addColumn<QString>("log");
@@ -58,7 +60,8 @@ void TestReceive::processData_data()
     row("short line", "12\r\n", "12\r\n");
     row("two lines", "hi\r\nthere\r\n", "hi\r\nthere\r\n");
     row("only CR LF", "\r\n\r\n", "");
-    row("no CR LF at end", "1005 TALK bob 0010 \"hi\"", "<bob> hi\r\n");
+    // The rest of the line is still to come.
+    row("no CR LF at end", "hi\r\n1005 TALK bob 0010 \"hi\"", "hi\r\n");
     row("code without a row dropped", "1008 X bob 0010 \"t\"\r\nafter\r\n", "after\r\n");
     row("five-digit field 1", "10050 TALK bob 0010 \"hi\"\r\n", "");
     row("1001.0 matches 1001", "1001.0 USER bob 0010 [CHAT]\r\n", "bob is here using [CHAT]\r\n");
@@ -100,14 +103,14 @@ void TestReceive::processData_data()
         "Assigned Name: first\r\nAssigned Name: second\r\n", {"first", "second"});
 }
 
-void TestReceive::processData()
+void TestReceive::oneArrival()
 {
     QFETCH(QString, arrival);
     QFETCH(QString, log);
     QFETCH(QStringList, nameBoxes);
 
     RecordingView view;
-    ProcessData(arrival, view);
+    feedArrival(view, arrival.toUtf8());
     QCOMPARE(view.log, log);
     QCOMPARE(view.nameBoxes, nameBoxes);
     QCOMPARE(view.strName, nameBoxes.isEmpty() ? QString() : nameBoxes.last());
@@ -205,7 +208,7 @@ void TestReceive::eventsBesideTheEntries()
     QFETCH(QStringList, events);
 
     RecordingView view;
-    ProcessData(arrival, view);
+    feedArrival(view, arrival.toUtf8());
     QCOMPARE(view.events, events);
 }
 
@@ -215,13 +218,14 @@ void TestReceive::nameBoxesComeInOrder()
     RecordingView view;
     QStringList logAtBox;
     view.onNameBox = [&](const QString &) { logAtBox << view.log; };
-    ProcessData(u"2010 NAME a\r\n1005 TALK x 0 \"between\"\r\n2010 NAME b\r\n", view);
+    feedArrival(view, "2010 NAME a\r\n1005 TALK x 0 \"between\"\r\n2010 NAME b\r\n");
     QCOMPARE(logAtBox, (QStringList{"Assigned Name: a\r\n",
                                     "Assigned Name: a\r\n<x> between\r\nAssigned Name: b\r\n"}));
     QCOMPARE(view.strName, QStringLiteral("b"));
 }
 
-// No limit on the number of lines of an arrival or on where the first double quote stands.
+// No limit on the number of lines of an arrival, nor on where the first double quote stands in
+// a line within the framer's bound.
 void TestReceive::largeArrivals()
 {
     QString arrival;
@@ -231,12 +235,12 @@ void TestReceive::largeArrivals()
         expected += QStringLiteral("<u%1> m%1\r\n").arg(i);
     }
     RecordingView view;
-    ProcessData(arrival, view);
+    feedArrival(view, arrival.toUtf8());
     QCOMPARE(view.log, expected);
 
-    const QString longName(40'000, u'n');
+    const QString longName(LineFramer::maxLineBytes - 30, u'n');
     RecordingView far;
-    ProcessData(QStringLiteral("1005 TALK %1 0010 \"late\"\r\n").arg(longName), far);
+    feedArrival(far, QStringLiteral("1005 TALK %1 0010 \"late\"\r\n").arg(longName).toUtf8());
     QCOMPARE(far.log, QStringLiteral("<%1> late\r\n").arg(longName));
 }
 

@@ -15,7 +15,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// Answers the socket's events the way the window does, and records each event.
+// Answers the socket's events as a receiver must (closing the socket on its end), and records
+// each event, an end as a mark of its own in the log: what the program's receiver
+// (GatewayClient) makes of them is tested through it.
 class Client : public QObject
 {
     Q_OBJECT
@@ -39,13 +41,13 @@ public:
         });
         connect(&sock, &Winsock::Closed, this, [this] {
             enter("close");
-            view.ShowTxt(QStringLiteral("Server closed connection\r\n"), {});
+            view.ShowTxt(QStringLiteral("[closed]\r\n"), {});
             CloseSocket(sock);
             leave();
         });
         connect(&sock, &Winsock::Error, this, [this](int, const QString &description) {
             enter("error");
-            view.ShowTxt(description + QStringLiteral("\r\n"), {});
+            view.ShowTxt(QStringLiteral("[error] ") + description + QStringLiteral("\r\n"), {});
             CloseSocket(sock);
             leave();
         });
@@ -94,10 +96,6 @@ private slots:
     void reconnectClosesFirst();
     void anySplitGivesTheSameLog_data();
     void anySplitGivesTheSameLog();
-    void failedConnections_data();
-    void failedConnections();
-    void connectTimesOut();
-    void partialLineThenClose();
     void ownCloseRaisesNothing_data();
     void ownCloseRaisesNothing();
     void eventsWaitForANestedLoop();
@@ -217,81 +215,6 @@ void TestWinsock::anySplitGivesTheSameLog()
     QCOMPARE(client.maxDepth, 1);
 }
 
-void TestWinsock::failedConnections_data()
-{
-    QTest::addColumn<QString>("host");
-    QTest::addColumn<QString>("description");
-    QTest::newRow("refused") << "127.0.0.1"
-                             << "Connection refused";
-    QTest::newRow("unknown host") << "no-such-host.invalid"
-                                  << "Host not found";
-}
-
-void TestWinsock::failedConnections()
-{
-    QFETCH(QString, host);
-    QFETCH(QString, description);
-
-    LoopbackServer closedPort;
-    const QString port = closedPort.portText();
-    closedPort.stopListening();
-
-    Client client;
-    QSignalSpy later(&client.sock, &Winsock::Error); // a receiver after the one that closes
-    ConnectSocket(client.sock, host, port);
-    QTRY_COMPARE_WITH_TIMEOUT(client.events, QStringList{"error"}, 15000);
-    QCOMPARE(client.view.log, description + QStringLiteral("\r\n"));
-    QCOMPARE(later.size(), 1);
-    QCOMPARE(later.at(0).at(1).toString(), description);
-    QCOMPARE(client.sock.State(), Winsock::sckClosed);
-}
-
-// A gateway whose queue of connections is full never answers the handshake: the attempt ends
-// as timed out, once, with the socket closed.
-void TestWinsock::connectTimesOut()
-{
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    QVERIFY(listener >= 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), length), 0);
-    QCOMPARE(::listen(listener, 0), 0);
-    QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
-    const quint16 port = ntohs(address.sin_port);
-
-    // Fill the queue; nothing is ever accepted.
-    QTcpSocket filler;
-    filler.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(filler.waitForConnected(5000));
-
-    Client client;
-    client.sock.setConnectTimeout(300);
-    ConnectSocket(client.sock, QStringLiteral("127.0.0.1"), QString::number(port));
-    QTRY_COMPARE_WITH_TIMEOUT(client.events, QStringList{"error"}, 10000);
-    QCOMPARE(client.view.log, QStringLiteral("Connection timed out\r\n"));
-    QCOMPARE(client.sock.State(), Winsock::sckClosed);
-    ::close(listener);
-}
-
-void TestWinsock::partialLineThenClose()
-{
-    LoopbackServer server;
-    Client client;
-    const int peer = client.connectTo(server);
-    QVERIFY(peer >= 0);
-
-    server.write(peer, "1005 TALK bob 0010 \"whole\"\r\n1005 TALK bob 0010 \"cut sh");
-    server.closeClient(peer);
-    QTRY_VERIFY(client.events.contains("close"));
-    QCOMPARE(client.events.last(), QStringLiteral("close"));
-    QVERIFY(!client.events.contains("error"));
-    QCOMPARE(client.view.log,
-             QStringLiteral("<bob> whole\r\n<bob> cut sh\r\nServer closed connection\r\n"));
-    QCOMPARE(client.sock.State(), Winsock::sckClosed);
-}
-
 void TestWinsock::ownCloseRaisesNothing_data()
 {
     QTest::addColumn<bool>("fromAHandler");
@@ -370,7 +293,7 @@ void TestWinsock::eventsWaitForANestedLoop()
     QCOMPARE(client.events.last(), QStringLiteral("close"));
     QCOMPARE(client.view.log,
              QStringLiteral("Assigned Name: me\r\n<b> two\r\n<b> three\r\n<b> fo\r\n"
-                            "Server closed connection\r\n"));
+                            "[closed]\r\n"));
 }
 
 void TestWinsock::floodArrivesInBoundedPieces()

@@ -1,8 +1,12 @@
 #include "probes.h"
 
+#include "loopbackserver.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -24,4 +28,22 @@ QByteArray fileBytes(const QString &fileName)
 {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::optional<LeftBehind> leftBehindBy(const std::function<bool(int count)> &run, int warmUp,
+                                       int measured, const LoopbackServer &server)
+{
+    const auto allLetGo = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const bool closed = QTest::qWaitFor([&] { return server.open() == 0; }, 10000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return closed;
+    };
+    if (!run(warmUp) || !allLetGo())
+        return std::nullopt;
+    const int descriptors = openFileDescriptors();
+    const qint64 resident = residentBytes();
+    if (!run(measured) || !allLetGo())
+        return std::nullopt;
+    return LeftBehind{openFileDescriptors() - descriptors, residentBytes() - resident};
 }

@@ -1,6 +1,14 @@
 #include "testbot.h"
 
+#include "desktop/taskbarmark.h"
+
 #include <QSettings>
+
+TestBot::TestBot(AccountSettings *settings)
+    : frmBot(settings), WindowParts(static_cast<const QWidget &>(*this))
+{
+    taskbarMark().setMark([this](QWidget *) { ++attentions; });
+}
 
 void TestBot::showNameBox(const QString &name)
 {
@@ -12,6 +20,13 @@ void TestBot::showNameBox(const QString &name)
         frmBot::showNameBox(name);
     else
         nameBoxClosed();
+}
+
+AccountSettings *BotFixture::prepared(AccountSettings &settings, const Prepare &prepare)
+{
+    if (prepare)
+        prepare(settings);
+    return &settings;
 }
 
 void TestBot::endProgram()

@@ -16,15 +16,13 @@
 #include <functional>
 #include <optional>
 
-// The window with its name box, its ending and its requests for attention recorded instead of
-// carried out, and its parts found by name.
+// The window with its name box and its ending recorded instead of carried out (unless asked
+// for), its marks in the taskbar recorded where they would reach the desktop, and its parts
+// found by name.
 class TestBot : public frmBot, public WindowParts
 {
 public:
-    explicit TestBot(AccountSettings *settings)
-        : frmBot(settings), WindowParts(static_cast<const QWidget &>(*this))
-    {
-    }
+    explicit TestBot(AccountSettings *settings);
     // The controls' own names stand for their finders here, not for the window's members.
     using WindowParts::cmdSend;
     using WindowParts::mnuConnect;
@@ -51,7 +49,7 @@ public:
     // Moves that clock on, the queue's timer firing whenever it comes due on the way; false
     // when it did not fire once due.
     [[nodiscard]] bool passTime(std::chrono::milliseconds time);
-    // Each time the window asked the desktop for the user's attention.
+    // Each time the window marked itself in the taskbar for the user's attention.
     int attentions = 0;
 
 protected:
@@ -59,21 +57,29 @@ protected:
 
     void showNameBox(const QString &name) override;
     void endProgram() override;
-    void askForAttention() override { ++attentions; }
 };
 
-// A window whose settings live in a file of its own that goes with it.
+// A window whose settings live in a file of its own that goes with it; prepare, when given,
+// writes to those settings before the window is made, as an earlier run would have.
 struct BotFixture
 {
+    using Prepare = std::function<void(AccountSettings &)>;
+    explicit BotFixture(const Prepare &prepare = {}) : bot(prepared(settings, prepare)) {}
+
     QTemporaryDir dir;
     AccountSettings settings{dir.filePath(QStringLiteral("quorrel.ini"))};
-    TestBot bot{&settings};
+    TestBot bot;
+
+private:
+    static AccountSettings *prepared(AccountSettings &settings, const Prepare &prepare);
 };
 
 // The window connected through File > Connect to a loopback gateway of its own and logged in
 // with the default account; asked for a name, the gateway also assigns it.
 struct ConnectedBot : BotFixture
 {
+    using BotFixture::BotFixture;
+
     LoopbackServer server;
     int client = -1;
 

@@ -1,25 +1,15 @@
 #pragma once
 
-#include <QFont>
-#include <QString>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
-#include <QTextOption>
 
-// How many lines a text box makes of a block of text when nothing wraps: more than one only
-// where the text itself breaks the line. For the tests and the fuzz target that read the chat
-// log's text box back.
-inline int linesWithoutWrapping(const QString &text, const QFont &font)
+// How many lines a text box's own layout makes of one of its blocks, laid out now if it had
+// not been yet: with the box not wrapping, more than one only where the text itself breaks the
+// line. For the tests and the fuzz target that read the chat log's text box back.
+inline int linesInTheBox(const QTextBlock &block)
 {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int lines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(1e6);
-        ++lines;
-    }
-    layout.endLayout();
-    return lines;
+    block.document()->documentLayout()->blockBoundingRect(block);
+    return block.layout()->lineCount();
 }

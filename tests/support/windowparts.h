@@ -20,8 +20,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 class StatusLine;
+class TaskbarMark;
 class UserListModel;
 class UserListPanel;
+class WindowHistory;
 class Winsock;
 
 // The window's parts as tests and benchmarks reach them, found by their object names: the
@@ -51,6 +53,7 @@ public:
     QAction *mnuColours() const;
     QAction *mnuSep2() const;
     QAction *mnuFind() const;
+    QAction *mnuSearchHistory() const;
     QAction *mnuJoinsAndLeaves() const;
     QAction *mnuZoomIn() const;
     QAction *mnuZoomOut() const;
@@ -63,6 +66,7 @@ public:
     QAction *mnuNotificationMessage() const;
     QAction *mnuIgnored() const;
     QAction *mnuFont() const;
+    QAction *mnuHistory() const;
     QAction *mnuCloseToTray() const;
     // The Help menu and its items.
     QMenu *mnuHelp() const;
@@ -86,8 +90,12 @@ public:
     UserListModel &users() const;
     LogFile &logFile() const;
     IgnoreList &ignoreList() const;
+    // The history: its store, its part of the log, its search.
+    WindowHistory &history() const;
     NameMenu &nameMenu() const;
     DesktopNotifier *notifier() const;
+    // Where the window marks itself in the taskbar.
+    TaskbarMark &taskbarMark() const;
 
 private:
     QObject &lookUp(const char *className, const char *name) const;

@@ -1,4 +1,5 @@
 #include "accountdialog.h"
+#include "feedarrival.h"
 #include "log/chatlog.h"
 #include "log/findbar.h"
 #include "log/newentriesbar.h"
@@ -245,8 +246,7 @@ void TestAccessibility::menuKeyOpensTheMenuOfWhatIsAtTheCaret()
 
     Shown f;
     QVERIFY(f.setUp());
-    ProcessData(u"1005 TALK zoe 0010 \"see https://www.example.org/x now\"\r\n"_s,
-                f.bot.chatView());
+    feedArrival(f.bot.chatView(), "1005 TALK zoe 0010 \"see https://www.example.org/x now\"\r\n");
     QWidget *control = nullptr;
     if (inTheList) {
         QListView *list = f.bot.userPanel()->lstUsers;

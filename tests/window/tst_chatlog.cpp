@@ -27,10 +27,12 @@ QStringList blocksOf(const QPlainTextEdit *log)
     return blocks;
 }
 
-// How many lines the text box makes of a block when nothing wraps.
-int linesOf(const QTextBlock &block, const QFont &font)
+// How many lines the log's text box makes of a block once it no longer wraps: its own layout,
+// with the log's formats, read back.
+int linesOf(QPlainTextEdit *log, const QTextBlock &block)
 {
-    return linesWithoutWrapping(block.text(), font);
+    log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return linesInTheBox(block);
 }
 
 } // namespace
@@ -122,7 +124,7 @@ void TestChatLog::breaksFromTheGatewayStayInTheirEntry()
     f.server.write(f.client, line + "\r\n");
     QTRY_VERIFY(!f.bot.txtChat()->document()->isEmpty());
     QCOMPARE(blocksOf(f.bot.txtChat()), (QStringList{shown, QString()}));
-    QCOMPARE(linesOf(f.bot.txtChat()->document()->begin(), f.bot.txtChat()->font()), 1);
+    QCOMPARE(linesOf(f.bot.txtChat(), f.bot.txtChat()->document()->begin()), 1);
 }
 
 // Every character there is, put into entries through ShowTxt, each with a blank after it so
@@ -150,7 +152,7 @@ void TestChatLog::everyCharacterStaysOnItsLine()
     QTextBlock block = doc->begin();
     for (qsizetype i = 0; i < characters.size(); ++i, block = block.next()) {
         QCOMPARE(block.text().toUcs4().size(), characters[i]);
-        QVERIFY2(linesOf(block, f.bot.txtChat()->font()) == 1,
+        QVERIFY2(linesOf(f.bot.txtChat(), block) == 1,
                  qPrintable(u"entry from U+%1"_s.arg(uint(i * perEntry), 4, 16, QChar(u'0'))));
     }
     QCOMPARE(block.text(), QString());

@@ -1,3 +1,4 @@
+#include "desktop/desktopnotifier.h"
 #include "desktop/trayicon.h"
 #include "entry/entryspelling.h"
 #include "testbot.h"
@@ -24,6 +25,7 @@ private slots:
     void closeToTheTray_data();
     void closeToTheTray();
     void trayGoneBringsTheWindowBack();
+    void notificationBringsTheWindowOutOfTheTray();
     void unreadMarksTheTray();
 };
 
@@ -237,6 +239,27 @@ void TestComfort::trayGoneBringsTheWindowBack()
     QCOMPARE(changed.size(), 1);
     QVERIFY(f.bot.isVisible());
     QVERIFY(!f.bot.mnuCloseToTray()->isEnabled());
+}
+
+// A click on a notification brings a window hidden in the tray up as the tray's own click
+// does: from then on the window's close ends the program again, with Close to the Tray off.
+void TestComfort::notificationBringsTheWindowOutOfTheTray()
+{
+    BotFixture f;
+    TrayIcon &icon = tray(f.bot);
+    icon.setAvailability([] { return true; });
+    f.bot.mnuCloseToTray()->setChecked(true);
+    QVERIFY(showActive(f.bot));
+    f.bot.close();
+    QVERIFY(icon.isWindowHidden());
+    QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
+
+    auto *notifier = f.bot.findChild<DesktopNotifier *>(u"notifier"_s);
+    QVERIFY(notifier);
+    emit notifier->activationRequested();
+    QVERIFY(f.bot.isVisible());
+    QVERIFY(!icon.isWindowHidden());
+    QVERIFY(QGuiApplication::quitOnLastWindowClosed());
 }
 
 void TestComfort::unreadMarksTheTray()

@@ -423,12 +423,17 @@ void TestDesktopNotifier::nothingFailsWithoutABus()
         QDBusConnection::connectToBus(u"unix:path=/nonexistent/quorrel-test-bus"_s, u"no-bus"_s);
     QVERIFY(!none.isConnected());
     DesktopNotifier notifier(none);
-    QSignalSpy asked(&notifier, &DesktopNotifier::activationRequested);
     notifier.notify(u"bob"_s, u"Lobby"_s, u"hello"_s);
     notifier.closeAll();
-    QCoreApplication::processEvents();
-    QCOMPARE(asked.size(), 0);
-    QCOMPARE(m_standIn->notifications().size(), 0);
+    // Nothing of it went another way to a service: a notifier on the session bus, told after
+    // it, is the only one the service hears from. Its question for the capabilities came after
+    // any the other would have sent on that bus.
+    DesktopNotifier onTheBus;
+    onTheBus.notify(u"carol"_s, {}, u"after"_s);
+    QVERIFY(waitForNotifications(1));
+    QCOMPARE(last().summary, u"carol"_s);
+    QCOMPARE(m_standIn->capabilityQuestions(), 1);
+    QCOMPARE(m_standIn->closeCalls().size(), 0);
     QDBusConnection::disconnectFromBus(u"no-bus"_s);
 }
 

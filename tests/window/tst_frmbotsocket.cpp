@@ -2,16 +2,24 @@
 #include "testbot.h"
 #include "userlistmodel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -26,10 +34,12 @@ private slots:
     void toggleAfterTheServerClosed();
     void failedConnection_data();
     void failedConnection();
-    void partialLineThenClose();
+    void partialLineThenEnd_data();
+    void partialLineThenEnd();
     void arrivalReachesTheLogInOneEdit();
     void nameBoxHoldsTheLogUntilOk();
-    void exitClosesTheSocketBeforeTheProgramEnds();
+    void exitEndsTheProgram_data();
+    void exitEndsTheProgram();
 };
 
 void TestFrmBotSocket::connectToggleLogsInOncePerConnection()
@@ -101,45 +111,92 @@ void TestFrmBotSocket::toggleAfterTheServerClosed()
 
 void TestFrmBotSocket::failedConnection_data()
 {
-    QTest::addColumn<QString>("host");
-    QTest::addColumn<bool>("closedPort");
+    QTest::addColumn<QString>("gateway");
     QTest::addColumn<QString>("description");
 
-    QTest::newRow("refused") << u"127.0.0.1"_s << true << u"Connection refused"_s;
-    QTest::newRow("unknown host") << u"no-such-gateway.invalid"_s << false << u"Host not found"_s;
+    QTest::newRow("refused") << u"closed port"_s << u"Connection refused"_s;
+    QTest::newRow("unknown host") << u"unknown host"_s << u"Host not found"_s;
+    // A gateway whose queue of connections is full never answers the handshake.
+    QTest::newRow("timed out") << u"full queue"_s << u"Connection timed out"_s;
 }
 
+// A connection that never comes up ends as one error, told to every receiver, with its reason
+// in the log, the socket closed, and the menu as the user left it.
 void TestFrmBotSocket::failedConnection()
 {
-    QFETCH(QString, host);
-    QFETCH(bool, closedPort);
+    QFETCH(QString, gateway);
     QFETCH(QString, description);
 
-    LoopbackServer server;
-    if (closedPort)
-        server.stopListening();
     BotFixture f;
-    f.settings.setHost(host);
+    LoopbackServer server;
+    f.settings.setHost(gateway == u"unknown host"_s ? u"no-such-gateway.invalid"_s
+                                                    : u"127.0.0.1"_s);
     f.settings.setPort(server.port());
+    if (gateway == u"closed port"_s)
+        server.stopListening();
+    QTcpSocket filler;
+    int listener = -1;
+    if (gateway == u"full queue"_s) {
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), length), 0);
+        QCOMPARE(::listen(listener, 0), 0);
+        QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+        f.settings.setPort(ntohs(address.sin_port));
+        // Fills the queue; nothing is ever accepted.
+        filler.connectToHost(QHostAddress::LocalHost, ntohs(address.sin_port));
+        QVERIFY(filler.waitForConnected(5000));
+        f.bot.socket().setConnectTimeout(300);
+    }
     QSignalSpy errors(&f.bot.socket(), &Winsock::Error);
 
     f.bot.mnuConnect_Click();
     QVERIFY(errors.wait(30000));
+    QCOMPARE(errors.at(0).at(1).toString(), description);
     QCOMPARE(f.bot.logText(), description + u"\r\n"_s);
     QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
     QCOMPARE(f.bot.mnuConnect()->text(), u"&Disconnect"_s);
     QCOMPARE(errors.size(), 1);
+    if (listener >= 0)
+        ::close(listener);
 }
 
-void TestFrmBotSocket::partialLineThenClose()
+void TestFrmBotSocket::partialLineThenEnd_data()
 {
+    QTest::addColumn<bool>("reset");
+
+    QTest::newRow("a close") << false;
+    // A reset reads as the gateway's end of the connection too.
+    QTest::newRow("a reset") << true;
+}
+
+// The gateway ends the connection in the middle of a line: the half line that had arrived is
+// still shown, then the end of the connection, which is no error.
+void TestFrmBotSocket::partialLineThenEnd()
+{
+    QFETCH(bool, reset);
+
     ConnectedBot f;
     QVERIFY(f.connectAndLogIn());
-    QCOMPARE(f.client, 0);
+    QSignalSpy ends(&f.bot.socket(), &Winsock::Closed);
+    QSignalSpy errors(&f.bot.socket(), &Winsock::Error);
 
-    f.server.write(0, "1003 LEAVE carol 0010\r\nno line end");
-    f.server.closeClient(0);
-    QTRY_COMPARE(f.bot.logText(), u"carol left\r\nno line end\r\nServer closed connection\r\n"_s);
+    const QByteArray bytes = "1005 TALK bob 0010 \"whole\"\r\n1005 TALK bob 0010 \"half of i";
+    f.server.write(f.client, bytes);
+    if (reset) {
+        // The reset drops what has not been read: it comes once the bytes are in.
+        QTRY_COMPARE(f.bot.socket().bytesReceived(), bytes.size());
+        f.server.reset(f.client);
+    } else {
+        f.server.closeClient(f.client);
+    }
+    QVERIFY(ends.wait());
+    QCOMPARE(ends.size(), 1);
+    QCOMPARE(errors.size(), 0);
+    QCOMPARE(f.bot.logText(), u"<bob> whole\r\n<bob> half of i\r\nServer closed connection\r\n"_s);
     QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
 }
 
@@ -247,20 +304,44 @@ void TestFrmBotSocket::nameBoxHoldsTheLogUntilOk()
     QTRY_VERIFY(!f.bot.findChild<QMessageBox *>(u"nameBox"_s));
 }
 
-void TestFrmBotSocket::exitClosesTheSocketBeforeTheProgramEnds()
+void TestFrmBotSocket::exitEndsTheProgram_data()
 {
+    QTest::addColumn<bool>("waiting");
+
+    QTest::newRow("connected") << false;
+    QTest::newRow("while a reconnect waits an hour") << true;
+}
+
+// Exit closes the socket before the program ends, at once, with nothing left to connect.
+void TestFrmBotSocket::exitEndsTheProgram()
+{
+    QFETCH(bool, waiting);
+
     ConnectedBot f;
+    f.settings.reconnectSettings().setTiming({3'600'000, 3'600'000, 0.0, 60'000});
     QVERIFY(f.connectAndLogIn());
     QCOMPARE(f.client, 0);
+    QString log;
+    if (waiting) {
+        f.server.closeClient(f.client);
+        QTRY_VERIFY(f.bot.client().reconnectPolicy().waiting());
+        log = u"Server closed connection\r\n"_s;
+    }
 
     f.bot.endForReal = true;
     QTimer::singleShot(0, f.bot.mnuExit(), &QAction::trigger);
-    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+    QTimer tooLate;
+    tooLate.setSingleShot(true);
+    connect(&tooLate, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    tooLate.start(10000);
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(f.bot.ends, 1);
     QCOMPARE(f.bot.stateAtEnd, std::optional(Winsock::sckClosed));
-    QTRY_VERIFY(f.server.closedByClient(0));
-    QCOMPARE(f.bot.logText(), QString());
+    QVERIFY(!f.bot.client().reconnectPolicy().waiting());
+    if (!waiting)
+        QTRY_VERIFY(f.server.closedByClient(0));
+    QCOMPARE(f.server.connections(), 1);
+    QCOMPARE(f.bot.logText(), log);
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestFrmBotSocket)

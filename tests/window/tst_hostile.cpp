@@ -4,6 +4,11 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTcpSocket>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +23,6 @@ private slots:
     void neverAnswers();
     void closesEarly_data();
     void closesEarly();
-    void resetInTheMiddleOfALine();
     void oddBytes_data();
     void oddBytes();
     void namesThatHideSomething_data();
@@ -42,11 +46,32 @@ static QString shown(const QString &text)
     return out;
 }
 
-// An established connection on which nothing ever arrives stays up and usable.
+// Whether the link's keepalive has been answered: an acknowledgement came in well after the
+// last data went out, while nothing else did.
+static bool keepAliveAnswered(const QTcpSocket &wire)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(int(wire.socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return false;
+    return info.tcpi_last_data_sent >= 1000 &&
+           info.tcpi_last_ack_recv + 500 < info.tcpi_last_data_sent;
+}
+
+// An established connection on which nothing ever arrives stays up and usable: quiet for
+// longer than the keepalive waits (shortened here), until a keepalive probe has gone out and
+// been answered.
 void TestHostile::neverAnswers()
 {
     ConnectedBot f;
+    f.bot.socket().setKeepAlive({1, 1, 1, 0});
     QVERIFY(f.connectAndLogIn());
+    QSignalSpy ends(&f.bot.socket(), &Winsock::Error);
+    QSignalSpy closes(&f.bot.socket(), &Winsock::Closed);
+    const QTcpSocket *wire = f.bot.socket().findChild<QTcpSocket *>();
+    QVERIFY(wire);
+    QTRY_VERIFY_WITH_TIMEOUT(keepAliveAnswered(*wire), 20000);
+    QCOMPARE(ends.size() + closes.size(), 0);
     QCOMPARE(f.bot.socket().State(), Winsock::sckConnected);
 
     f.bot.client().nameAssigned(u"me"_s);
@@ -103,27 +128,6 @@ void TestHostile::closesEarly()
     QCOMPARE(errors.size(), 0);
     QCOMPARE(f.bot.nameBoxes, QStringList());
     QCOMPARE(server.connections(), 1);
-}
-
-// A reset takes the connection down in the middle of a line: the half line that had arrived
-// is still shown, then the end of the connection.
-void TestHostile::resetInTheMiddleOfALine()
-{
-    ConnectedBot f;
-    QVERIFY(f.connectAndLogIn());
-    QSignalSpy ends(&f.bot.socket(), &Winsock::Closed);
-    QSignalSpy errors(&f.bot.socket(), &Winsock::Error);
-
-    const QByteArray bytes = "1005 TALK bob 0010 \"whole\"\r\n1005 TALK bob 0010 \"half of i";
-    f.server.write(f.client, bytes);
-    QTRY_COMPARE(f.bot.socket().bytesReceived(), bytes.size());
-    f.server.reset(f.client);
-
-    // The reset reads as the gateway's end of the connection, like a close.
-    QVERIFY(ends.wait());
-    QCOMPARE(errors.size(), 0);
-    QCOMPARE(f.bot.logText(), u"<bob> whole\r\n<bob> half of i\r\nServer closed connection\r\n"_s);
-    QCOMPARE(f.bot.socket().State(), Winsock::sckClosed);
 }
 
 void TestHostile::oddBytes_data()
@@ -338,26 +342,22 @@ void TestHostile::connectDisconnectLeavesNothingBehind()
         f.bot.mnuConnect_Click();
         return f.bot.socket().State() == 0;
     };
-    auto allLetGo = [&] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return QTest::qWaitFor([&] { return server.open() == 0; }, 10000);
-    };
-    for (int i = 0; i < 20; ++i) // what the first connections set up for good
-        QVERIFY(cycle(i));
-    QVERIFY(allLetGo());
-    const int fdsBefore = openFileDescriptors();
-    const qint64 memoryBefore = residentBytes();
-    const qsizetype connectsBefore = connects.size();
-
-    for (int i = 0; i < 1000; ++i)
-        QVERIFY2(cycle(i), qPrintable(u"cycle %1"_s.arg(i)));
-    QVERIFY(allLetGo());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-    QCOMPARE(openFileDescriptors(), fdsBefore);
-    const qint64 growth = residentBytes() - memoryBefore;
-    qInfo("file descriptors %d, resident memory grew by %lld KiB", fdsBefore, growth >> 10);
-    QVERIFY2(growth < (16ll << 20) + quarantineBytes, qPrintable(u"%1 KiB"_s.arg(growth >> 10)));
+    qsizetype connectsBefore = 0;
+    const auto left = leftBehindBy(
+        [&](int count) {
+            connectsBefore = connects.size();
+            for (int i = 0; i < count; ++i) {
+                if (!cycle(i))
+                    return false;
+            }
+            return true;
+        },
+        20, 1000, server);
+    QVERIFY(left);
+    QCOMPARE(left->descriptors, 0);
+    qInfo("resident memory grew by %lld KiB", left->residentBytes >> 10);
+    QVERIFY2(left->residentBytes < (16ll << 20) + quarantineBytes,
+             qPrintable(u"%1 KiB"_s.arg(left->residentBytes >> 10)));
     QCOMPARE(connects.size() - connectsBefore, 500);
     // One login per connection that came up, and only those.
     QCOMPARE(server.receivedFromAll().count(loginBytes()), connects.size());

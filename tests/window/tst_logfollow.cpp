@@ -1,3 +1,4 @@
+#include "feedarrival.h"
 #include "log/chatlog.h"
 #include "log/findbar.h"
 #include "log/logbox.h"
@@ -96,7 +97,7 @@ struct Filled : BotFixture
         QString lines;
         for (int k = 0; k < filled; ++k)
             lines += u"entry %1 of a log long enough to scroll\r\n"_s.arg(k);
-        ProcessData(lines, bot.chatView());
+        feedArrival(bot.chatView(), lines.toUtf8());
         return box && bot.chatLog().isFollowing() && box->verticalScrollBar()->maximum() > 0;
     }
 
@@ -105,7 +106,7 @@ struct Filled : BotFixture
         QString lines;
         for (int k = 0; k < entries; ++k)
             lines += u"new entry %1\r\n"_s.arg(k);
-        ProcessData(lines, bot.chatView());
+        feedArrival(bot.chatView(), lines.toUtf8());
     }
 
     void wheel(int notches)
@@ -306,10 +307,10 @@ void TestLogFollow::barCountsWhatIsNotInView()
     BotFixture shortLog;
     QVERIFY(showActive(shortLog.bot));
     auto *box = qobject_cast<LogBox *>(shortLog.bot.txtChat());
-    ProcessData(u"one\r\ntwo\r\n"_s, shortLog.bot.chatView());
+    feedArrival(shortLog.bot.chatView(), "one\r\ntwo\r\n");
     QTest::mousePress(box->viewport(), Qt::LeftButton, {}, box->viewport()->rect().center());
     QVERIFY(!shortLog.bot.chatLog().isFollowing());
-    ProcessData(u"three\r\nfour\r\nfive\r\n"_s, shortLog.bot.chatView());
+    feedArrival(shortLog.bot.chatView(), "three\r\nfour\r\nfive\r\n");
     QCoreApplication::processEvents();
     QCOMPARE(shortLog.bot.chatLog().unread(), 0);
     QVERIFY(!box->newEntriesBar()->isVisible());
@@ -360,7 +361,7 @@ void TestLogFollow::layoutKeepsTheEnd()
         for (int k = 0; k < 30; ++k)
             lines += u"a longer entry %1 that wraps onto a second line in a log as narrow "
                      u"as the window is at its designed size\r\n"_s.arg(k);
-        ProcessData(lines, f.bot.chatView());
+        feedArrival(f.bot.chatView(), lines.toUtf8());
         QCoreApplication::processEvents();
         QVERIFY(atEnd(f.box));
         if (!following)

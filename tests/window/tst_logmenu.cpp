@@ -1,3 +1,4 @@
+#include "feedarrival.h"
 #include "ignorelist.h"
 #include "names/namemenu.h"
 #include "receivepath.h"
@@ -68,10 +69,10 @@ void TestLogMenu::rightClick()
         f.bot.mnuTimestamps()->setChecked(timestamps);
         f.bot.ignoreList().add(u"zoe"_s);
         QVERIFY(showActive(f.bot));
-        ProcessData(u"1005 TALK carl 0010 \"before\"\r\n"_s, f.bot.chatView());
-        ProcessData(u"1005 TALK zoe 0010 \"held back\"\r\n"_s + line +
-                        u"\r\n1005 TALK carl 0010 \"after\"\r\n"_s,
-                    f.bot.chatView());
+        feedArrival(f.bot.chatView(), "1005 TALK carl 0010 \"before\"\r\n");
+        feedArrival(f.bot.chatView(), (u"1005 TALK zoe 0010 \"held back\"\r\n"_s + line +
+                                       u"\r\n1005 TALK carl 0010 \"after\"\r\n"_s)
+                                          .toUtf8());
         QPlainTextEdit *log = f.bot.txtChat();
         const QTextBlock block = log->document()->lastBlock().previous().previous();
         QVERIFY2(block.text().endsWith(entry), qPrintable(block.text()));

@@ -116,6 +116,7 @@ void TestLogSearch::searchLetsTheWindowRunBetweenSteps()
     search.setStepBlocks(10);
     QStringList order;
     connect(&search, &LogSearch::found, this, [&] { order << u"found"_s; });
+    QSignalSpy found(&search, &LogSearch::found);
 
     search.start(u"needle"_s, positionOf(doc, 500, 0), LogSearch::Direction::Forward);
     QVERIFY(search.isRunning());
@@ -127,8 +128,10 @@ void TestLogSearch::searchLetsTheWindowRunBetweenSteps()
     });
     QTRY_COMPARE(order.size(), 2);
     QCOMPARE(order, (QStringList{u"queued"_s, u"found"_s}));
-    // The line added at the end was searched on the way.
-    QCOMPARE(doc.blockCount(), 1001);
+    // The line added at the end was searched on the way: the hit is there, before the search
+    // went round to the top.
+    QCOMPARE(where(found[0][0].value<QTextCursor>()), u"1000:8"_s);
+    QCOMPARE(found[0][1].toBool(), false);
 }
 
 void TestLogSearch::newSearchEndsTheOneRunning()

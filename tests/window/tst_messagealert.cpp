@@ -1,3 +1,4 @@
+#include "messagerows.h"
 #include "testbot.h"
 
 #include <QAction>
@@ -15,10 +16,31 @@ class TestMessageAlert : public QObject
 private slots:
     void alerts_data();
     void alerts();
+    void onlyWhenItHelps_data();
+    void onlyWhenItHelps();
     void alertAgainOnceTheUserHasLooked();
 };
 
 void TestMessageAlert::alerts_data()
+{
+    addMessageForTheUserRows();
+}
+
+// The window, not active, asks for attention for a message that may be meant for the user: a
+// whisper, or a talk or emote line that names the user.
+void TestMessageAlert::alerts()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, summary);
+
+    ConnectedBot f;
+    QVERIFY(f.connectAndLogIn(u"zoe"_s));
+    f.server.write(f.client, lines + "1005 TALK bob 0010 \"end\"\r\n");
+    QTRY_VERIFY(f.bot.logText().endsWith(u"<bob> end\r\n"_s));
+    QCOMPARE(f.bot.attentions, summary.isEmpty() ? 0 : 1);
+}
+
+void TestMessageAlert::onlyWhenItHelps_data()
 {
     QTest::addColumn<bool>("active");
     QTest::addColumn<bool>("setting");
@@ -26,42 +48,30 @@ void TestMessageAlert::alerts_data()
     QTest::addColumn<int>("alerts");
 
     const QByteArray whisper = "1004 WHISPER bob 0010 \"psst\"\r\n";
+    const QByteArray naming = "1005 TALK bob 0010 \"hi zoe!\"\r\n";
     QTest::newRow("whisper") << false << true << whisper << 1;
     QTest::newRow("whisper, window active") << true << true << whisper << 0;
     QTest::newRow("whisper, setting off") << false << false << whisper << 0;
     QTest::newRow("two whispers, one alert") << false << true << whisper + whisper << 1;
-    QTest::newRow("talk naming me")
-        << false << true << QByteArray("1005 TALK bob 0010 \"hi zoe!\"\r\n") << 1;
-    QTest::newRow("talk naming me, window active")
-        << true << true << QByteArray("1005 TALK bob 0010 \"hi zoe!\"\r\n") << 0;
-    QTest::newRow("emote naming me")
-        << false << true << QByteArray("1023 EMOTE bob 0010 \"waves at @zoe\"\r\n") << 1;
-    QTest::newRow("a talk without my name")
-        << false << true << QByteArray("1005 TALK bob 0010 \"hello all\"\r\n") << 0;
-    QTest::newRow("my own emote") << false << true
-                                  << QByteArray("1023 EMOTE zoe 0010 \"thinks zoe is right\"\r\n")
-                                  << 0;
-    QTest::newRow("whisper I sent")
-        << false << true << QByteArray("1010 WHISPERTO bob 0010 \"zoe here\"\r\n") << 0;
-    QTest::newRow("broadcast naming me")
-        << false << true << QByteArray("1006 BROADCAST \"zoe, the gateway restarts\"\r\n") << 0;
+    QTest::newRow("talk naming me, window active") << true << true << naming << 0;
 }
 
-// The window asks for attention when a message may be meant for the user while it is not
-// active: a whisper, or a talk or emote line that names the user.
-void TestMessageAlert::alerts()
+// Not while the window is active, not with the setting off (as an earlier run saved it), and
+// once for several messages.
+void TestMessageAlert::onlyWhenItHelps()
 {
     QFETCH(bool, active);
     QFETCH(bool, setting);
     QFETCH(QByteArray, lines);
     QFETCH(int, alerts);
 
-    ConnectedBot f;
+    ConnectedBot f([&](AccountSettings &settings) {
+        WindowSettings(settings.fileName()).set(WindowSettings::alerts, setting);
+    });
     QVERIFY(f.connectAndLogIn(u"zoe"_s));
     if (active) {
         QVERIFY(showActive(f.bot));
     }
-    f.bot.mnuAlerts()->setChecked(setting);
     f.server.write(f.client, lines + "1005 TALK bob 0010 \"end\"\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"<bob> end\r\n"_s));
     QCOMPARE(f.bot.attentions, alerts);
@@ -89,8 +99,12 @@ void TestMessageAlert::alertAgainOnceTheUserHasLooked()
     whisper("three");
     QCOMPARE(f.bot.attentions, 2);
 
-    // The choice is kept.
+    // Turned off from the menu: no mark any more, and the choice is kept.
     f.bot.mnuAlerts()->trigger();
+    QVERIFY(showActive(f.bot));
+    QVERIFY(showActive(other));
+    whisper("four");
+    QCOMPARE(f.bot.attentions, 2);
     QVERIFY(!WindowSettings(f.settings.fileName()).isOn(WindowSettings::alerts));
 }
 

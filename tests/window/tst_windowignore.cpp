@@ -1,4 +1,5 @@
 #include "desktop/messagealert.h"
+#include "feedarrival.h"
 #include "ignorelist.h"
 #include "ignoresettings.h"
 #include "logfile.h"
@@ -243,8 +244,7 @@ void TestWindowIgnore::survivesARestart()
     {
         TestBot bot(&settings);
         QCOMPARE(bot.ignoreList().names(), QStringList{u"zoe"_s});
-        ProcessData(u"1005 TALK Zoe 0010 \"hi\"\r\n1005 TALK bob 0010 \"yo\"\r\n"_s,
-                    bot.chatView());
+        feedArrival(bot.chatView(), "1005 TALK Zoe 0010 \"hi\"\r\n1005 TALK bob 0010 \"yo\"\r\n");
         QCOMPARE(bot.logText(), u"<bob> yo\r\n"_s);
         std::unique_ptr<QMenu> menu(bot.nameMenu().menuFor(u"Zoe"_s, &bot));
         QVERIFY(itemOf(menu.get(), u"Stop &Ignoring"_s));

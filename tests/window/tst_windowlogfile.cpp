@@ -241,11 +241,13 @@ void TestWindowLogFile::gatewayTextMarked()
              (QStringList{u"Joined Channel: Lobby"_s, kept}));
 }
 
-// What an arrival brought is in the file once it is in the log, before the next is read.
+// What an arrival brought is in the file once it is in the log, before the next is read; the
+// log file is on as an earlier run left it.
 void TestWindowLogFile::eachArrivalIsWrittenAtOnce()
 {
-    ConnectedBot f;
-    f.bot.mnuLogFile()->trigger();
+    ConnectedBot f([](AccountSettings &settings) {
+        WindowSettings(settings.fileName()).set(WindowSettings::keepLogFile, true);
+    });
     QVERIFY(f.connectAndLogIn());
     f.server.write(f.client, "1007 CHANNEL \"Lobby\"\r\n");
     QTRY_VERIFY(f.bot.logText().endsWith(u"Lobby\r\n"_s));

@@ -1,3 +1,4 @@
+#include "feedarrival.h"
 #include "log/chatlog.h"
 #include "log/entrystate.h"
 #include "log/logstyles.h"
@@ -184,7 +185,7 @@ void TestWindowLogStyles::coloursOffGivesPlainBlocks()
     const QString lines = u"1005 TALK bob 0010 \"see www.example.org\"\r\n"
                           u"1004 WHISPER zoe 0010 \"psst\"\r\nraw text\r\n"_s;
     f.bot.client().nameAssigned(u"bob"_s);
-    ProcessData(lines, f.bot.chatView());
+    feedArrival(f.bot.chatView(), lines.toUtf8());
     const QString text = f.bot.logText();
     const auto everyBlock = [&](auto check) {
         for (QTextBlock b = f.bot.txtChat()->document()->begin(); b.isValid(); b = b.next()) {
@@ -204,12 +205,12 @@ void TestWindowLogStyles::coloursOffGivesPlainBlocks()
     f.bot.mnuColours()->setChecked(false);
     QVERIFY(everyBlock(plain));
     QCOMPARE(f.bot.logText(), text);
-    ProcessData(u"1005 TALK zoe 0010 \"and now?\"\r\n"_s, f.bot.chatView());
+    feedArrival(f.bot.chatView(), "1005 TALK zoe 0010 \"and now?\"\r\n");
     QVERIFY(everyBlock(plain));
     {
         TestBot again(&f.settings);
         QVERIFY(!again.mnuColours()->isChecked());
-        ProcessData(lines, again.chatView());
+        feedArrival(again.chatView(), lines.toUtf8());
         QVERIFY(shownFormats(again.txtChat(), lastEntry(again.txtChat())).isEmpty());
     }
 
@@ -224,7 +225,7 @@ void TestWindowLogStyles::newPaletteNewStyles()
 {
     BotFixture f;
     QVERIFY(showActive(f.bot));
-    ProcessData(u"1004 WHISPER zoe 0010 \"psst\"\r\n"_s, f.bot.chatView());
+    feedArrival(f.bot.chatView(), "1004 WHISPER zoe 0010 \"psst\"\r\n");
     const QColor light =
         f.bot.chatLog().styles().entryFormat(EntryKind::WhisperFrom).foreground().color();
 

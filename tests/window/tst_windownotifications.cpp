@@ -1,4 +1,5 @@
 #include "desktop/desktopnotifier.h"
+#include "messagerows.h"
 #include "notificationstandin.h"
 #include "testbot.h"
 
@@ -103,61 +104,42 @@ void TestWindowNotifications::cleanup()
 
 void TestWindowNotifications::messagesForTheUser_data()
 {
-    QTest::addColumn<QStringList>("capabilities");
-    QTest::addColumn<bool>("shown");
-    QTest::addColumn<QByteArray>("lines");
-    // Empty: no notification.
-    QTest::addColumn<QString>("summary");
-    QTest::addColumn<QString>("body");
-
-    const QByteArray whisper = "1004 WHISPER carol 0010 \"x < y && <b>\"\r\n";
-    QTest::newRow("a whisper, the service reads markup")
-        << markupService << true << whisper << u"carol"_s << u"x &lt; y &amp;&amp; &lt;b&gt;"_s;
-    QTest::newRow("a whisper, the service reads plain text")
-        << plainService << true << whisper << u"carol"_s << u"x < y && <b>"_s;
-    QTest::newRow("a whisper, the window not shown")
-        << plainService << false << whisper << u"carol"_s << u"x < y && <b>"_s;
-    QTest::newRow("a talk line naming the user")
-        << markupService << true << QByteArray("1005 TALK carol 0010 \"zoe & me\"\r\n")
-        << u"carol in Lobby"_s << u"zoe &amp; me"_s;
-    QTest::newRow("an emote naming the user")
-        << plainService << true << QByteArray("1023 EMOTE carol 0010 \"waves at zoe\"\r\n")
-        << u"carol in Lobby"_s << u"carol waves at zoe"_s;
-    QTest::newRow("a talk line without the name")
-        << plainService << true << QByteArray("1005 TALK carol 0010 \"zoey, hi\"\r\n") << QString()
-        << QString();
-    QTest::newRow("the user's own line")
-        << plainService << true << QByteArray("1005 TALK zoe 0010 \"zoe is here\"\r\n") << QString()
-        << QString();
-    QTest::newRow("a whisper the user sent")
-        << plainService << true << QByteArray("1010 WHISPERTO carol 0010 \"zoe here\"\r\n")
-        << QString() << QString();
+    addMessageForTheUserRows();
 }
 
 // The alert's messages are notifications: a whisper as its sender's, a line that names the user
-// with the channel too; the text escaped only where the service reads markup.
+// with the channel too; the text escaped only where the service reads markup. Each line goes
+// to a window that is shown, with a service of plain text, and to one that is hidden, with a
+// service that reads markup.
 void TestWindowNotifications::messagesForTheUser()
 {
-    QFETCH(QStringList, capabilities);
-    QFETCH(bool, shown);
     QFETCH(QByteArray, lines);
     QFETCH(QString, summary);
     QFETCH(QString, body);
 
-    m_standIn->setCapabilities(capabilities);
-    Elsewhere f;
-    QVERIFY(f.setUp(shown));
-    QVERIFY(f.arrive(lines));
-    settle();
-    const auto &all = m_standIn->notifications();
-    QCOMPARE(all.size(), summary.isEmpty() ? 0 : 1);
-    QCOMPARE(f.bot.attentions, summary.isEmpty() ? 0 : 1);
-    if (summary.isEmpty())
-        return;
-    QCOMPARE(all[0].summary, summary);
-    QCOMPARE(all[0].body, body);
-    QCOMPARE(all[0].appName, u"Quorrel"_s);
-    QCOMPARE(all[0].actions, (QStringList{u"default"_s, u"Show"_s}));
+    for (const bool markup : {false, true}) {
+        if (markup && summary.isEmpty())
+            break; // shown nowhere either way
+        m_standIn->clear();
+        m_standIn->setCapabilities(markup ? markupService : plainService);
+        Elsewhere f;
+        QVERIFY(f.setUp(!markup));
+        QVERIFY(f.arrive(lines));
+        settle();
+        const auto &all = m_standIn->notifications();
+        QCOMPARE(all.size(), summary.isEmpty() ? 0 : 1);
+        QCOMPARE(f.bot.attentions, summary.isEmpty() ? 0 : 1);
+        if (summary.isEmpty())
+            continue;
+        QString shown = body;
+        if (markup) {
+            shown.replace(u'&', u"&amp;"_s).replace(u'<', u"&lt;"_s).replace(u'>', u"&gt;"_s);
+        }
+        QCOMPARE(all[0].summary, summary);
+        QCOMPARE(all[0].body, shown);
+        QCOMPARE(all[0].appName, u"Quorrel"_s);
+        QCOMPARE(all[0].actions, (QStringList{u"default"_s, u"Show"_s}));
+    }
 }
 
 // Several messages from one sender are one notification, with their count and the latest text;
@@ -275,7 +257,15 @@ void TestWindowNotifications::alertWithoutAService()
     QVERIFY(f.arrive("1004 WHISPER carol 0010 \"anyone?\"\r\n"));
     settle();
     QCOMPARE(f.bot.attentions, 1);
-    QVERIFY(m_standIn->notifications().isEmpty());
+
+    // A service that comes later shows the next message, and nothing that came before it.
+    QVERIFY(m_standIn->start());
+    QVERIFY(f.arrive("1004 WHISPER carol 0010 \"still there?\"\r\n"));
+    QTRY_COMPARE(m_standIn->notifications().size(), 1);
+    settle();
+    QCOMPARE(m_standIn->notifications().size(), 1);
+    QCOMPARE(m_standIn->notifications()[0].summary, u"carol"_s);
+    QCOMPARE(m_standIn->notifications()[0].body, u"still there?"_s);
 }
 
 // Unlike the other window tests, this one keeps the session bus it is given: a private one

@@ -1,3 +1,4 @@
+#include "feedarrival.h"
 #include "ignorelist.h"
 #include "names/namemenu.h"
 #include "names/userlistpanel.h"
@@ -54,7 +55,7 @@ void TestWindowUserList::joinOrLeaveInABigListTouchesOneRow()
     QString burst = u"1007 CHANNEL \"Big\"\r\n"_s;
     for (int i = 0; i < 10'000; ++i)
         burst += u"1001 USER user%1 0010 [CHAT]\r\n"_s.arg(i * 2, 5, 10, QChar(u'0'));
-    ProcessData(burst, f.bot.chatView());
+    feedArrival(f.bot.chatView(), burst.toUtf8());
     UserListModel &model = f.bot.users();
     QCOMPARE(model.count(), 10'000);
 
@@ -64,13 +65,13 @@ void TestWindowUserList::joinOrLeaveInABigListTouchesOneRow()
     QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
-    ProcessData(u"1002 JOIN user09999 0010 [CHAT]\r\n"_s, f.bot.chatView());
+    feedArrival(f.bot.chatView(), "1002 JOIN user09999 0010 [CHAT]\r\n");
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(inserted[0].at(1).toInt(), 5'000);
     QCOMPARE(inserted[0].at(2).toInt(), 5'000);
     QCOMPARE(model.index(5'000).data(UserListModel::NameRole).toString(), u"user09999"_s);
 
-    ProcessData(u"1003 LEAVE user00002 0010\r\n"_s, f.bot.chatView());
+    feedArrival(f.bot.chatView(), "1003 LEAVE user00002 0010\r\n");
     QCOMPARE(removed.size(), 1);
     QCOMPARE(removed[0].at(1).toInt(), 1);
     QCOMPARE(removed[0].at(2).toInt(), 1);
@@ -151,7 +152,7 @@ void TestWindowUserList::theLogIsTheSameWithTheList()
     for (bool shown : {false, true}) {
         BotFixture f;
         f.bot.mnuUsers()->setChecked(shown);
-        ProcessData(QString::fromUtf8(lines), f.bot.chatView());
+        feedArrival(f.bot.chatView(), lines);
         QCOMPARE(f.bot.users().count(), 1);
         logs << f.bot.logText();
     }
@@ -183,7 +184,7 @@ void TestWindowUserList::doubleClickWhispers()
     f.bot.mnuUsers()->setChecked(true);
     f.bot.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.bot));
-    ProcessData(u"1001 USER zoe 0010 [CHAT]\r\n1001 USER Bob 0010 [CHAT]\r\n"_s, f.bot.chatView());
+    feedArrival(f.bot.chatView(), "1001 USER zoe 0010 [CHAT]\r\n1001 USER Bob 0010 [CHAT]\r\n");
     QListView *list = f.bot.userPanel()->lstUsers;
     const QModelIndex bob = list->model()->index(0, 0);
     QCOMPARE(bob.data().toString(), u"Bob"_s);
@@ -247,9 +248,8 @@ void TestWindowUserList::menuOnAName()
     QVERIFY(showActive(f.bot));
     f.bot.client().nameAssigned(u"me"_s);
     f.bot.ignoreList().load(ignored);
-    ProcessData(u"1001 USER zoe 0010 [CHAT]\r\n1001 USER Bob 0010 [CHAT]\r\n"
-                u"1001 USER me 0010 [CHAT]\r\n"_s,
-                f.bot.chatView());
+    feedArrival(f.bot.chatView(), "1001 USER zoe 0010 [CHAT]\r\n1001 USER Bob 0010 [CHAT]\r\n"
+                                  "1001 USER me 0010 [CHAT]\r\n");
     QGuiApplication::clipboard()->clear();
     f.bot.txtSend()->setText(u"see you"_s);
 

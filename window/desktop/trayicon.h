@@ -43,6 +43,8 @@ public:
 
     // What a click on the icon does: the window up, or hidden when it is up and active.
     void toggleWindow();
+    // Brings the window up, from the tray where it was hidden, and makes it the active one.
+    void bringUp();
     // Hides the window into the tray; false (and the window left) without a tray.
     bool hideWindow();
 
@@ -63,7 +65,6 @@ signals:
 
 private:
     void showIcon();
-    void bringUp();
 
     QWidget &m_window;
     std::function<bool()> m_available;
