@@ -124,8 +124,13 @@ int main(int argc, char *argv[])
             &settings,
             std::make_unique<CoreLink>(*core, Hello::own(Hello::Role::Window, {}),
                                        coreSettings.helloMsec(), coreSettings.reattachTiming()));
+        // A core on this machine keeps its history in the profile's file, which the window
+        // searches.
+        if (!options.core)
+            window->openHistory(profile.historyPath());
     } else {
         window = std::make_unique<frmBot>(&settings, profile.logDirectory());
+        window->openHistory(profile.historyPath());
     }
     window->setProfileName(profile.name(), profile.isDefault());
     window->show();

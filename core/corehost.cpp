@@ -31,6 +31,8 @@ CoreHost::CoreHost(const Profile &profile, QObject *parent)
                                                    PasswordKeychain::FirstFetch::AtOnce);
     m_session = new ChatSession(*m_settings, profile.logDirectory(), this);
     m_host = new SessionHost(*m_session, this);
+    // The history of what the windows show, kept by the core as the window keeps its own.
+    m_session->openHistory(profile.historyPath());
     m_session->setLogFileEnabled(
         SettingsStore(m_settingsFile, u"Window"_s).open()->value(keepLogFileKey, false).toBool());
     m_server = new CoreServer(Hello::own(Hello::Role::Core, {}),

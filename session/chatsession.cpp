@@ -1,6 +1,8 @@
 #include "chatsession.h"
 
 #include "accountsettings.h"
+#include "history/historysettings.h"
+#include "history/historystore.h"
 #include "ignoresettings.h"
 #include "profile.h"
 #include "reconnectpolicy.h"
@@ -18,7 +20,8 @@ ChatSession::ChatSession(AccountSettings &settings, const QString &logDirectory,
     m_client.setObjectName(u"client"_s);
     m_view.setConnection(m_client);
     IgnoreSettings(settings.fileName()).keep(m_ignored);
-    m_logFile.setDirectory(logDirectory.isEmpty() ? Profile().logDirectory() : logDirectory);
+    m_logDirectory = logDirectory.isEmpty() ? Profile().logDirectory() : logDirectory;
+    m_logFile.setDirectory(m_logDirectory);
     m_logFile.setAddress([this] { return LogFile::Address{m_client.host(), m_client.port()}; });
 
     connect(&m_client, &GatewayClient::stateChanged, this, &ChatSession::stateChanged);
@@ -39,6 +42,25 @@ ChatSession::~ChatSession()
 {
     // The connection goes first (it is the last member): nothing it reports to is gone before.
     m_view.setView(nullptr);
+}
+
+void ChatSession::openHistory(const QString &path)
+{
+    if (m_history)
+        return;
+    m_history = std::make_unique<HistoryStore>(path);
+    m_history->setObjectName(u"history"_s);
+    const HistorySettings settings(m_client.settings().fileName());
+    m_view.setKeepingHistory(settings.keeps());
+    m_view.setHistory(m_history.get());
+    connect(m_history.get(), &HistoryStore::opened, this, [this](bool ok) {
+        if (!ok)
+            return;
+        m_history->setRetention(HistorySettings(m_client.settings().fileName()).days());
+        // Once, at the first start with a history; an import stopped half way goes on.
+        m_history->importLogs(m_logDirectory, HistoryStore::Import::FirstStart);
+    });
+    m_history->open();
 }
 
 void ChatSession::ShowTxt(const QString &strTxt, const EntryInfo &info)

@@ -12,7 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class AccountSettings;
+class HistoryStore;
 class SessionView;
 
 // One chat without a screen: the connection (GatewayClient, with the socket and the handlers
@@ -26,20 +29,21 @@ class SessionView;
 //
 // Commands in: connectToGateway, disconnectFromGateway, close (Exit), send (a typed line),
 // ShowTxt (the window's own words for the log), accountChanged (after the account was edited),
-// setLogFileEnabled; and the two lists, which the session owns and the window shows and edits:
-// users() (who is here) and ignoreList() (add and remove a name).
+// setLogFileEnabled, openHistory and setKeepingHistory; and the two lists, which the session owns
+// and the window shows and edits: users() (who is here) and ignoreList() (add and remove a name).
 //
 // Events out, in order with the entries, through the SessionView given to setView: each entry
-// with what was decided of it, the arrivals, the messages that may be meant for the user, and
-// each assigned name with how to show it.
+// with what was decided of it, the arrivals, the messages that may be meant for the user, each
+// assigned name with how to show it, and the channel joined and left.
 //
 // Facts, each readable at any time and told by its signal when it changes, so that a view on
 // the other side of a boundary could keep them from the signals alone: state (stateChanged),
 // the address (with the state), strName (nameChanged), channel (channelChanged), nameOverdue
 // (nameOverdueChanged), the reconnect's wait (reconnectWaitStarted), why a connection failed
-// (connectionFailed), the lines waiting to go
-// (waitingChanged), the lines of ignored users hidden (hiddenChanged), a problem with the log
-// file (logProblem), and the typed lines that never went (unsent).
+// (connectionFailed), the lines waiting to go (waitingChanged), the lines of ignored users
+// hidden (hiddenChanged), a problem with the log file (logProblem), and the typed lines that
+// never went (unsent). Only send answers at once (the queue's answer); everything else the
+// window learns it is told.
 class ChatSession : public QObject
 {
     Q_OBJECT
@@ -69,6 +73,15 @@ public:
     // The account was edited: reconnecting turned off ends a wait for it.
     void accountChanged() { m_client.reconnectSettingChanged(); }
     void setLogFileEnabled(bool on) { m_logFile.setEnabled(on); }
+    // Keeps the history in the file at path (the profile's) from now on: every entry after the
+    // log file while keepingHistory() (as [History] of the settings says, until told otherwise),
+    // pruned as it says, and at its first start the log folder read in. Without it nothing is
+    // kept. Once.
+    void openHistory(const QString &path);
+    // The history, once opened: for its problems, its import and its clearing.
+    HistoryStore *history() const { return m_history.get(); }
+    bool keepingHistory() const { return m_view.keepingHistory(); }
+    void setKeepingHistory(bool on) { m_view.setKeepingHistory(on); }
 
     UserListModel &users() { return m_users; }
     IgnoreList &ignoreList() { return m_ignored; }
@@ -109,6 +122,9 @@ private:
     IgnoreFilter m_filter;
     UserListModel m_users;
     LogFile m_logFile;
+    QString m_logDirectory;
+    // Before the view, which writes to it, and after it in going.
+    std::unique_ptr<HistoryStore> m_history;
     SessionChatView m_view;
     GatewayClient m_client;
 };

@@ -1,11 +1,43 @@
 #include "sessionchatview.h"
 
+#include "accountsettings.h"
 #include "gatewayclient.h"
+#include "history/historystore.h"
 #include "ignorefilter.h"
 #include "logfile.h"
 #include "userlistmodel.h"
 
 #include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An entry as the history keeps it: at the moment it is shown, on the connection's gateway and
+// account, with the channel it was shown in or the partner of a whisper. The entry that says a
+// channel was joined comes before the connection's channel is that one, and goes with it.
+HistoryEntry keptEntry(const QString &text, const EntryInfo &info, EntryMarks marks,
+                       const GatewayClient &client)
+{
+    HistoryEntry kept;
+    kept.at = QDateTime::currentMSecsSinceEpoch();
+    kept.host = client.host();
+    kept.port = client.port();
+    kept.account = client.settings().accountName();
+    kept.kind = info.kind;
+    if (info.nameLength > 0)
+        kept.sender = info.name(text).toString();
+    kept.text = text.endsWith(u"\r\n"_s) ? text.chopped(2) : text;
+    kept.whisper = info.kind == EntryKind::WhisperFrom || info.kind == EntryKind::WhisperTo;
+    kept.conversation = kept.whisper ? kept.sender : client.channel();
+    if (constexpr auto joined = "Joined Channel: "_L1;
+        info.kind == EntryKind::ChannelJoined && kept.text.startsWith(joined))
+        kept.conversation = kept.text.sliced(joined.size());
+    kept.flags = marks.namesUser ? unsigned(HistoryEntry::NamesUser) : 0U;
+    return kept;
+}
+
+} // namespace
 
 SessionChatView::SessionChatView(IgnoreFilter &ignore, LogFile &logFile, UserListModel &users)
     : m_ignore(ignore), m_logFile(logFile), m_users(users)
@@ -24,6 +56,8 @@ void SessionChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
         if (!m_inArrival)
             m_logFile.write();
     }
+    if (m_history && m_keepingHistory)
+        m_history->add(keptEntry(strTxt, info, marks, *m_client));
     if (m_view)
         m_view->showEntry(strTxt, info, marks);
 }

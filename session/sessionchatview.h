@@ -4,6 +4,7 @@
 #include "sessionview.h"
 
 class GatewayClient;
+class HistoryStore;
 class IgnoreFilter;
 class LogFile;
 class UserListModel;
@@ -12,11 +13,11 @@ class UserListModel;
 // in this order, through the ignore rule (what an ignored user says goes no further: not to
 // the log file, not to the window, not to the alert), the mention rule (entryMarks: whether
 // its name is the user's and whether it names the user) and the log file (every entry that
-// is shown, written once an arrival has ended); then to the view that shows the chat, with
-// what was decided. Who is here goes to the list of users, a channel joined or left to it and
-// to the log file. An assigned name goes on with how to show it: in the holding box after the
-// user's own Connect, and after a connection made again by itself in the box that holds
-// nothing if it changed, or not at all.
+// is shown, written once an arrival has ended) and the history (while it is kept); then to the
+// view that shows the chat, with what was decided. Who is here goes to the list of users, a channel
+// joined or left to it and to the log file. An assigned name goes on with how to show it: in the
+// holding box after the user's own Connect, and after a connection made again by itself in the box
+// that holds nothing if it changed, or not at all.
 class SessionChatView : public ChatView
 {
 public:
@@ -26,6 +27,10 @@ public:
     void setConnection(const GatewayClient &client) { m_client = &client; }
     // Whoever shows the chat, or none.
     void setView(SessionView *view) { m_view = view; }
+    // The history that keeps every entry after the log file, while keeping; none: nothing kept.
+    void setHistory(HistoryStore *store) { m_history = store; }
+    void setKeepingHistory(bool on) { m_keepingHistory = on; }
+    bool keepingHistory() const { return m_keepingHistory; }
 
     void ShowTxt(const QString &strTxt, const EntryInfo &info) override;
     void nameAssigned(const QString &name) override;
@@ -44,6 +49,8 @@ private:
     UserListModel &m_users;
     const GatewayClient *m_client = nullptr;
     SessionView *m_view = nullptr;
+    HistoryStore *m_history = nullptr;
+    bool m_keepingHistory = false;
     bool m_inArrival = false;
     // Whether the entry shown last names the user: the message told right after it is that
     // entry's.

@@ -16,6 +16,7 @@
 #include "entry/namecompleter.h"
 #include "entry/onelinevalidator.h"
 #include "focuscycle.h"
+#include "history/windowhistory.h"
 #include "log/chatlog.h"
 #include "log/findbar.h"
 #include "log/logbox.h"
@@ -197,6 +198,7 @@ void frmBot::setUp()
     connect(presence, &PresenceFilter::hiddenChanged, m_lblStatus, &StatusLine::setHiddenPresence);
     m_view->setPresenceFilter(presence);
     wireNames();
+    wireHistory(*presence);
 
     int menuHeight = menuBar()->heightForWidth(clientSize.width());
     if (menuHeight < 0)
@@ -424,6 +426,33 @@ void frmBot::wireNames()
     m_spelling->setObjectName(u"entrySpelling"_s);
     connect(m_menus.mnuSpellLanguage, &QMenu::aboutToShow, m_spelling,
             [this] { m_spelling->fillLanguageMenu(m_menus.mnuSpellLanguage); });
+}
+
+// The history: the session keeps what the log shows once a file is given (openHistory); its
+// search and its settings open from the menus.
+void frmBot::wireHistory(PresenceFilter &presence)
+{
+    m_historyKept =
+        new WindowHistory(*m_log, *m_lblStatus, m_embedded ? &m_embedded->session() : nullptr,
+                          m_settings->fileName(), *this);
+    m_historyKept->setObjectName(u"windowHistory"_s);
+    // The joins and leaves of earlier runs are kept out of the log as the new ones are.
+    m_historyKept->setShown([&presence](const HistoryEntry &entry) {
+        return entry.kind != EntryKind::Presence || presence.showsPresence();
+    });
+    m_menus.mnuSearchHistory->setEnabled(false);
+    m_menus.mnuHistory->setEnabled(false);
+    connect(m_menus.mnuSearchHistory, &QAction::triggered, m_historyKept,
+            &WindowHistory::showSearch);
+    connect(m_menus.mnuHistory, &QAction::triggered, m_historyKept, &WindowHistory::showSettings);
+}
+
+void frmBot::openHistory(const QString &path)
+{
+    m_historyKept->open(path);
+    m_menus.mnuSearchHistory->setEnabled(true);
+    // A core keeps its history as its own settings say.
+    m_menus.mnuHistory->setEnabled(!m_core);
 }
 
 // Modal as the box of a name has always been, but it runs no event loop of its own: the session

@@ -26,6 +26,7 @@ class EntrySpelling;
 class FindBar;
 class LogZoom;
 class MessageAlert;
+class PresenceFilter;
 class QAction;
 class QLineEdit;
 class QMenu;
@@ -34,6 +35,7 @@ class QPushButton;
 class StatusLine;
 class TrayIcon;
 class UserListPanel;
+class WindowHistory;
 class WindowNames;
 class WindowView;
 
@@ -64,6 +66,9 @@ public:
 
     // The profile the window is of: the caption names any but the default one.
     void setProfileName(const QString &name, bool isDefault);
+    // Keeps the history in the file at path (the profile's), and shows its last entries; a
+    // window never given one keeps none.
+    void openHistory(const QString &path);
     // Brings the window up, from the tray too, and makes it the active one, as a click on a
     // notification or a later start on the same profile asks.
     void bringToFront();
@@ -106,6 +111,7 @@ private:
     void wireAccessibility();
     void whisperTo(const QString &name);
     void wireNames();
+    void wireHistory(PresenceFilter &presence);
     void showConnectionState();
     void answerSend(const SendQueue::Added &added);
     void setUp();
@@ -155,4 +161,5 @@ private:
     WindowNames *m_names = nullptr;
     EntrySpelling *m_spelling = nullptr;
     TrayIcon *m_tray = nullptr;
+    WindowHistory *m_historyKept = nullptr;
 };

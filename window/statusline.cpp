@@ -49,6 +49,12 @@ void StatusLine::setProblem(const QString &text)
     compose();
 }
 
+void StatusLine::setHistory(const QString &text)
+{
+    m_history = text;
+    compose();
+}
+
 QString StatusLine::shownText() const
 {
     return fontMetrics().elidedText(text(), Qt::ElideMiddle, textArea().width());
@@ -110,6 +116,8 @@ void StatusLine::compose()
         parts << PresenceFilter::hiddenText(m_hiddenPresence);
     if (!m_problem.isEmpty())
         parts << m_problem;
+    if (!m_history.isEmpty())
+        parts << m_history;
     // One line, whatever a gateway put into a name or a channel.
     setText(shownOnOneLine(parts.join(QStringLiteral(" · "))));
     // What a screen reader says of the line: the whole text, however little of it is shown.

@@ -5,10 +5,10 @@
 
 // The line under the window's controls. It shows, in words and in this order, the state of
 // the connection, how many typed lines wait to go out, and a problem worth knowing about
-// (such as a log file that cannot be written). Each part is set by whoever knows it; a part
-// that is empty or zero is left out.
-// Between the lines waiting and a problem: how many lines from ignored users were hidden in the
-// channel since it was joined, then how many joins and leaves the log kept out.
+// (such as a log file that cannot be written), then the history's. Each part is set by whoever
+// knows it; a part that is empty or zero is left out. Between the lines waiting and a problem: how
+// many lines from ignored users were hidden in the channel since it was joined, then how many joins
+// and leaves the log kept out.
 //
 // A text longer than the line is shortened in the middle, where an ellipsis keeps both its
 // start (the connection) and its end (a problem's reason) readable, and the whole of it is
@@ -43,6 +43,11 @@ public:
     QString problem() const { return m_problem; }
     void setProblem(const QString &text);
 
+    // How the history stands, when it is worth a word: log files being read in, or what keeps
+    // it from being written. Last in the line.
+    QString history() const { return m_history; }
+    void setHistory(const QString &text);
+
     // The text as the line shows it at its present width.
     QString shownText() const;
 
@@ -64,4 +69,5 @@ private:
     int m_hiddenPresence = 0;
     QString m_problem;
     QString m_attachment;
+    QString m_history;
 };

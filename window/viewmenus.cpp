@@ -31,6 +31,9 @@ void ViewMenus::setup(QMenuBar &bar, WindowSettings &settings)
     mnuFind = mnuView->addAction(tr("&Find…"));
     mnuFind->setObjectName(u"mnuFind"_s);
     mnuFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuSearchHistory = mnuView->addAction(tr("Search &History…"));
+    mnuSearchHistory->setObjectName(u"mnuSearchHistory"_s);
+    mnuSearchHistory->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     mnuView->addSeparator();
     // Ctrl+= as well: on most keyboards the plus needs Shift.
     mnuZoomIn = mnuView->addAction(tr("Zoom &In"));
@@ -61,6 +64,8 @@ void ViewMenus::setup(QMenuBar &bar, WindowSettings &settings)
     mnuIgnored->setObjectName(u"mnuIgnored"_s);
     mnuFont = mnuSettings->addAction(tr("&Font…"));
     mnuFont->setObjectName(u"mnuFont"_s);
+    mnuHistory = mnuSettings->addAction(tr("&History…"));
+    mnuHistory->setObjectName(u"mnuHistory"_s);
     mnuSpellLanguage = mnuSettings->addMenu(tr("Spell Check &Language"));
     mnuSpellLanguage->setObjectName(u"mnuSpellLanguage"_s);
     mnuCloseToTray = choice(mnuSettings, u"mnuCloseToTray"_s, tr("Close to the &Tray"),

@@ -25,6 +25,7 @@ public:
     QAction *mnuJoinsAndLeaves = nullptr;
     QAction *mnuSep2 = nullptr;
     QAction *mnuFind = nullptr;
+    QAction *mnuSearchHistory = nullptr; // opens Search History
     QAction *mnuZoomIn = nullptr;
     QAction *mnuZoomOut = nullptr;
     QAction *mnuActualSize = nullptr;
@@ -36,6 +37,7 @@ public:
     QAction *mnuNotificationMessage = nullptr;
     QAction *mnuIgnored = nullptr; // opens the list of ignored users
     QAction *mnuFont = nullptr;    // opens the font dialog for the log
+    QAction *mnuHistory = nullptr; // opens the history's settings
     // The dictionaries installed, filled as it opens.
     QMenu *mnuSpellLanguage = nullptr;
     // Only while the desktop has a tray, and disabled otherwise.

@@ -3,6 +3,7 @@
 #include "desktop/desktopnotifier.h"
 #include "desktop/taskbarmark.h"
 #include "gatewayclient.h"
+#include "history/windowhistory.h"
 #include "ignorelist.h"
 #include "log/chatlog.h"
 #include "log/findbar.h"
@@ -104,6 +105,21 @@ QAction *WindowParts::mnuSep2() const
 QAction *WindowParts::mnuFind() const
 {
     return &part<QAction>("mnuFind");
+}
+
+QAction *WindowParts::mnuSearchHistory() const
+{
+    return &part<QAction>("mnuSearchHistory");
+}
+
+QAction *WindowParts::mnuHistory() const
+{
+    return &part<QAction>("mnuHistory");
+}
+
+WindowHistory &WindowParts::history() const
+{
+    return part<WindowHistory>("windowHistory");
 }
 
 QMenu *WindowParts::mnuSettings() const

@@ -23,6 +23,7 @@ class StatusLine;
 class TaskbarMark;
 class UserListModel;
 class UserListPanel;
+class WindowHistory;
 class Winsock;
 
 // The window's parts as tests and benchmarks reach them, found by their object names: the
@@ -52,6 +53,7 @@ public:
     QAction *mnuColours() const;
     QAction *mnuSep2() const;
     QAction *mnuFind() const;
+    QAction *mnuSearchHistory() const;
     QAction *mnuJoinsAndLeaves() const;
     QAction *mnuZoomIn() const;
     QAction *mnuZoomOut() const;
@@ -64,6 +66,7 @@ public:
     QAction *mnuNotificationMessage() const;
     QAction *mnuIgnored() const;
     QAction *mnuFont() const;
+    QAction *mnuHistory() const;
     QAction *mnuCloseToTray() const;
     // The Help menu and its items.
     QMenu *mnuHelp() const;
@@ -87,6 +90,8 @@ public:
     UserListModel &users() const;
     LogFile &logFile() const;
     IgnoreList &ignoreList() const;
+    // The history: its store, its part of the log, its search.
+    WindowHistory &history() const;
     NameMenu &nameMenu() const;
     DesktopNotifier *notifier() const;
     // Where the window marks itself in the taskbar.

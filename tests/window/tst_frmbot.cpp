@@ -196,14 +196,14 @@ void TestFrmBot::windowAndMenu()
     QCOMPARE(f.bot.mnuView()->title(), u"&View"_s);
     QCOMPARE(items(f.bot.mnuView()),
              (QStringList{u"&Users [ ]"_s, u"&Timestamps [ ]"_s, u"&Colours [x]"_s,
-                          u"&Joins and Leaves [x]"_s, u"-"_s, u"&Find…"_s, u"-"_s, u"Zoom &In"_s,
-                          u"Zoom &Out"_s, u"&Actual Size"_s}));
+                          u"&Joins and Leaves [x]"_s, u"-"_s, u"&Find…"_s, u"Search &History…"_s,
+                          u"-"_s, u"Zoom &In"_s, u"Zoom &Out"_s, u"&Actual Size"_s}));
     QCOMPARE(f.bot.mnuSettings()->title(), u"&Settings"_s);
     QCOMPARE(items(f.bot.mnuSettings()),
              (QStringList{u"Keep a &log file [ ]"_s, u"&Alert on a whisper or my name [x]"_s,
                           u"&Notifications [x]"_s, u"Show the &Message in Notifications [x]"_s,
-                          u"&Ignored Users…"_s, u"&Font…"_s, u"Spell Check &Language"_s,
-                          u"Close to the &Tray [ ]"_s}));
+                          u"&Ignored Users…"_s, u"&Font…"_s, u"&History…"_s,
+                          u"Spell Check &Language"_s, u"Close to the &Tray [ ]"_s}));
     QCOMPARE(items(f.bot.mnuHelp()), (QStringList{u"&Keyboard Shortcuts"_s, u"&About Quorrel"_s}));
     QVERIFY(!f.bot.userPanel()->isVisible());
     QVERIFY(!f.bot.findBar()->isVisible());
