@@ -80,6 +80,8 @@ public:
     void openHistory(const QString &path);
     // The history, once opened: for its problems, its import and its clearing.
     HistoryStore *history() const { return m_history.get(); }
+    // The id of the last entry shown, as the history numbers its entries (0 before the first).
+    qint64 lastEntryId() const { return m_view.lastEntryId(); }
     bool keepingHistory() const { return m_view.keepingHistory(); }
     void setKeepingHistory(bool on) { m_view.setKeepingHistory(on); }
 

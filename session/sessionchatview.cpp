@@ -51,13 +51,17 @@ void SessionChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
         return;
     const EntryMarks marks = entryMarks(strTxt, info, m_client->strName());
     m_entryNamesUser = marks.namesUser;
+    ++m_lastId;
     if (m_logFile.isEnabled()) {
         m_logFile.add(strTxt, info, QDateTime::currentMSecsSinceEpoch());
         if (!m_inArrival)
             m_logFile.write();
     }
-    if (m_history && m_keepingHistory)
-        m_history->add(keptEntry(strTxt, info, marks, *m_client));
+    if (m_history && m_keepingHistory) {
+        HistoryEntry kept = keptEntry(strTxt, info, marks, *m_client);
+        kept.id = m_lastId;
+        m_history->add(std::move(kept));
+    }
     if (m_view)
         m_view->showEntry(strTxt, info, marks);
 }

@@ -3,6 +3,8 @@
 #include "chatview.h"
 #include "sessionview.h"
 
+#include <algorithm>
+
 class GatewayClient;
 class HistoryStore;
 class IgnoreFilter;
@@ -31,6 +33,10 @@ public:
     void setHistory(HistoryStore *store) { m_history = store; }
     void setKeepingHistory(bool on) { m_keepingHistory = on; }
     bool keepingHistory() const { return m_keepingHistory; }
+    // Every entry shown is numbered, one above the last, as the history keeps it: the id of the
+    // last one (0 before the first), and the number to go on from, which only grows.
+    qint64 lastEntryId() const { return m_lastId; }
+    void goOnFrom(qint64 id) { m_lastId = std::max(m_lastId, id); }
 
     void ShowTxt(const QString &strTxt, const EntryInfo &info) override;
     void nameAssigned(const QString &name) override;
@@ -51,6 +57,7 @@ private:
     SessionView *m_view = nullptr;
     HistoryStore *m_history = nullptr;
     bool m_keepingHistory = false;
+    qint64 m_lastId = 0;
     bool m_inArrival = false;
     // Whether the entry shown last names the user: the message told right after it is that
     // entry's.
