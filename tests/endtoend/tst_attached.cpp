@@ -34,6 +34,7 @@ private slots:
     void theCoreKilledAndStartedAgain();
     void theGatewayGoneAndBack();
     void stopTheCore();
+    void aWindowStartedAgainSeesWhatCameSince();
     void theProgram_data();
     void theProgram();
 
@@ -311,6 +312,28 @@ void TestAttached::stopTheCore()
     QCOMPARE(m_core->process.exitCode(), 0);
     QVERIFY(m_core->log.contains(u"stopping, as a window asked"_s));
     QVERIFY(waitForLog(*one, u"The core went away"_s));
+}
+
+// A window closed, and started again later, is shown what came meanwhile, from the line after
+// the last it showed: nothing before it, nothing missed.
+void TestAttached::aWindowStartedAgainSeesWhatCameSince()
+{
+    auto first = attachWindow();
+    m_bob->send("before the close\r\n");
+    QVERIFY(waitForLog(*first, u"<bob> before the close\r\n"_s));
+    first->mnuExit_Click();
+    first.reset();
+    for (int i = 0; i < 3; ++i)
+        m_bob->send("meanwhile " + QByteArray::number(i) + "\r\n");
+    // The core has them once a window attached now shows the last.
+    auto probe = attachWindow();
+    QVERIFY(waitForLog(*probe, u"<bob> meanwhile 2\r\n"_s));
+    probe.reset();
+
+    auto again = attachWindow();
+    QVERIFY(waitForLog(*again, u"<bob> meanwhile 2\r\n"_s));
+    QCOMPARE(again->logText(),
+             u"<bob> meanwhile 0\r\n<bob> meanwhile 1\r\n<bob> meanwhile 2\r\n"_s);
 }
 
 void TestAttached::theProgram_data()
