@@ -208,6 +208,13 @@ SendQueue::Added GatewayClient::send(const QString &typed)
     return m_sendQueue.add(typed);
 }
 
+SendQueue::Added GatewayClient::sendWhisper(const QString &partner, const QString &typed)
+{
+    if (!canSend())
+        return {};
+    return m_sendQueue.addWhisper(partner, typed);
+}
+
 void GatewayClient::sendLine(const QString &line, bool command)
 {
     if (m_socket.State() != Winsock::sckConnected) {
@@ -314,6 +321,11 @@ void GatewayClient::joinAfterConnecting(const QString &landedIn)
 void GatewayClient::messageReceived(Message kind, QStringView user, QStringView text)
 {
     m_view.messageReceived(kind, user, text);
+}
+
+void GatewayClient::lineRefused()
+{
+    m_view.lineRefused();
 }
 
 void GatewayClient::channelLeft()

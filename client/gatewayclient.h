@@ -113,6 +113,10 @@ public:
     // Queues a typed line (see SendQueue::add); it goes, and is echoed, when the gateway will
     // take it. Only while canSend().
     SendQueue::Added send(const QString &typed);
+    // Queues a typed line as a whisper to partner (see SendQueue::addWhisper), in pieces that
+    // each begin "/w PARTNER " where it is long; the gateway's 1010 is its echo. Only while
+    // canSend().
+    SendQueue::Added sendWhisper(const QString &partner, const QString &typed);
 
     // The name the gateway assigned last, on this connection or an earlier one; empty until the
     // first. Nothing clears it.
@@ -134,6 +138,7 @@ public:
     void userLeft(QStringView user) override;
     void channelJoined(QStringView channel) override;
     void messageReceived(Message kind, QStringView user, QStringView text) override;
+    void lineRefused() override;
     void channelLeft() override;
 
 signals:

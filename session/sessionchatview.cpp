@@ -1,6 +1,7 @@
 #include "sessionchatview.h"
 
 #include "accountsettings.h"
+#include "conversations.h"
 #include "gatewayclient.h"
 #include "history/historystore.h"
 #include "ignorefilter.h"
@@ -8,6 +9,8 @@
 #include "userlistmodel.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -47,10 +50,13 @@ SessionChatView::SessionChatView(IgnoreFilter &ignore, LogFile &logFile, UserLis
 void SessionChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
 {
     m_entryNamesUser = false;
+    const bool refusal = std::exchange(m_refusalNext, false);
     if (m_ignore.hides(strTxt, info))
         return;
-    const EntryMarks marks = entryMarks(strTxt, info, m_client->strName());
+    EntryMarks marks = entryMarks(strTxt, info, m_client->strName());
     m_entryNamesUser = marks.namesUser;
+    marks.id = ++m_lastId;
+    marks.partner = partnerOf(strTxt, info, refusal);
     if (m_logFile.isEnabled()) {
         m_logFile.add(strTxt, info, QDateTime::currentMSecsSinceEpoch());
         if (!m_inArrival)
@@ -58,8 +64,43 @@ void SessionChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
     }
     if (m_history && m_keepingHistory)
         m_history->add(keptEntry(strTxt, info, marks, *m_client));
+    if (m_conversations)
+        m_conversations->add(info.kind, marks);
     if (m_view)
         m_view->showEntry(strTxt, info, marks);
+}
+
+// A whisper's partner, whose conversation it opens; the partner of the oldest whisper from a
+// conversation still unanswered, for a refusal.
+QString SessionChatView::partnerOf(const QString &strTxt, const EntryInfo &info, bool refusal)
+{
+    if (info.kind == EntryKind::WhisperFrom || info.kind == EntryKind::WhisperTo) {
+        const QStringView name = info.name(strTxt);
+        if (name.isEmpty() || !m_conversations)
+            return {};
+        const qsizetype index = m_conversations->open(name.toString());
+        if (info.kind == EntryKind::WhisperTo) {
+            const auto answered = std::find_if(
+                m_unanswered.begin(), m_unanswered.end(), [name](const QString &partner) {
+                    return name.compare(partner, Qt::CaseInsensitive) == 0;
+                });
+            if (answered != m_unanswered.end())
+                m_unanswered.erase(answered);
+        }
+        return m_conversations->at(index).partner;
+    }
+    if (!refusal || m_unanswered.empty())
+        return {};
+    const QString partner = std::move(m_unanswered.front());
+    m_unanswered.pop_front();
+    if (!m_conversations || m_conversations->indexOf(partner) < 0)
+        return {};
+    return m_conversations->at(m_conversations->indexOf(partner)).partner;
+}
+
+void SessionChatView::lineRefused()
+{
+    m_refusalNext = true;
 }
 
 void SessionChatView::nameAssigned(const QString &name)
@@ -78,6 +119,8 @@ void SessionChatView::beginArrival()
 {
     m_inArrival = true;
     m_users.beginUpdate();
+    if (m_conversations)
+        m_conversations->beginArrival();
     if (m_view)
         m_view->beginArrival();
 }
@@ -89,6 +132,8 @@ void SessionChatView::endArrival()
         m_view->endArrival();
     m_logFile.write();
     m_users.endUpdate();
+    if (m_conversations)
+        m_conversations->endArrival();
 }
 
 void SessionChatView::userPresent(QStringView user, QStringView product)
@@ -117,6 +162,7 @@ void SessionChatView::channelJoined(QStringView channel)
 
 void SessionChatView::channelLeft()
 {
+    m_unanswered.clear();
     m_users.clear();
     m_logFile.leaveChannel();
     m_ignore.restartCount();
