@@ -61,6 +61,18 @@ SessionHost::SessionHost(ChatSession &session, QObject *parent)
         sendToAttached(linesFrame(Kind::Ignored, m_session.ignoreList().names()));
     });
     watchUsers();
+    const Conversations &conversations = m_session.conversations();
+    connect(&conversations, &Conversations::opened, this, &SessionHost::conversationsChanged);
+    connect(&conversations, &Conversations::changed, this, &SessionHost::conversationsChanged);
+    connect(&conversations, &Conversations::closed, this,
+            [this](qsizetype, const QString &partner) {
+                // Its lookers went with it: a window's word that it stops is no longer theirs.
+                for (Window &window : m_windows)
+                    window.looking.removeIf([&partner](const QString &p) {
+                        return p.compare(partner, Qt::CaseInsensitive) == 0;
+                    });
+                conversationsChanged();
+            });
 }
 
 SessionHost::~SessionHost()
@@ -77,7 +89,7 @@ void SessionHost::addWindow(SeamPeer *window)
 {
     // Only here are windows that left taken out: a handler may hold one while its link ends.
     std::erase_if(m_windows, [](const Window &w) { return !w.peer; });
-    m_windows.push_back({window, false, {}});
+    m_windows.push_back({window, false, {}, {}});
     connect(window, &SeamPeer::received, this,
             [this, window](Kind kind, const QCborMap &message) { handle(window, kind, message); });
     connect(window, &SeamPeer::ended, this, [this, window] { forget(window); });
@@ -101,6 +113,9 @@ void SessionHost::forget(SeamPeer *peer)
     if (Window *window = windowOf(peer)) {
         window->attached = false;
         window->peer = nullptr;
+        const QStringList looking = std::exchange(window->looking, {});
+        for (const QString &partner : looking)
+            m_session.lookAt(partner, false);
     }
     if (m_connector == peer)
         m_connector = nullptr;
@@ -141,10 +156,28 @@ void SessionHost::handle(SeamPeer *peer, Kind kind, const QCborMap &message)
         const auto send = readSend(message);
         if (!send)
             return unreadable();
-        const SendQueue::Added added = m_session.send(send->second);
+        const SendQueue::Added added = m_session.send(send->text, send->partner);
         flush();
         peer->send(
-            sendAnswerFrame({send->first, added.queued, added.line, added.command, added.refusal}));
+            sendAnswerFrame({send->seq, added.queued, added.line, added.command, added.refusal}));
+        return;
+    }
+    case Kind::OpenConversation:
+    case Kind::CloseConversation: {
+        const std::optional<QString> partner = readPartner(message);
+        if (!partner)
+            return unreadable();
+        if (kind == Kind::OpenConversation)
+            m_session.openConversation(*partner);
+        else
+            m_session.closeConversation(*partner);
+        return;
+    }
+    case Kind::Look: {
+        const auto looked = readLook(message);
+        if (!looked)
+            return unreadable();
+        look(*window, looked->first, looked->second);
         return;
     }
     case Kind::ShowTxt: {
@@ -204,6 +237,7 @@ void SessionHost::attach(Window &window, qint64 since)
     }
     window.peer->send(usersFrame(users));
     window.peer->send(linesFrame(Kind::Ignored, m_session.ignoreList().names()));
+    window.peer->send(conversationsFrame(m_session.conversations().all()));
     // What the window has not seen: all of it up to the ring's size after its last id, the
     // last ones on its first attach. A window that has seen more than this core has (one that
     // ran before this core lost its last entries) is shown nothing again.
@@ -243,12 +277,17 @@ void SessionHost::endArrival()
     m_inArrival = false;
     if (m_factsDirty)
         sendFacts();
+    if (m_conversationsDirty)
+        sendConversations();
 }
 
 void SessionHost::showEntry(const QString &entry, const EntryInfo &info, EntryMarks marks)
 {
     SessionEvents::Entry e;
-    e.id = ++m_lastId;
+    // The session's own numbers, which its conversations' markers go by.
+    e.id = marks.id > 0 ? marks.id : m_lastId + 1;
+    m_lastId = e.id;
+    e.partner = marks.partner;
     e.at = m_inArrival ? m_arrivalAt : QDateTime::currentMSecsSinceEpoch();
     e.text = entry;
     e.info = info;
@@ -256,8 +295,7 @@ void SessionHost::showEntry(const QString &entry, const EntryInfo &info, EntryMa
     e.namesUser = marks.namesUser;
     if (m_packer.size() >= SessionEvents::Packer::frameBytes)
         flush();
-    m_ring.add(e, m_packer.textOffset());
-    m_packer.entry(e);
+    m_ring.add(e, m_packer.entry(e));
     flushOutsideArrival();
 }
 
@@ -338,6 +376,8 @@ void SessionHost::flushOutsideArrival()
     flush();
     if (m_factsDirty)
         sendFacts();
+    if (m_conversationsDirty)
+        sendConversations();
 }
 
 void SessionHost::flush()
@@ -403,6 +443,38 @@ void SessionHost::sendFacts()
         window.told = own;
         window.peer->send(own.toMap());
     }
+}
+
+void SessionHost::look(Window &window, const QString &partner, bool looking)
+{
+    const Conversations &conversations = m_session.conversations();
+    if (looking) {
+        if (conversations.indexOf(partner) < 0)
+            return;
+        window.looking << partner;
+        m_session.lookAt(partner, true);
+        return;
+    }
+    const qsizetype at = window.looking.indexOf(partner);
+    if (at < 0)
+        return;
+    window.looking.removeAt(at);
+    m_session.lookAt(partner, false);
+}
+
+void SessionHost::conversationsChanged()
+{
+    m_conversationsDirty = true;
+    if (!m_inArrival) {
+        flush();
+        sendConversations();
+    }
+}
+
+void SessionHost::sendConversations()
+{
+    m_conversationsDirty = false;
+    sendToAttached(conversationsFrame(m_session.conversations().all()));
 }
 
 void SessionHost::sendToAttached(const QCborMap &frame)
