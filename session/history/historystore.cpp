@@ -17,6 +17,7 @@ HistoryStore::HistoryStore(const QString &path, QObject *parent)
     m_thread = new QThread(this);
     m_thread->setObjectName(u"history"_s);
     m_writer = new HistoryWriter(path, m_queue);
+    m_writer->setOwner(this);
     m_writer->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_writer, &QObject::deleteLater);
     connect(m_writer, &HistoryWriter::opened, this, [this](bool ok, const QString &problem) {
