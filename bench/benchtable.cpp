@@ -32,14 +32,19 @@ double median(std::vector<double> values)
 }
 
 // The name of a run without what Google Benchmark adds to it: "log/mix/times/iterations:1/
-// manual_time" is "log/mix/times".
+// manual_time" is "log/mix/times", "flood/history/1/iterations:1" is "flood/history".
 QString runName(const QString &name)
 {
     QStringList parts;
     for (const QString &part : name.split(u'/')) {
         if (part.contains(u':') || part == u"manual_time"_s || part == u"real_time"_s)
             break;
-        parts << part;
+        // A benchmark's argument (flood/history/1: the order of its two floods) is a run of
+        // the same figure.
+        bool number = false;
+        part.toInt(&number);
+        if (!number)
+            parts << part;
     }
     return parts.join(u'/');
 }
@@ -74,6 +79,13 @@ public:
         const std::vector<double> v =
             values(run, [&](const QJsonObject &o) { return o.value(key).toDouble(); });
         return v.empty() ? qQNaN() : *std::max_element(v.begin(), v.end());
+    }
+    // The smallest value of a counter over the runs.
+    double least(const QString &run, const QString &key) const
+    {
+        const std::vector<double> v =
+            values(run, [&](const QJsonObject &o) { return o.value(key).toDouble(); });
+        return v.empty() ? qQNaN() : *std::min_element(v.begin(), v.end());
     }
     // The median over the runs of one counter divided by another of the same run.
     double ratio(const QString &run, const QString &key, const QString &by) const
@@ -279,9 +291,9 @@ int main(int argc, char *argv[])
         out << "| 3. Flood with the history kept: longest event-loop stall of 3 floods | "
             << num(onStall, 1) << " ms | " << num(offStall, 1) << " ms (history off) | "
             << ratio(onStall, offStall) << " | no longer | " << met(onStall, offStall) << " |\n";
-        const double kept = r.value(run, u"kept_over_lines"_s);
+        const double kept = r.least(run, u"kept_over_lines"_s);
         out << "| 3. Flood with the history kept: entries in the history ÷ lines sent, once "
-               "written | "
+               "written (the least of 3) | "
             << num(kept, 3) << " | — | — | 1 | " << met(std::abs(kept - 1), 0.001) << " |\n";
     }
     out << "| 4. Start to window shown (median of 30) | " << num(startMs, 1) << " ms | "

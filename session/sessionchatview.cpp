@@ -32,8 +32,10 @@ HistoryEntry keptEntry(const QString &text, const EntryInfo &info, EntryMarks ma
     kept.conversation = kept.whisper ? kept.sender : client.channel();
     if (constexpr auto joined = "Joined Channel: "_L1;
         info.kind == EntryKind::ChannelJoined && text.startsWith(joined))
-        kept.conversation = QStringView(text).sliced(joined.size()).chopped(
-            text.endsWith(u"\r\n"_s) ? 2 : 0).toString();
+        kept.conversation = QStringView(text)
+                                .sliced(joined.size())
+                                .chopped(text.endsWith(u"\r\n"_s) ? 2 : 0)
+                                .toString();
     kept.flags = marks.namesUser ? unsigned(HistoryEntry::NamesUser) : 0U;
     return kept;
 }

@@ -53,6 +53,26 @@ HistoryQueue::Added HistoryQueue::add(HistoryEntry entry)
     return batch.size() == batchSize ? Added::BatchFull : Added::Waiting;
 }
 
+HistoryQueue::Added HistoryQueue::add(QList<HistoryEntry> entries)
+{
+    if (entries.isEmpty())
+        return Added::Waiting;
+    QMutexLocker lock(&m_mutex);
+    const qsizetype before = m_size;
+    const qsizetype room = std::max<qsizetype>(0, most - m_size);
+    if (entries.size() > room) {
+        m_dropped += entries.size() - room;
+        entries.resize(room);
+        if (entries.isEmpty())
+            return Added::Waiting;
+    }
+    m_size += entries.size();
+    m_batches.append(std::move(entries));
+    if (m_size >= batchSize)
+        return Added::BatchFull;
+    return before == 0 ? Added::First : Added::Waiting;
+}
+
 QList<HistoryEntry> HistoryQueue::take(qsizetype atMost)
 {
     QMutexLocker lock(&m_mutex);
@@ -312,11 +332,10 @@ std::optional<qint64> HistoryWriter::conversationId(const HistoryEntry &entry, Q
     };
     const ConversationKey &last = m_lastConversation;
     if (m_lastConversationId > 0 && entry.port == last.port && entry.whisper == last.whisper &&
-        entry.conversation == last.name && entry.host == last.host &&
-        entry.account == last.account)
+        entry.conversation == last.name && entry.host == last.host && entry.account == last.account)
         return m_lastConversationId;
-    const ConversationKey conversationKey{entry.host, entry.port, entry.account,
-                                          entry.conversation, entry.whisper};
+    const ConversationKey conversationKey{entry.host, entry.port, entry.account, entry.conversation,
+                                          entry.whisper};
     if (auto found = m_conversations.constFind(conversationKey); found != m_conversations.cend()) {
         m_lastConversation = conversationKey;
         m_lastConversationId = *found;

@@ -31,6 +31,9 @@ public:
 
     enum class Added { Waiting, First, BatchFull };
     Added add(HistoryEntry entry);
+    // Several at once, in order, under one lock: what the owner gathered since it last handed
+    // any over. First: none waited before; BatchFull: a whole batch waits now.
+    Added add(QList<HistoryEntry> entries);
     QList<HistoryEntry> take(qsizetype at_most = batchSize);
     void putBack(QList<HistoryEntry> batch);
     qsizetype size() const;
