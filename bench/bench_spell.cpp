@@ -60,8 +60,10 @@ void typing(benchmark::State &state, bool fresh)
 
 } // namespace
 
+// Offscreen, as every window figure runs, so that bench/run needs no display.
 int main(int argc, char *argv[])
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::RegisterBenchmark("spell/key", [](benchmark::State &s) {
         typing(s, false);

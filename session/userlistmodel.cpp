@@ -26,6 +26,14 @@ void UserListModel::deleteUsers()
     m_rows.clear();
 }
 
+QModelIndex UserListModel::index(int row, int column, const QModelIndex &parent) const
+{
+    // A row before the first is past the end too, as a size_t.
+    if (size_t(row) >= m_rows.size() || column != 0 || parent.isValid())
+        return {};
+    return createIndex(row, column);
+}
+
 int UserListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();

@@ -32,6 +32,10 @@ public:
     explicit UserListModel(QObject *parent = nullptr);
     ~UserListModel() override;
 
+    // The view asks for the index of every row each time it lays the list out, which is at
+    // every arrival that changes who is here: these take no detour through rowCount and
+    // columnCount, as the base class's checks do.
+    QModelIndex index(int row, int column = 0, const QModelIndex &parent = {}) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 

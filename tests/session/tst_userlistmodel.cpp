@@ -1,5 +1,6 @@
 #include "userlistmodel.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -14,6 +15,8 @@ class TestUserListModel : public QObject
 private slots:
     void order_data();
     void order();
+    void indexOnlyOfARowThere_data();
+    void indexOnlyOfARowThere();
 };
 
 namespace {
@@ -99,6 +102,9 @@ void TestUserListModel::order()
     // Line by line, and as one arrival in which the users who are here wait to be put in place.
     for (bool oneArrival : {false, true}) {
         UserListModel model;
+        // Qt's own checks of a model, at every change: indexes, rows, signals in pairs.
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy counts(&model, &UserListModel::countChanged);
         if (oneArrival)
             model.beginUpdate();
@@ -111,6 +117,43 @@ void TestUserListModel::order()
         QCOMPARE(counts.constLast().at(0).toInt(), names.size());
         for (qsizetype row = 0; row < names.size(); ++row)
             QCOMPARE(model.rowOf(names[row]), row);
+    }
+}
+
+void TestUserListModel::indexOnlyOfARowThere_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("underAParent");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("the first row") << 0 << 0 << false << true;
+    QTest::newRow("the last row") << 2 << 0 << false << true;
+    QTest::newRow("one past the last") << 3 << 0 << false << false;
+    QTest::newRow("before the first") << -1 << 0 << false << false;
+    QTest::newRow("a second column") << 0 << 1 << false << false;
+    QTest::newRow("a column before the first") << 0 << -1 << false << false;
+    QTest::newRow("below one of its rows: the list has no tree") << 0 << 0 << true << false;
+}
+
+// An index names a row the list has, in its one column at the top, and nothing else: a view
+// that asks past the end gets an invalid index, never one that reads past the rows.
+void TestUserListModel::indexOnlyOfARowThere()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, underAParent);
+    QFETCH(bool, valid);
+
+    UserListModel model;
+    apply(model, {u"+a x"_s, u"+b y"_s, u"+c z"_s});
+    const QModelIndex parent = underAParent ? model.index(0, 0) : QModelIndex();
+    const QModelIndex index = model.index(row, column, parent);
+    QCOMPARE(index.isValid(), valid);
+    if (valid) {
+        QCOMPARE(index.model(), &model);
+        QCOMPARE(index.row(), row);
+        QCOMPARE(index.data(UserListModel::NameRole).toString(), QString(QChar(u'a' + row)));
     }
 }
 
