@@ -18,7 +18,7 @@ namespace {
 // An entry as the history keeps it: at the moment it is shown, on the connection's gateway and
 // account, with the channel it was shown in or the partner of a whisper. The entry that says a
 // channel was joined comes before the connection's channel is that one, and goes with it.
-HistoryEntry keptEntry(const QString &text, const EntryInfo &info, EntryMarks marks,
+HistoryEntry keptEntry(const QString &text, const EntryInfo &info, const EntryMarks &marks,
                        const GatewayClient &client)
 {
     HistoryEntry kept;
