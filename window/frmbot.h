@@ -118,7 +118,7 @@ private:
     ViewMenus m_menus;
     HelpMenu m_help;
     QAction *m_mnuAccount = nullptr;
-    bool m_iconAsked = false;
+    bool m_firstFrameAsked = false;
     UserListPanel *m_fraUsers = nullptr;
     FindBar *m_fraFind = nullptr;
     StatusLine *m_lblStatus = nullptr;
