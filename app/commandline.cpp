@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "sshtarget.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -83,18 +85,27 @@ void CommandLine::read(const QStringList &arguments, Stage stage)
         u"With --search: only until <DATE> (YYYY-MM-DD to its end, or YYYY-MM-DDTHH:MM, "
         "local time)."_s,
         u"DATE"_s);
+    const QCommandLineOption core(
+        u"core"_s,
+        u"Attach to the core at <URL>, ssh://[USER@]HOST[:PORT][/PROFILE], on another machine "
+        "through ssh, instead of the profile's own."_s,
+        u"URL"_s);
+    const QCommandLineOption noCore(
+        u"no-core"_s,
+        u"Run the session in this window's own process, even where a core runs for the "
+        "profile (which then keeps it)."_s);
     const QCommandLineOption importLogs(
         u"import-logs"_s,
         u"Read the log files in [DIR] (the profile's log folder without it) into the history, "
         "and exit. Lines read before are not read again. Needs no display."_s);
-    parser.addOptions(
-        {host, port, account, connect, profile, search, from, channel, since, until, importLogs});
+    parser.addOptions({host, port, account, connect, profile, core, noCore, search, from, channel,
+                       since, until, importLogs});
 
     const QStringList valueNames = host.names() + port.names() + account.names() + profile.names() +
-                                   search.names() + from.names() + channel.names() + since.names() +
-                                   until.names();
+                                   core.names() + search.names() + from.names() + channel.names() +
+                                   since.names() + until.names();
     const QStringList flagNames =
-        help.names() + version.names() + connect.names() + importLogs.names();
+        help.names() + version.names() + connect.names() + noCore.names() + importLogs.names();
 
     // Before the toolkit: a single-dash word that is not ours is left to it, and so is any
     // argument without a dash, which may be its value. A value of our own is always ours,
@@ -174,6 +185,15 @@ void CommandLine::read(const QStringList &arguments, Stage stage)
             return refuse(u"--profile wants a name"_s, usage);
     }
     m_options.connect = parser.isSet(connect);
+    m_options.noCore = parser.isSet(noCore);
+    if (parser.isSet(core)) {
+        if (m_options.noCore)
+            return refuse(u"--core and --no-core ask for two things: give one"_s, usage);
+        QString why;
+        m_options.core = SshTarget::parse(parser.value(core), &why);
+        if (!m_options.core)
+            return refuse(u"--core: "_s + why, usage);
+    }
 
     const bool searching = parser.isSet(search);
     for (const QCommandLineOption *filter : {&from, &channel, &since, &until}) {

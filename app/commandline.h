@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "sshtarget.h"
+
 #include <optional>
 
 // What the command line asks of this run. Everything is optional: without options Quorrel
@@ -15,6 +17,9 @@ struct StartOptions
     // As given; Profile makes it safe. None: the default profile.
     std::optional<QString> profile;
     bool connect = false;
+    // --core: the core on another machine to attach to; --no-core: the session in the window.
+    std::optional<SshTarget> core;
+    bool noCore = false;
     // --search: the query and its filters, printed instead of starting the window.
     std::optional<QString> search;
     std::optional<QString> from;

@@ -15,9 +15,10 @@ void CoreOptions::read(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        u"The Quorrel core: the host of a profile that Quorrel's windows attach to, without a "
-        "display. It listens on no network port, only on a socket that the user alone can "
-        "reach; a window on another machine reaches it through ssh and --attach."_s);
+        u"The Quorrel core: stays on the chat gateway for a profile while Quorrel's windows "
+        "come and go, without a display. Windows on this machine attach to it through a socket "
+        "that the user alone can reach, one on another machine through ssh (quorrel --core "
+        "ssh://HOST/PROFILE); it listens on no network port."_s);
     const QCommandLineOption help({u"h"_s, u"help"_s}, u"Displays help on commandline options."_s);
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();

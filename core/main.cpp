@@ -1,7 +1,6 @@
 #include "attachbridge.h"
+#include "corehost.h"
 #include "coreoptions.h"
-#include "coreserver.h"
-#include "coresettings.h"
 #include "coresocket.h"
 #include "journal.h"
 #include "profile.h"
@@ -12,31 +11,10 @@
 #include <QFile>
 
 #include <cstdio>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Whether a core answers at path: the lock alone does not tell a core from a window.
-bool coreAnswers(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    if (size_t(name.size()) >= sizeof address.sun_path)
-        return false;
-    std::copy(name.cbegin(), name.cend(), address.sun_path);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const bool answers =
-        ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    ::close(fd);
-    return answers;
-}
 
 int serve(const CoreOptions &options)
 {
@@ -48,7 +26,7 @@ int serve(const CoreOptions &options)
         Journal::warning(
             u"the profile %1 is not locked: %2"_s.arg(profile.name(), lock.errorText()));
     } else if (taken == ProfileLock::Outcome::HeldByAnother) {
-        if (coreAnswers(socketPath))
+        if (CoreSocket::answers(socketPath))
             Journal::error(u"a core already runs with the profile %1; windows attach to it "
                            "(quorrel --profile %1), or start another core with --profile"_s.arg(
                                profile.name()));
@@ -59,21 +37,21 @@ int serve(const CoreOptions &options)
         return 1;
     }
 
-    const CoreSettings settings(profile.settingsFileName());
-    CoreServer server(Hello::own(Hello::Role::Core, {}), settings.helloMsec());
+    CoreHost host(profile);
     QString error;
-    if (!server.listen(socketPath, &error)) {
+    if (!host.listen(&error)) {
         Journal::error(error);
         return 1;
     }
     Journal::info(u"serving the profile %1 at %2"_s.arg(profile.name(), socketPath));
+    host.start(options.connect());
 
     StopSignals stopSignals;
     QObject::connect(&stopSignals, &StopSignals::stopAsked, [](const QString &signalName) {
         Journal::info(u"stopping (%1)"_s.arg(signalName));
         QCoreApplication::quit();
     });
-    QObject::connect(&server, &CoreServer::stopAsked, [] {
+    QObject::connect(&host, &CoreHost::stopAsked, [] {
         Journal::info(u"stopping, as a window asked"_s);
         QCoreApplication::quit();
     });

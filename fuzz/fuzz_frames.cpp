@@ -3,6 +3,7 @@
 #include "fuzzinput.h"
 #include "hello.h"
 #include "kind.h"
+#include "sessionevents.h"
 
 #include <QByteArray>
 #include <QCborMap>
@@ -12,6 +13,30 @@
 #include <cstdint>
 
 namespace {
+
+// Counts what it is handed, and checks each entry against the bounds the reader promises.
+struct CountingSink : SessionEvents::Sink
+{
+    int events = 0;
+    void entry(const SessionEvents::Entry &e) override
+    {
+        ++events;
+        FUZZ_CHECK(e.info.nameFrom + e.info.nameLength <= e.text.size());
+        FUZZ_CHECK(e.info.messageFrom + e.info.messageLength <= e.text.size());
+        (void)e.info.name(e.text);
+        (void)e.info.message(e.text);
+    }
+    void nameAssigned(const QString &, quint8) override { ++events; }
+    void channelJoined(QStringView) override { ++events; }
+    void channelLeft() override { ++events; }
+    void userAdded(QStringView, QStringView) override { ++events; }
+    void userRemoved(QStringView) override { ++events; }
+    void usersCleared() override { ++events; }
+    void message(SessionEvents::MessageKind, QStringView, QStringView, bool, bool) override
+    {
+        ++events;
+    }
+};
 
 struct Read
 {
@@ -25,7 +50,12 @@ void takeAll(FrameReader &reader, Read &read)
     while (reader.take(map)) {
         // What a peer's first frame and every later one go through.
         (void)Hello::fromMap(map);
-        (void)kindOf(map);
+        if (kindOf(map) == int(Kind::Events)) {
+            // A frame the reader refuses hands on nothing.
+            CountingSink sink;
+            if (!SessionEvents::read(map, sink))
+                FUZZ_CHECK(sink.events == 0);
+        }
         read.frames << map;
     }
 }
@@ -37,7 +67,8 @@ void takeAll(FrameReader &reader, Read &read)
 // so the walk over a large payload's shape sees fuzzed CBOR too. Properties: the reader
 // holds no more than one frame's worth of bytes, whatever the cut; the same frames and the
 // same fault come out of every cut; a fault ends the reading; each frame read is a map that
-// encodes to a frame the reader gives back the same.
+// encodes to a frame the reader gives back the same; the session's events in a frame are read
+// within their bounds, or not at all.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::optional<FuzzInput> in = readFuzzInput(data, size);
@@ -66,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!ok) {
             FUZZ_CHECK(cut.fault() != FrameReader::Fault::None);
             FUZZ_CHECK(cut.buffered() == 0);
-            FUZZ_CHECK(!cut.append("x"));
+            FUZZ_CHECK(!cut.append(QByteArrayView("x")));
             break;
         }
     }

@@ -178,6 +178,7 @@ void CoreLink::startPeer(QIODevice *device)
         setState(State::Attached);
         emit attached(hello);
     });
+    peer->takeEventsRaw();
     connect(peer, &SeamPeer::received, this, &CoreLink::received);
     connect(peer, &SeamPeer::ended, this, [this](const QString &reason, bool brokeRules) {
         if (brokeRules) {

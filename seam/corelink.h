@@ -3,6 +3,7 @@
 #include "hello.h"
 #include "kind.h"
 #include "reconnectpolicy.h"
+#include "seampeer.h"
 #include "sshtarget.h"
 
 #include <QCborMap>
@@ -49,10 +50,13 @@ public:
     State state() const { return m_state; }
     // What the link goes to, for messages: the socket's path or the URL.
     QString describe() const;
+    const Hello &ownHello() const { return m_own; }
     // The core's hello, once it has come.
     const std::optional<Hello> &coreHello() const { return m_coreHello; }
     // What both sides' hellos name, while attached.
     QStringList features() const;
+    // The link's end, while attached.
+    SeamPeer *peer() const { return m_state == State::Attached ? m_peer.data() : nullptr; }
 
     // Starts attaching, at once.
     void attach();

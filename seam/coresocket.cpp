@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -78,6 +79,26 @@ std::optional<CoreSocket::PeerCredentials> CoreSocket::peerCredentials(qintptr s
         size != sizeof credentials)
         return std::nullopt;
     return PeerCredentials{credentials.pid, credentials.uid, credentials.gid};
+}
+
+bool CoreSocket::answers(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (name.size() >= socketPathBytes)
+        return false;
+    std::copy(name.cbegin(), name.cend(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    bool answers = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (answers) {
+        const auto core = peerCredentials(fd);
+        answers = core && isOwnUser(*core);
+    }
+    ::close(fd);
+    return answers;
 }
 
 bool CoreSocket::isOwnUser(const PeerCredentials &peer)

@@ -24,6 +24,10 @@ QString path(const Profile &profile);
 // which is then made 0700. False with the reason where it cannot be had.
 bool prepareFolder(QString *error);
 
+// Whether a core listens at path now, of this user: the profile's lock alone does not tell a
+// core from a window that runs the profile itself.
+bool answers(const QString &path);
+
 struct PeerCredentials
 {
     pid_t pid = 0;

@@ -68,6 +68,33 @@ QByteArray Frame::encode(const QCborMap &map)
 
 bool FrameReader::append(QByteArrayView bytes)
 {
+    return appendBytes(bytes, nullptr);
+}
+
+bool FrameReader::append(const QByteArray &bytes)
+{
+    return appendBytes(bytes, &bytes);
+}
+
+int FrameReader::leadingKind(QByteArrayView payload)
+{
+    // A map of up to 23 pairs, the text "kind", then a number in one, two or three bytes.
+    constexpr char kindKey[] = "\x64kind";
+    if (payload.size() < 7 || (quint8(payload[0]) & 0xE0) != 0xA0 ||
+        (quint8(payload[0]) & 0x1F) > 23 || payload.sliced(1, 5) != QByteArrayView(kindKey, 5))
+        return 0;
+    const quint8 head = quint8(payload[6]);
+    if (head < 24)
+        return head;
+    if (head == 24 && payload.size() >= 8)
+        return quint8(payload[7]);
+    if (head == 25 && payload.size() >= 9)
+        return qFromBigEndian<quint16>(payload.data() + 7);
+    return 0;
+}
+
+bool FrameReader::appendBytes(QByteArrayView bytes, const QByteArray *source)
+{
     while (m_fault == Fault::None && !bytes.isEmpty()) {
         if (m_length < 0) {
             const qsizetype need = Frame::headerSize - m_partial.size();
@@ -91,7 +118,7 @@ bool FrameReader::append(QByteArrayView bytes)
         }
         // A payload that came whole in one piece is decoded where it stands, without a copy.
         if (m_partial.isEmpty() && bytes.size() >= m_length) {
-            decode(bytes.first(m_length));
+            decode(bytes.first(m_length), source);
             bytes = bytes.sliced(m_length);
             m_length = -1;
             continue;
@@ -100,7 +127,7 @@ bool FrameReader::append(QByteArrayView bytes)
         m_partial.append(bytes.first(n));
         bytes = bytes.sliced(n);
         if (m_partial.size() == m_length) {
-            decode(m_partial);
+            decode(m_partial, &m_partial);
             m_partial.clear();
             m_length = -1;
         }
@@ -110,12 +137,27 @@ bool FrameReader::append(QByteArrayView bytes)
     return m_fault == Fault::None;
 }
 
-bool FrameReader::take(QCborMap &map)
+bool FrameReader::take(Item &item)
 {
     if (m_frames.empty())
         return false;
-    map.swap(m_frames.front());
+    item = std::move(m_frames.front());
     m_frames.pop_front();
+    return true;
+}
+
+bool FrameReader::take(QCborMap &map)
+{
+    Item item;
+    if (!take(item))
+        return false;
+    if (item.isRaw()) {
+        // Decoded after all, for a reader that takes maps.
+        QCborStreamReader reader(item.raw().data(), item.raw().size());
+        map = QCborValue::fromCbor(reader).toMap();
+        return true;
+    }
+    map.swap(item.map);
     return true;
 }
 
@@ -128,8 +170,21 @@ void FrameReader::reset()
     m_refusedLength = 0;
 }
 
-void FrameReader::decode(QByteArrayView payload)
+void FrameReader::decode(QByteArrayView payload, const QByteArray *source)
 {
+    if (m_rawKind != 0 && leadingKind(payload) == m_rawKind) {
+        Item item;
+        if (source && payload.data() >= source->constData() &&
+            payload.data() + payload.size() <= source->constData() + source->size()) {
+            item.source = *source;
+            item.from = payload.data() - source->constData();
+        } else {
+            item.source = payload.toByteArray();
+        }
+        item.size = payload.size();
+        m_frames.push_back(std::move(item));
+        return;
+    }
     if (payload.size() > walkedPayload && !shapeIsSmall(payload)) {
         m_fault = Fault::NotAFrame;
         return;
@@ -142,5 +197,7 @@ void FrameReader::decode(QByteArrayView payload)
         m_fault = Fault::NotAFrame;
         return;
     }
-    m_frames.push_back(value.toMap());
+    Item item;
+    item.map = value.toMap();
+    m_frames.push_back(std::move(item));
 }

@@ -6,7 +6,12 @@
 
 namespace {
 
-constexpr Kind knownKinds[] = {Kind::Hello, Kind::Stop};
+constexpr Kind knownKinds[] = {
+    Kind::Hello,          Kind::Stop,       Kind::Events,     Kind::Facts,   Kind::Users,
+    Kind::Backlog,        Kind::SendAnswer, Kind::Unsent,     Kind::Ignored, Kind::Attach,
+    Kind::Connect,        Kind::Disconnect, Kind::Close,      Kind::Send,    Kind::ShowTxt,
+    Kind::AccountChanged, Kind::LogFile,    Kind::SetIgnored, Kind::Older,
+};
 
 } // namespace
 

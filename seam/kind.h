@@ -12,6 +12,27 @@ enum class Kind : int {
     Hello = 1,
     // A window asks the core to end.
     Stop = 2,
+
+    // From the core to a window (SessionEvents, SessionMessages).
+    Events = 16,
+    Facts = 17,
+    Users = 18,
+    Backlog = 19,
+    SendAnswer = 20,
+    Unsent = 21,
+    Ignored = 22,
+
+    // From a window to the core (SessionMessages).
+    Attach = 32,
+    Connect = 33,
+    Disconnect = 34,
+    Close = 35,
+    Send = 36,
+    ShowTxt = 37,
+    AccountChanged = 38,
+    LogFile = 39,
+    SetIgnored = 40,
+    Older = 41,
 };
 
 inline constexpr QLatin1StringView kindKey{"kind"};

@@ -1,5 +1,7 @@
 #include "seampeer.h"
 
+#include "localpipe.h"
+
 #include <QIODevice>
 
 using namespace Qt::StringLiterals;
@@ -32,9 +34,15 @@ bool SeamPeer::send(const QCborMap &message)
 {
     if (m_ended || !m_device)
         return false;
-    const QByteArray frame = Frame::encode(message);
-    if (frame.isEmpty())
+    return sendEncoded(Frame::encode(message));
+}
+
+bool SeamPeer::sendEncoded(const QByteArray &frame)
+{
+    if (m_ended || !m_device || frame.isEmpty())
         return false;
+    if (auto *pipe = qobject_cast<LocalPipe *>(m_device.data()))
+        return pipe->writeShared(frame);
     if (m_device->bytesToWrite() + frame.size() > maxBacklog) {
         drop(u"it stopped reading (%1 bytes waited for it)"_s.arg(m_device->bytesToWrite()));
         return false;
@@ -72,24 +80,37 @@ void SeamPeer::readArrived()
     if (m_ended || !m_device)
         return;
     QPointer<SeamPeer> alive(this);
+    auto take = [this, &alive](const auto &bytes) {
+        if (m_reader.append(bytes)) {
+            deliver();
+            return bool(alive);
+        }
+        // The frames whole before the fault are handed on first.
+        deliver();
+        if (!alive)
+            return false;
+        if (m_reader.fault() == FrameReader::Fault::TooLong)
+            drop(u"a frame too long (%1 bytes, at most %2)"_s.arg(m_reader.refusedLength())
+                     .arg(Frame::maxPayload));
+        else
+            drop(u"it sent something that is not a frame"_s);
+        return false;
+    };
+    // Within one process the frames come as they were written, shared.
+    if (auto *pipe = qobject_cast<LocalPipe *>(m_device.data())) {
+        while (alive && !m_ended && pipe->bytesAvailable() > 0) {
+            for (const QByteArray &piece : pipe->takeShared()) {
+                if (!take(piece))
+                    return;
+            }
+        }
+        return;
+    }
     char chunk[readChunk];
     while (alive && !m_ended && m_device->bytesAvailable() > 0) {
         const qint64 n = m_device->read(chunk, sizeof chunk);
-        if (n <= 0)
+        if (n <= 0 || !take(QByteArrayView(chunk, n)))
             break;
-        if (!m_reader.append(QByteArrayView(chunk, n))) {
-            // The frames whole before the fault are handed on first.
-            deliver();
-            if (!alive)
-                return;
-            if (m_reader.fault() == FrameReader::Fault::TooLong)
-                drop(u"a frame too long (%1 bytes, at most %2)"_s.arg(m_reader.refusedLength())
-                         .arg(Frame::maxPayload));
-            else
-                drop(u"it sent something that is not a frame"_s);
-            return;
-        }
-        deliver();
     }
 }
 
@@ -99,13 +120,26 @@ void SeamPeer::deliver()
         return;
     m_delivering = true;
     QPointer<SeamPeer> alive(this);
-    QCborMap message;
-    while (alive && !m_ended && m_reader.take(message)) {
-        if (!handle(message))
+    FrameReader::Item item;
+    while (alive && !m_ended && m_reader.take(item)) {
+        if (item.isRaw() ? !handleRaw(item.raw()) : !handle(item.map))
             break;
     }
     if (alive)
         m_delivering = false;
+}
+
+bool SeamPeer::handleRaw(QByteArrayView payload)
+{
+    // Only the session's events come so, and only once the hellos are said in one version.
+    if (!isReady()) {
+        drop(m_peer ? u"it sent a frame of a kind unknown here (%1)"_s.arg(int(Kind::Events))
+                    : u"it sent something else before its hello"_s);
+        return false;
+    }
+    QPointer<SeamPeer> alive(this);
+    emit eventsReceived(payload);
+    return alive && !m_ended;
 }
 
 bool SeamPeer::handle(const QCborMap &message)

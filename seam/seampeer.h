@@ -38,6 +38,8 @@ public:
 
     // Says the hello, arms the deadline for the other side's, and reads what waits.
     void start();
+    // The session's events are handed on undecoded, as eventsReceived: for a window.
+    void takeEventsRaw() { m_reader.setRawKind(int(Kind::Events)); }
 
     const Hello &ownHello() const { return m_own; }
     // The other side's hello, once it has come.
@@ -50,6 +52,9 @@ public:
 
     // Sends a frame; false where the link has ended or the map is too long for a frame.
     bool send(const QCborMap &message);
+    // Sends a frame encoded already (one frame for every window); false where the link has
+    // ended or the frame is empty.
+    bool sendEncoded(const QByteArray &frame);
     // Ends the link, for a fault of the other side; raises ended with brokeRules.
     void drop(const QString &reason);
     // The device was closed or the other side went away; raises ended.
@@ -60,6 +65,10 @@ signals:
     void helloReceived(const Hello &hello);
     // A frame after the hello, of a kind this side knows.
     void received(Kind kind, const QCborMap &message);
+    // The payload of a frame of the session's events, as it came, for a reader that checks
+    // it as it reads it (SessionEvents::readPayload); valid for the call only. Only a side
+    // that asked for them (takeEventsRaw) is given them so, in order with the others.
+    void eventsReceived(QByteArrayView payload);
     // Once, when the link ends: brokeRules when this side ended it for what the other sent
     // or did not send.
     void ended(const QString &reason, bool brokeRules);
@@ -68,6 +77,7 @@ private:
     void readArrived();
     void deliver();
     bool handle(const QCborMap &message);
+    bool handleRaw(QByteArrayView payload);
     void end(const QString &reason, bool brokeRules);
 
     QPointer<QIODevice> m_device;

@@ -33,16 +33,17 @@ class SessionView;
 // and the window shows and edits: users() (who is here) and ignoreList() (add and remove a name).
 //
 // Events out, in order with the entries, through the SessionView given to setView: each entry
-// with what was decided of it, the arrivals, the messages that may be meant for the user, and
-// each assigned name with how to show it.
+// with what was decided of it, the arrivals, the messages that may be meant for the user, each
+// assigned name with how to show it, and the channel joined and left.
 //
 // Facts, each readable at any time and told by its signal when it changes, so that a view on
 // the other side of a boundary could keep them from the signals alone: state (stateChanged),
 // the address (with the state), strName (nameChanged), channel (channelChanged), nameOverdue
 // (nameOverdueChanged), the reconnect's wait (reconnectWaitStarted), why a connection failed
-// (connectionFailed), the lines waiting to go
-// (waitingChanged), the lines of ignored users hidden (hiddenChanged), a problem with the log
-// file (logProblem), and the typed lines that never went (unsent).
+// (connectionFailed), the lines waiting to go (waitingChanged), the lines of ignored users
+// hidden (hiddenChanged), a problem with the log file (logProblem), and the typed lines that
+// never went (unsent). Only send answers at once (the queue's answer); everything else the
+// window learns it is told.
 class ChatSession : public QObject
 {
     Q_OBJECT

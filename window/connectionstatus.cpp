@@ -1,6 +1,6 @@
 #include "connectionstatus.h"
 
-#include "chatsession.h"
+#include "sessionlink.h"
 #include "statusline.h"
 
 #include <QEvent>
@@ -21,19 +21,19 @@ QString addressText(const QString &host, int port)
 
 } // namespace
 
-ConnectionStatus::ConnectionStatus(StatusLine &line, const ChatSession &session)
+ConnectionStatus::ConnectionStatus(StatusLine &line, const SessionLink &session)
     : QObject(&line), m_line(line), m_session(session), m_countdown(this)
 {
     // Found by its name, a test sees the countdown run.
     m_countdown.setObjectName(QStringLiteral("countdown"));
     m_countdown.setSingleShot(true);
     connect(&m_countdown, &QTimer::timeout, this, &ConnectionStatus::show);
-    connect(&session, &ChatSession::stateChanged, this, &ConnectionStatus::show);
-    connect(&session, &ChatSession::nameChanged, this, &ConnectionStatus::show);
-    connect(&session, &ChatSession::channelChanged, this, &ConnectionStatus::show);
-    connect(&session, &ChatSession::nameOverdueChanged, this, &ConnectionStatus::show);
-    connect(&session, &ChatSession::reconnectWaitStarted, this, &ConnectionStatus::show);
-    connect(&session, &ChatSession::connectionFailed, this, [this](int number) {
+    connect(&session, &SessionLink::stateChanged, this, &ConnectionStatus::show);
+    connect(&session, &SessionLink::nameChanged, this, &ConnectionStatus::show);
+    connect(&session, &SessionLink::channelChanged, this, &ConnectionStatus::show);
+    connect(&session, &SessionLink::nameOverdueChanged, this, &ConnectionStatus::show);
+    connect(&session, &SessionLink::reconnectWaitStarted, this, &ConnectionStatus::show);
+    connect(&session, &SessionLink::connectionFailed, this, [this](int number) {
         // The loss may have been shown already, without its reason.
         m_failure = failureText(number, m_session.host(), m_session.port());
         show();
@@ -74,7 +74,7 @@ qint64 ConnectionStatus::msecUntilChange(qint64 remainingMsec)
 
 QString ConnectionStatus::text() const
 {
-    using State = ChatSession::State;
+    using State = SessionLink::State;
     switch (m_session.state()) {
     case State::Closed:
         return tr("Not connected");
@@ -110,10 +110,10 @@ QString ConnectionStatus::text() const
 void ConnectionStatus::show()
 {
     switch (m_session.state()) {
-    case ChatSession::State::Closed:
-    case ChatSession::State::HoldingLogin:
-    case ChatSession::State::LoggedIn:
-    case ChatSession::State::Named:
+    case SessionLink::State::Closed:
+    case SessionLink::State::HoldingLogin:
+    case SessionLink::State::LoggedIn:
+    case SessionLink::State::Named:
         m_failure.clear();
         break;
     default:
@@ -121,7 +121,7 @@ void ConnectionStatus::show()
     }
     m_line.setConnection(text());
     m_countdown.stop();
-    if (m_session.state() != ChatSession::State::Waiting || !seen())
+    if (m_session.state() != SessionLink::State::Waiting || !seen())
         return;
     const qint64 remaining = m_session.reconnectDue().remainingTime();
     // At "in 1 s" the attempt itself is next, and it changes the text.

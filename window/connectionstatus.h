@@ -4,7 +4,7 @@
 #include <QString>
 #include <QTimer>
 
-class ChatSession;
+class SessionLink;
 class StatusLine;
 
 // The connection's part of the status line, in words: the connection's state as the session
@@ -19,7 +19,7 @@ class ConnectionStatus : public QObject
 
 public:
     // Shows the session's state on line, which also owns this.
-    ConnectionStatus(StatusLine &line, const ChatSession &session);
+    ConnectionStatus(StatusLine &line, const SessionLink &session);
 
     QString text() const;
     // Whether the seconds of a waiting reconnect are being counted down.
@@ -41,7 +41,7 @@ private:
     QString address() const;
 
     StatusLine &m_line;
-    const ChatSession &m_session;
+    const SessionLink &m_session;
     QTimer m_countdown;
     // Why the last attempt failed, where the line names it; empty once one succeeds or the user
     // ends the connection.

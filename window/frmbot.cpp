@@ -3,13 +3,14 @@
 #include "accountdialog.h"
 #include "accountsettings.h"
 #include "afterfirstframe.h"
-#include "chatsession.h"
 #include "clientlayout.h"
 #include "connectionstatus.h"
+#include "corelink.h"
 #include "desktop/desktopnotifier.h"
 #include "desktop/messagealert.h"
 #include "desktop/taskbarmark.h"
 #include "desktop/trayicon.h"
+#include "embeddedsession.h"
 #include "entry/entrykeys.h"
 #include "entry/entryspelling.h"
 #include "entry/namecompleter.h"
@@ -25,6 +26,8 @@
 #include "names/userlistpanel.h"
 #include "names/windownames.h"
 #include "presencefilter.h"
+#include "seampeer.h"
+#include "sessionlink.h"
 #include "statusline.h"
 #include "windowplace.h"
 #include "windowview.h"
@@ -67,8 +70,100 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
     : QMainWindow(parent), m_settings(settings ? settings : new AccountSettings({}, this)),
       m_windowSettings(m_settings->fileName())
 {
+    m_session = new SessionLink(this);
+    m_embedded = new EmbeddedSession(*m_settings, logDirectory, this);
+    setUp();
+    m_session->attach(m_embedded->windowPeer());
+    // The window's choice is the session's from the start.
+    m_session->setLogFileEnabled(m_menus.mnuLogFile->isChecked());
+}
+
+frmBot::frmBot(AccountSettings *settings, std::unique_ptr<CoreLink> link, QWidget *parent)
+    : QMainWindow(parent), m_settings(settings), m_windowSettings(m_settings->fileName()),
+      m_core(std::move(link))
+{
+    m_session = new SessionLink(this);
+    setUp();
+    wireCore();
+    m_core->attach();
+}
+
+// A window of a core: attached, it shows the core's session; the core gone, it says so, in
+// the log and the status line, and attaches again by itself.
+void frmBot::wireCore()
+{
+    // Only a window attached to a core has it, after Account.
+    m_mnuStopCore = new QAction(tr("&Stop the Core…"), mnuFile);
+    m_mnuStopCore->setObjectName(u"mnuStopCore"_s);
+    mnuFile->insertAction(mnuSep1, m_mnuStopCore);
+    connect(m_mnuStopCore, &QAction::triggered, this, &frmBot::mnuStopCore_Click);
+    m_lblStatus->setAttachment(tr("Attaching to the core"));
+    connect(m_core.get(), &CoreLink::attached, this, [this] {
+        m_session->attach(m_core->peer());
+        m_lblStatus->setAttachment(tr("Attached to the core (%1)").arg(m_core->describe()));
+        if (std::exchange(m_connectWhenAttached, false) && !m_session->wantsConnection())
+            m_session->connectToGateway();
+    });
+    connect(m_core.get(), &CoreLink::lost, this, [this](const QString &reason) {
+        const bool wasAttached = m_session->isAttached();
+        m_session->detach();
+        const qint64 wait = m_core->reattachPolicy().due().remainingTime();
+        m_lblStatus->setAttachment(tr("The core went away; attaching again in %1 s")
+                                       .arg(std::max<qint64>(1, (wait + 999) / 1000)));
+        if (wasAttached)
+            m_view->showEntry(tr("The core went away (%1); attaching again").arg(reason) + crlf,
+                              EntryInfo{EntryKind::Notice}, {});
+    });
+    connect(m_core.get(), &CoreLink::incompatible, this, [this](const Hello &core) {
+        const QString text =
+            tr("This window (%1) cannot attach to the core at %2 (%3): they speak different "
+               "versions of the seam (%4 and %5). Restart the core from the same installation "
+               "as this window, or start this window with --no-core to run on its own once "
+               "the core is stopped.")
+                .arg(m_core->ownHello().program, m_core->describe(), core.program)
+                .arg(m_core->ownHello().version)
+                .arg(core.version);
+        m_lblStatus->setAttachment(tr("The core speaks another version"));
+        m_view->showEntry(text + crlf, EntryInfo{EntryKind::Notice}, {});
+        if (const QString platform = QGuiApplication::platformName();
+            platform != u"offscreen"_s && platform != u"minimal"_s)
+            QMessageBox::warning(this, u"Quorrel"_s, text);
+    });
+}
+
+void frmBot::connectAtStart()
+{
+    if (!m_core) {
+        mnuConnect_Click();
+        return;
+    }
+    if (m_session->isAttached()) {
+        if (!m_session->wantsConnection())
+            m_session->connectToGateway();
+        return;
+    }
+    m_connectWhenAttached = true;
+}
+
+bool frmBot::confirmStopCore()
+{
+    return QMessageBox::question(
+               this, u"Quorrel"_s,
+               tr("Stop the core? Its connection to the gateway ends, and every window attached "
+                  "to it is left without it."),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void frmBot::mnuStopCore_Click()
+{
+    if (!m_core || !confirmStopCore())
+        return;
+    m_core->sendStop();
+}
+
+void frmBot::setUp()
+{
     setWindowTitle(u"Quorrel"_s);
-    m_session = new ChatSession(*m_settings, logDirectory, this);
     buildControls();
 
     auto *taskbar = new TaskbarMark(*this);
@@ -78,10 +173,11 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
         WindowView::Hooks{[this](const QString &name) { showNameBox(name); },
                           [this](const QString &name) { showChangedName(name); }});
     m_session->setView(m_view.get());
-    connect(m_session, &ChatSession::stateChanged, this, &frmBot::showConnectionState);
+    connect(m_session, &SessionLink::stateChanged, this, &frmBot::showConnectionState);
     // What waited to be sent and never went can be brought back with Up.
-    connect(m_session, &ChatSession::unsent, this,
+    connect(m_session, &SessionLink::unsent, this,
             [this](const QStringList &lines) { m_history.addUnsent(lines); });
+    connect(m_session, &SessionLink::sendAnswered, this, &frmBot::answerSend);
 
     buildMenus();
     wireNotifications();
@@ -90,9 +186,9 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
     m_lblStatus = new StatusLine(this);
     statusBar()->addWidget(m_lblStatus, 1);
     m_status = new ConnectionStatus(*m_lblStatus, *m_session);
-    connect(m_session, &ChatSession::waitingChanged, m_lblStatus, &StatusLine::setWaiting);
-    connect(m_session, &ChatSession::logProblem, m_lblStatus, &StatusLine::setProblem);
-    connect(m_session, &ChatSession::hiddenChanged, m_lblStatus, &StatusLine::setHiddenLines);
+    connect(m_session, &SessionLink::waitingChanged, m_lblStatus, &StatusLine::setWaiting);
+    connect(m_session, &SessionLink::logProblem, m_lblStatus, &StatusLine::setProblem);
+    connect(m_session, &SessionLink::hiddenChanged, m_lblStatus, &StatusLine::setHiddenLines);
     // Joins and leaves kept out of the log while View > Joins and Leaves is off; the log file
     // keeps them all the same.
     auto *presence = new PresenceFilter(this);
@@ -116,6 +212,8 @@ frmBot::frmBot(AccountSettings *settings, const QString &logDirectory, QWidget *
 frmBot::~frmBot()
 {
     // The session goes first: nothing it reports to is gone before it.
+    delete m_embedded;
+    m_core.reset();
     delete m_session;
 }
 
@@ -188,7 +286,6 @@ void frmBot::buildMenus()
     m_fraUsers->setVisible(m_menus.mnuUsers->isChecked());
     m_log->setTimestamps(m_menus.mnuTimestamps->isChecked());
     m_log->setColours(m_menus.mnuColours->isChecked());
-    m_session->setLogFileEnabled(m_menus.mnuLogFile->isChecked());
     m_alert->setEnabled(m_menus.mnuAlerts->isChecked());
     connect(m_menus.mnuUsers, &QAction::toggled, m_fraUsers, &QWidget::setVisible);
     connect(m_menus.mnuTimestamps, &QAction::toggled, this,
@@ -197,7 +294,7 @@ void frmBot::buildMenus()
             [this](bool on) { m_log->setColours(on); });
     connect(m_menus.mnuFind, &QAction::triggered, m_fraFind, &FindBar::open);
     connect(m_fraFind, &FindBar::aboutToShowHit, this, [this] { m_log->stopFollowing(); });
-    connect(m_menus.mnuLogFile, &QAction::toggled, m_session, &ChatSession::setLogFileEnabled);
+    connect(m_menus.mnuLogFile, &QAction::toggled, m_session, &SessionLink::setLogFileEnabled);
     connect(m_menus.mnuAlerts, &QAction::toggled, m_alert, &MessageAlert::setEnabled);
 
     m_zoom = new LogZoom(*txtChat, m_windowSettings);
@@ -337,7 +434,8 @@ void frmBot::wireNames()
 void frmBot::wireHistory(PresenceFilter &presence)
 {
     m_historyKept =
-        new WindowHistory(*m_log, *m_lblStatus, *m_session, m_settings->fileName(), *this);
+        new WindowHistory(*m_log, *m_lblStatus, m_embedded ? &m_embedded->session() : nullptr,
+                          m_settings->fileName(), *this);
     m_historyKept->setObjectName(u"windowHistory"_s);
     // The joins and leaves of earlier runs are kept out of the log as the new ones are.
     m_historyKept->setShown([&presence](const HistoryEntry &entry) {
@@ -354,7 +452,8 @@ void frmBot::openHistory(const QString &path)
 {
     m_historyKept->open(path);
     m_menus.mnuSearchHistory->setEnabled(true);
-    m_menus.mnuHistory->setEnabled(true);
+    // A core keeps its history as its own settings say.
+    m_menus.mnuHistory->setEnabled(!m_core);
 }
 
 // Modal as the box of a name has always been, but it runs no event loop of its own: the session
@@ -412,10 +511,12 @@ void frmBot::mnuAccount_Click()
     m_session->accountChanged();
 }
 
+// A window attached to a core ends alone: the core stays connected.
 void frmBot::mnuExit_Click()
 {
     WindowPlace::save(*this, m_windowSettings);
-    m_session->close();
+    if (!m_core)
+        m_session->close();
     endProgram();
 }
 
@@ -452,14 +553,24 @@ void frmBot::cmdSend_Click()
     if (!m_session->canSend())
         return;
     // The line goes, and is echoed, when the gateway will take it; a line that cannot go
-    // stays in the entry line.
-    const SendQueue::Added added = m_session->send(txtSend->text());
+    // stays in the entry line. The session answers at once when it runs in this process.
+    m_sent = txtSend->text();
+    m_session->send(m_sent);
+}
+
+void frmBot::answerSend(const SendQueue::Added &added)
+{
     if (!added.queued) {
-        ShowTxt(added.refusal + crlf);
+        // Refused while connected: the session could not send at all otherwise.
+        if (!added.refusal.isEmpty())
+            ShowTxt(added.refusal + crlf);
         return;
     }
     m_history.add(added.line);
     m_log->follow();
+    // What the user typed since it went stays.
+    if (txtSend->text() != m_sent)
+        return;
     if (added.command) {
         // It stays, selected whole, so the next line typed replaces it instead of joining it.
         m_keys->keepCommand();

@@ -3,6 +3,7 @@
 #include "entry/sendhistory.h"
 #include "entrykind.h"
 #include "helpmenu.h"
+#include "sendqueue.h"
 #include "viewmenus.h"
 #include "windowsettings.h"
 
@@ -14,7 +15,9 @@
 #include <memory>
 
 class AccountSettings;
-class ChatSession;
+class CoreLink;
+class EmbeddedSession;
+class SessionLink;
 class ChatLog;
 class ConnectionStatus;
 class DesktopNotifier;
@@ -52,9 +55,13 @@ class frmBot : public QMainWindow
 
 public:
     // Without settings the window keeps its own, those of organization "Quorrel"; without a
-    // log folder the log files go to the default profile's (Profile::logDirectory).
+    // log folder the log files go to the default profile's (Profile::logDirectory). The
+    // session runs in this process, behind the same seam as a core's.
     explicit frmBot(AccountSettings *settings = nullptr, const QString &logDirectory = {},
                     QWidget *parent = nullptr);
+    // A window of a session that a core runs, which it attaches to through link (and again by
+    // itself after a loss).
+    frmBot(AccountSettings *settings, std::unique_ptr<CoreLink> link, QWidget *parent = nullptr);
     ~frmBot() override;
 
     // The profile the window is of: the caption names any but the default one.
@@ -75,6 +82,11 @@ public:
     void mnuAccount_Click();
     void mnuExit_Click();
     void cmdSend_Click();
+    // File > Stop the Core, of a window attached to one: asks first, then ends the core.
+    void mnuStopCore_Click();
+    // --connect: File > Connect at start; attached to a core, once attached, unless the core's
+    // session is connected already.
+    void connectAtStart();
 
 protected:
     // The window's icon comes once its first frame is shown.
@@ -101,6 +113,11 @@ private:
     void wireNames();
     void wireHistory(PresenceFilter &presence);
     void showConnectionState();
+    void answerSend(const SendQueue::Added &added);
+    void setUp();
+    void wireCore();
+    // Asks whether to stop the core; overridden by tests, which answer themselves.
+    virtual bool confirmStopCore();
 
     // The controls, by the names the program first gave them, which are also their object
     // names.
@@ -118,6 +135,8 @@ private:
     ViewMenus m_menus;
     HelpMenu m_help;
     QAction *m_mnuAccount = nullptr;
+    QAction *m_mnuStopCore = nullptr;
+    bool m_connectWhenAttached = false;
     bool m_firstFrameAsked = false;
     UserListPanel *m_fraUsers = nullptr;
     FindBar *m_fraFind = nullptr;
@@ -129,8 +148,13 @@ private:
     MessageAlert *m_alert = nullptr;
     DesktopNotifier *m_notifier = nullptr;
     std::unique_ptr<WindowView> m_view;
-    // The chat the window shows: everything that goes on without a screen.
-    ChatSession *m_session = nullptr;
+    // The chat the window shows, behind the seam: everything that goes on without a screen,
+    // in this process (m_embedded) or in a core (m_core).
+    SessionLink *m_session = nullptr;
+    EmbeddedSession *m_embedded = nullptr;
+    std::unique_ptr<CoreLink> m_core;
+    // What the entry line held when it was sent, until the session answers.
+    QString m_sent;
     ConnectionStatus *m_status = nullptr;
     QPointer<QMessageBox> m_changedName;
     EntryKeys *m_keys = nullptr;

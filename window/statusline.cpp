@@ -92,11 +92,21 @@ void StatusLine::changeEvent(QEvent *event)
         updateToolTip();
 }
 
+void StatusLine::setAttachment(const QString &text)
+{
+    if (text == m_attachment)
+        return;
+    m_attachment = text;
+    compose();
+}
+
 void StatusLine::compose()
 {
     QStringList parts;
     if (!m_connection.isEmpty())
         parts << m_connection;
+    if (!m_attachment.isEmpty())
+        parts << m_attachment;
     if (m_waiting > 0)
         parts << (m_waiting == 1 ? tr("1 line waiting to be sent")
                                  : tr("%1 lines waiting to be sent").arg(m_waiting));

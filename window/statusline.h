@@ -35,6 +35,11 @@ public:
     int hiddenPresence() const { return m_hiddenPresence; }
     void setHiddenPresence(int entries);
 
+    // Whether and how the window is attached to a core; empty for a window that runs its own
+    // session.
+    QString attachment() const { return m_attachment; }
+    void setAttachment(const QString &text);
+
     QString problem() const { return m_problem; }
     void setProblem(const QString &text);
 
@@ -63,5 +68,6 @@ private:
     int m_hiddenLines = 0;
     int m_hiddenPresence = 0;
     QString m_problem;
+    QString m_attachment;
     QString m_history;
 };

@@ -184,9 +184,9 @@ void TestCommandLine::answersWithoutDisplay()
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.startsWith(output), qPrintable(run.out));
     if (output.startsWith(u"Usage"_s)) {
-        for (const QString &option :
-             {u"-h, --help"_s, u"-v, --version"_s, u"--host <HOST>"_s, u"--port <N>"_s,
-              u"--account <NAME>"_s, u"--connect"_s, u"--profile <NAME>"_s})
+        for (const QString &option : {u"-h, --help"_s, u"-v, --version"_s, u"--host <HOST>"_s,
+                                      u"--port <N>"_s, u"--account <NAME>"_s, u"--connect"_s,
+                                      u"--profile <NAME>"_s, u"--core <URL>"_s, u"--no-core"_s})
             QVERIFY2(run.out.contains(u"\n  "_s + option + u' '), qPrintable(option));
     } else {
         QCOMPARE(run.out, output);
@@ -226,6 +226,19 @@ void TestCommandLine::refusesWithoutStarting_data()
         << QStringList{u"--profile"_s} << u"Missing value after '--profile'."_s;
     QTest::newRow("profile empty")
         << QStringList{u"--profile"_s, u""_s} << u"--profile wants a name"_s;
+    // A URL that would reach ssh as an option, or a remote shell as more than a name.
+    QTest::newRow("a core's host that is an option of ssh")
+        << QStringList{u"--core"_s, u"ssh://-oProxyCommand=x/work"_s}
+        << u"--core: the host of a core's URL may not begin with '-'"_s;
+    QTest::newRow("a core's profile the remote shell reads as more")
+        << QStringList{u"--core=ssh://pi/work;id"_s}
+        << u"--core: the profile of a core on another machine is ASCII letters, digits, '-', "
+           "'_' and '.', and does not begin with '-'"_s;
+    QTest::newRow("a core that is not ssh")
+        << QStringList{u"--core"_s, u"http://pi"_s}
+        << u"--core: a core is named as ssh://[USER@]HOST[:PORT][/PROFILE]"_s;
+    QTest::newRow("a core and no core") << QStringList{u"--no-core"_s, u"--core=ssh://pi"_s}
+                                        << u"--core and --no-core ask for two things: give one"_s;
     QTest::newRow("value for --connect")
         << QStringList{u"--connect=yes"_s} << u"Unexpected value after '--connect'."_s;
     QTest::newRow("unknown option")

@@ -190,7 +190,7 @@ void TestFrames::faults()
     QCOMPARE(fed + 1, knownAfter);
     QVERIFY(!reader.hasFrame());
     QCOMPARE(reader.buffered(), 0);
-    QVERIFY(!reader.append("more"));
+    QVERIFY(!reader.append(QByteArrayView("more")));
 
     // Whole, the same.
     FrameReader whole;

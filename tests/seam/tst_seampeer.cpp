@@ -1,4 +1,5 @@
 #include "frame.h"
+#include "localpipe.h"
 #include "seampeer.h"
 
 #include <QEventLoop>
@@ -20,12 +21,15 @@ class TestSeamPeer : public QObject
     Q_OBJECT
 
 private slots:
+    void hellosExchanged_data();
     void hellosExchanged();
     void anotherVersionMayOnlyStop();
     void dropped_data();
     void dropped();
+    void framesComeOneAtATime_data();
     void framesComeOneAtATime();
     void aPeerThatStopsReadingIsDropped();
+    void theOtherSideGoingAwayIsALoss_data();
     void theOtherSideGoingAwayIsALoss();
 };
 
@@ -33,21 +37,41 @@ namespace {
 
 constexpr int shortHelloMsec = 200;
 
+// The two ends of a link: a socket pair, or the pipe a window runs its own session through.
 struct Pair
 {
-    QLocalSocket ours;
-    QLocalSocket theirs;
+    std::unique_ptr<QIODevice> oursDevice;
+    std::unique_ptr<QIODevice> theirsDevice;
+    QIODevice &ours() { return *oursDevice; }
+    QIODevice &theirs() { return *theirsDevice; }
 };
 
-std::unique_ptr<Pair> socketPair()
+std::unique_ptr<Pair> socketPair(bool pipe = false)
 {
+    auto pair = std::make_unique<Pair>();
+    if (pipe) {
+        auto [a, b] = LocalPipe::pair();
+        pair->oursDevice = std::move(a);
+        pair->theirsDevice = std::move(b);
+        return pair;
+    }
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
         return nullptr;
-    auto pair = std::make_unique<Pair>();
-    pair->ours.setSocketDescriptor(fds[0]);
-    pair->theirs.setSocketDescriptor(fds[1]);
+    auto a = std::make_unique<QLocalSocket>();
+    auto b = std::make_unique<QLocalSocket>();
+    a->setSocketDescriptor(fds[0]);
+    b->setSocketDescriptor(fds[1]);
+    pair->oursDevice = std::move(a);
+    pair->theirsDevice = std::move(b);
     return pair;
+}
+
+void addDevices()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("a socket pair") << false;
+    QTest::newRow("the pipe within one process") << true;
 }
 
 Hello helloOf(Hello::Role role, QStringList features = {}, int version = Hello::currentVersion)
@@ -67,12 +91,18 @@ QByteArray frameOfKind(int kind)
 
 } // namespace
 
+void TestSeamPeer::hellosExchanged_data()
+{
+    addDevices();
+}
+
 void TestSeamPeer::hellosExchanged()
 {
-    auto pair = socketPair();
+    QFETCH(bool, pipe);
+    auto pair = socketPair(pipe);
     QVERIFY(pair);
-    SeamPeer core(&pair->ours, helloOf(Hello::Role::Core, {u"ring"_s, u"history"_s}), 5000);
-    SeamPeer window(&pair->theirs, helloOf(Hello::Role::Window, {u"history"_s}), 5000);
+    SeamPeer core(&pair->ours(), helloOf(Hello::Role::Core, {u"ring"_s, u"history"_s}), 5000);
+    SeamPeer window(&pair->theirs(), helloOf(Hello::Role::Window, {u"history"_s}), 5000);
     QSignalSpy coreHeard(&core, &SeamPeer::helloReceived);
     QSignalSpy windowHeard(&window, &SeamPeer::helloReceived);
     core.start();
@@ -97,8 +127,8 @@ void TestSeamPeer::anotherVersionMayOnlyStop()
 {
     auto pair = socketPair();
     QVERIFY(pair);
-    SeamPeer core(&pair->ours, helloOf(Hello::Role::Core), 5000);
-    SeamPeer window(&pair->theirs, helloOf(Hello::Role::Window, {}, Hello::currentVersion + 1),
+    SeamPeer core(&pair->ours(), helloOf(Hello::Role::Core), 5000);
+    SeamPeer window(&pair->theirs(), helloOf(Hello::Role::Window, {}, Hello::currentVersion + 1),
                     5000);
     QSignalSpy heard(&core, &SeamPeer::helloReceived);
     QSignalSpy received(&core, &SeamPeer::received);
@@ -151,11 +181,12 @@ void TestSeamPeer::dropped()
 
     auto pair = socketPair();
     QVERIFY(pair);
-    SeamPeer core(&pair->ours, helloOf(Hello::Role::Core), shortHelloMsec);
+    SeamPeer core(&pair->ours(), helloOf(Hello::Role::Core), shortHelloMsec);
     QSignalSpy ended(&core, &SeamPeer::ended);
     QSignalSpy received(&core, &SeamPeer::received);
+    QSignalSpy theirEnd(&pair->theirs(), &QIODevice::readChannelFinished);
     core.start();
-    pair->theirs.write(bytes);
+    pair->theirs().write(bytes);
     QTRY_COMPARE(ended.size(), 1);
     QCOMPARE(ended.at(0).at(0).toString(), reason);
     QCOMPARE(ended.at(0).at(1).toBool(), true);
@@ -163,9 +194,9 @@ void TestSeamPeer::dropped()
     QVERIFY(!core.isOpen());
     QVERIFY(!core.send(frameOf(Kind::Stop)));
     // The other side sees the end, after the hello that was sent it.
-    QTRY_COMPARE(pair->theirs.state(), QLocalSocket::UnconnectedState);
+    QTRY_COMPARE(theirEnd.size(), 1);
     FrameReader heard;
-    heard.append(pair->theirs.readAll());
+    heard.append(pair->theirs().readAll());
     QCborMap first;
     QVERIFY(heard.take(first));
     QVERIFY(Hello::fromMap(first));
@@ -173,11 +204,17 @@ void TestSeamPeer::dropped()
 
 // A handler that sits in an event loop of its own is not entered again by the frames that
 // come meanwhile: they follow, in order, once it returns.
+void TestSeamPeer::framesComeOneAtATime_data()
+{
+    addDevices();
+}
+
 void TestSeamPeer::framesComeOneAtATime()
 {
-    auto pair = socketPair();
+    QFETCH(bool, pipe);
+    auto pair = socketPair(pipe);
     QVERIFY(pair);
-    SeamPeer core(&pair->ours, helloOf(Hello::Role::Core), 5000);
+    SeamPeer core(&pair->ours(), helloOf(Hello::Role::Core), 5000);
     int depth = 0;
     int deepest = 0;
     QList<int> order;
@@ -188,7 +225,7 @@ void TestSeamPeer::framesComeOneAtATime()
         if (order.size() == 1) {
             // The rest is sent while this one waits.
             for (int n = 2; n <= 4; ++n)
-                pair->theirs.write(
+                pair->theirs().write(
                     Frame::encode(QCborMap{{u"kind"_s, int(Kind::Stop)}, {u"n"_s, n}}));
             QEventLoop loop;
             QTimer::singleShot(100, &loop, &QEventLoop::quit);
@@ -197,8 +234,8 @@ void TestSeamPeer::framesComeOneAtATime()
         --depth;
     });
     core.start();
-    pair->theirs.write(Frame::encode(helloOf(Hello::Role::Window).toMap()) +
-                       Frame::encode(QCborMap{{u"kind"_s, int(Kind::Stop)}, {u"n"_s, 1}}));
+    pair->theirs().write(Frame::encode(helloOf(Hello::Role::Window).toMap()) +
+                         Frame::encode(QCborMap{{u"kind"_s, int(Kind::Stop)}, {u"n"_s, 1}}));
     QTRY_COMPARE(order.size(), 4);
     QCOMPARE(order, (QList<int>{1, 2, 3, 4}));
     QCOMPARE(deepest, 1);
@@ -209,7 +246,7 @@ void TestSeamPeer::aPeerThatStopsReadingIsDropped()
 {
     auto pair = socketPair();
     QVERIFY(pair);
-    SeamPeer core(&pair->ours, helloOf(Hello::Role::Core), 5000);
+    SeamPeer core(&pair->ours(), helloOf(Hello::Role::Core), 5000);
     QSignalSpy ended(&core, &SeamPeer::ended);
     core.start();
     const QCborMap big{{u"kind"_s, int(Kind::Stop)},
@@ -222,19 +259,25 @@ void TestSeamPeer::aPeerThatStopsReadingIsDropped()
     QVERIFY2(ended.at(0).at(0).toString().startsWith(u"it stopped reading"_s),
              qPrintable(ended.at(0).at(0).toString()));
     QVERIFY(sent >= int(SeamPeer::maxBacklog / Frame::maxPayload) - 1);
-    QVERIFY(pair->ours.bytesToWrite() <= SeamPeer::maxBacklog);
+    QVERIFY(pair->ours().bytesToWrite() <= SeamPeer::maxBacklog);
+}
+
+void TestSeamPeer::theOtherSideGoingAwayIsALoss_data()
+{
+    addDevices();
 }
 
 void TestSeamPeer::theOtherSideGoingAwayIsALoss()
 {
-    auto pair = socketPair();
+    QFETCH(bool, pipe);
+    auto pair = socketPair(pipe);
     QVERIFY(pair);
-    SeamPeer core(&pair->ours, helloOf(Hello::Role::Core), 5000);
+    SeamPeer core(&pair->ours(), helloOf(Hello::Role::Core), 5000);
     QSignalSpy ended(&core, &SeamPeer::ended);
     core.start();
-    pair->theirs.write(Frame::encode(helloOf(Hello::Role::Window).toMap()));
+    pair->theirs().write(Frame::encode(helloOf(Hello::Role::Window).toMap()));
     QTRY_VERIFY(core.isReady());
-    pair->theirs.close();
+    pair->theirs().close();
     QTRY_COMPARE(ended.size(), 1);
     QCOMPARE(ended.at(0).at(1).toBool(), false);
 }

@@ -106,9 +106,10 @@ public:
     {
         return QTest::qWaitFor([&] { return log.contains(text); }, waitMs);
     }
+    // With the event loop running meanwhile: what this process still has to send goes.
     bool waitForEnd()
     {
-        if (process.state() != QProcess::NotRunning && !process.waitForFinished(waitMs))
+        if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, waitMs))
             return false;
         log += QString::fromLocal8Bit(process.readAllStandardError());
         return true;

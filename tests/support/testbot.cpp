@@ -10,6 +10,13 @@ TestBot::TestBot(AccountSettings *settings)
     taskbarMark().setMark([this](QWidget *) { ++attentions; });
 }
 
+TestBot::TestBot(AccountSettings *settings, std::unique_ptr<CoreLink> link)
+    : frmBot(settings, std::move(link)), WindowParts(static_cast<const QWidget &>(*this)),
+      m_ofCore(true)
+{
+    taskbarMark().setMark([this](QWidget *) { ++attentions; });
+}
+
 void TestBot::showNameBox(const QString &name)
 {
     nameBoxes << name;
@@ -32,7 +39,9 @@ AccountSettings *BotFixture::prepared(AccountSettings &settings, const Prepare &
 void TestBot::endProgram()
 {
     ++ends;
-    stateAtEnd = socket().State();
+    // A window of a core has no socket of its own.
+    if (!m_ofCore)
+        stateAtEnd = socket().State();
     if (endForReal)
         frmBot::endProgram();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accountsettings.h"
+#include "corelink.h"
 #include "frmbot.h"
 #include "gatewayclient.h"
 #include "heldsendclock.h"
@@ -23,6 +24,8 @@ class TestBot : public frmBot, public WindowParts
 {
 public:
     explicit TestBot(AccountSettings *settings);
+    // A window attached to a core through link.
+    TestBot(AccountSettings *settings, std::unique_ptr<CoreLink> link);
     // The controls' own names stand for their finders here, not for the window's members.
     using WindowParts::cmdSend;
     using WindowParts::mnuConnect;
@@ -51,9 +54,18 @@ public:
     [[nodiscard]] bool passTime(std::chrono::milliseconds time);
     // Each time the window marked itself in the taskbar for the user's attention.
     int attentions = 0;
+    // How File > Stop the Core's question is answered, and how often it was asked.
+    bool stopCoreAnswer = true;
+    int stopCoreAsked = 0;
 
 protected:
     std::optional<HeldSendClock> m_sendClock;
+    bool m_ofCore = false;
+    bool confirmStopCore() override
+    {
+        ++stopCoreAsked;
+        return stopCoreAnswer;
+    }
 
     void showNameBox(const QString &name) override;
     void endProgram() override;

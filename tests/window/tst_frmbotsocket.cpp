@@ -266,7 +266,7 @@ void TestFrmBotSocket::nameBoxHoldsTheLogUntilOk()
 
     // The session reads on while the box is open, to the end of the connection.
     f.server.write(f.client, "1001 USER amy 0010 [CHAT]\r\nbetween\r\n2010 NAME bob2\r\n"
-                             "after both\r\n");
+                             "1004 WHISPER amy 0010 \"after both\"\r\n");
     QTRY_COMPARE(f.bot.users().count(), 1);
     QCOMPARE(f.bot.logText(), atFirst);
     f.server.closeClient(f.client);
@@ -281,11 +281,13 @@ void TestFrmBotSocket::nameBoxHoldsTheLogUntilOk()
         QVERIFY(kept.open(QIODevice::ReadOnly));
         lines += kept.readAll();
     }
-    QVERIFY2(lines.contains(" between\n") && lines.contains(" after both\n") &&
+    QVERIFY2(lines.contains(" between\n") && lines.contains(" <From: amy> after both\n") &&
                  lines.contains(" Server closed connection\n"),
              lines.constData());
     QCOMPARE(f.bot.logText(), atFirst);
     QCOMPARE(f.bot.findChildren<QMessageBox *>(u"nameBox"_s).size(), 1);
+    // Nor has the whisper that came after the names called for the user yet.
+    QCOMPARE(f.bot.attentions, 0);
 
     QTest::keyClick(first, Qt::Key_Return);
     QMessageBox *second = openNameBox(f.bot);
@@ -296,7 +298,9 @@ void TestFrmBotSocket::nameBoxHoldsTheLogUntilOk()
     QCOMPARE(f.bot.logText(), atSecond);
 
     QTest::keyClick(second, Qt::Key_Return);
-    QTRY_COMPARE(f.bot.logText(), atSecond + u"after both\r\nServer closed connection\r\n"_s);
+    QTRY_COMPARE(f.bot.logText(),
+                 atSecond + u"<From: amy> after both\r\nServer closed connection\r\n"_s);
+    QCOMPARE(f.bot.attentions, 1);
     QTRY_VERIFY(!f.bot.findChild<QMessageBox *>(u"nameBox"_s));
 }
 

@@ -14,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-WindowHistory::WindowHistory(ChatLog &log, StatusLine &status, ChatSession &session,
+WindowHistory::WindowHistory(ChatLog &log, StatusLine &status, ChatSession *session,
                              const QString &settingsFile, QWidget &window)
     : QObject(&window), m_log(log), m_status(status), m_session(session), m_window(window),
       m_settings(settingsFile)
@@ -25,12 +25,12 @@ WindowHistory::~WindowHistory() = default;
 
 HistoryStore *WindowHistory::store() const
 {
-    return m_session.history();
+    return m_session ? m_session->history() : nullptr;
 }
 
 bool WindowHistory::isOpen() const
 {
-    return store() != nullptr;
+    return m_session ? store() != nullptr : !m_path.isEmpty();
 }
 
 void WindowHistory::setShown(std::function<bool(const HistoryEntry &)> shown)
@@ -43,6 +43,9 @@ void WindowHistory::open(const QString &path)
     if (isOpen())
         return;
     m_path = path;
+    // The core's: searched here, kept and shown there.
+    if (!m_session)
+        return;
     m_reader = std::make_unique<HistoryReader>(path);
     m_logHistory = new LogHistory(
         m_log, m_log.box(),
@@ -54,7 +57,7 @@ void WindowHistory::open(const QString &path)
     if (m_settings.keeps() && QFileInfo::exists(path) && m_reader->open())
         m_logHistory->showAtStart(m_reader->last(LogHistory::page));
 
-    m_session.openHistory(path);
+    m_session->openHistory(path);
     HistoryStore *history = store();
     connect(history, &HistoryStore::opened, this, [this](bool, const QString &problem) {
         if (!problem.isEmpty())
@@ -114,7 +117,8 @@ void WindowHistory::showSettings()
     });
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_session.setKeepingHistory(m_settings.keeps());
+    if (m_session)
+        m_session->setKeepingHistory(m_settings.keeps());
     if (store())
         store()->setRetention(m_settings.days());
 }

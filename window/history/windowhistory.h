@@ -27,12 +27,16 @@ class QWidget;
 // and what keeps the history from being written is said once in the log and in the status line
 // for as long as it lasts. View > Search History opens its search (HistorySearchWindow),
 // Settings > History its dialog (HistoryDialog). Without open() nothing is kept or read.
+//
+// A window attached to a core has no session of its own here: the core keeps the history, and
+// the window opens it to search it (the file is the same on one machine).
 class WindowHistory : public QObject
 {
     Q_OBJECT
 
 public:
-    WindowHistory(ChatLog &log, StatusLine &status, ChatSession &session,
+    // Without a session (a window attached to a core), the history is only searched.
+    WindowHistory(ChatLog &log, StatusLine &status, ChatSession *session,
                   const QString &settingsFile, QWidget &window);
     ~WindowHistory() override;
 
@@ -62,7 +66,7 @@ private:
 
     ChatLog &m_log;
     StatusLine &m_status;
-    ChatSession &m_session;
+    ChatSession *m_session;
     QWidget &m_window;
     HistorySettings m_settings;
     QString m_path;

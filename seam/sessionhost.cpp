@@ -1,0 +1,415 @@
+#include "sessionhost.h"
+
+#include "chatsession.h"
+#include "frame.h"
+#include "seampeer.h"
+#include "userlistmodel.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using namespace SessionMessages;
+
+namespace {
+
+SessionEvents::MessageKind messageKindOf(ChatView::Message kind)
+{
+    switch (kind) {
+    case ChatView::Message::WhisperFrom:
+        return SessionEvents::MessageKind::WhisperFrom;
+    case ChatView::Message::Talk:
+        return SessionEvents::MessageKind::Talk;
+    case ChatView::Message::Emote:
+        return SessionEvents::MessageKind::Emote;
+    }
+    return SessionEvents::MessageKind::Talk;
+}
+
+} // namespace
+
+SessionHost::SessionHost(ChatSession &session, QObject *parent)
+    : QObject(parent), m_sessionAlive(&session), m_session(session)
+{
+    m_session.setView(this);
+    connect(&m_session, &ChatSession::stateChanged, this, &SessionHost::factsChanged);
+    connect(&m_session, &ChatSession::nameChanged, this, &SessionHost::factsChanged);
+    connect(&m_session, &ChatSession::channelChanged, this, &SessionHost::factsChanged);
+    connect(&m_session, &ChatSession::nameOverdueChanged, this, &SessionHost::factsChanged);
+    connect(&m_session, &ChatSession::waitingChanged, this, &SessionHost::factsChanged);
+    connect(&m_session, &ChatSession::hiddenChanged, this, &SessionHost::factsChanged);
+    connect(&m_session, &ChatSession::reconnectWaitStarted, this, [this] {
+        ++m_waitsStarted;
+        factsChanged();
+    });
+    connect(&m_session, &ChatSession::connectionFailed, this, [this](int number) {
+        ++m_failures;
+        m_lastFailure = number;
+        factsChanged();
+    });
+    connect(&m_session, &ChatSession::logProblem, this, [this](const QString &text) {
+        m_logProblem = text;
+        factsChanged();
+    });
+    connect(&m_session, &ChatSession::unsent, this, [this](const QStringList &lines) {
+        flush();
+        sendToAttached(linesFrame(Kind::Unsent, lines));
+    });
+    connect(&m_session.ignoreList(), &IgnoreList::changed, this, [this] {
+        flush();
+        sendToAttached(linesFrame(Kind::Ignored, m_session.ignoreList().names()));
+    });
+    watchUsers();
+}
+
+SessionHost::~SessionHost()
+{
+    if (m_sessionAlive)
+        m_session.setView(nullptr);
+    for (Window &window : m_windows) {
+        if (window.peer)
+            disconnect(window.peer, nullptr, this, nullptr);
+    }
+}
+
+void SessionHost::addWindow(SeamPeer *window)
+{
+    // Only here are windows that left taken out: a handler may hold one while its link ends.
+    std::erase_if(m_windows, [](const Window &w) { return !w.peer; });
+    m_windows.push_back({window, false, {}});
+    connect(window, &SeamPeer::received, this,
+            [this, window](Kind kind, const QCborMap &message) { handle(window, kind, message); });
+    connect(window, &SeamPeer::ended, this, [this, window] { forget(window); });
+}
+
+int SessionHost::windowCount() const
+{
+    return int(std::count_if(m_windows.begin(), m_windows.end(),
+                             [](const Window &w) { return w.peer && w.attached; }));
+}
+
+SessionHost::Window *SessionHost::windowOf(SeamPeer *peer)
+{
+    const auto found = std::find_if(m_windows.begin(), m_windows.end(),
+                                    [peer](const Window &w) { return w.peer == peer; });
+    return found == m_windows.end() ? nullptr : &*found;
+}
+
+void SessionHost::forget(SeamPeer *peer)
+{
+    if (Window *window = windowOf(peer)) {
+        window->attached = false;
+        window->peer = nullptr;
+    }
+    if (m_connector == peer)
+        m_connector = nullptr;
+}
+
+// Each command checked as the frame's reader gives it; one that cannot be read drops the
+// window.
+void SessionHost::handle(SeamPeer *peer, Kind kind, const QCborMap &message)
+{
+    Window *window = windowOf(peer);
+    if (!window)
+        return;
+    if (kind != Kind::Attach && !window->attached) {
+        peer->drop(u"it sent a command before it attached"_s);
+        return;
+    }
+    auto unreadable = [peer] { peer->drop(u"it sent a command that cannot be read"_s); };
+    switch (kind) {
+    case Kind::Attach: {
+        const std::optional<qint64> since = readAttach(message);
+        if (!since || window->attached)
+            return unreadable();
+        attach(*window, *since);
+        return;
+    }
+    case Kind::Connect:
+        m_connector = peer;
+        m_session.connectToGateway();
+        factsChanged();
+        return;
+    case Kind::Disconnect:
+        m_session.disconnectFromGateway();
+        return;
+    case Kind::Close:
+        m_session.close();
+        return;
+    case Kind::Send: {
+        const auto send = readSend(message);
+        if (!send)
+            return unreadable();
+        const SendQueue::Added added = m_session.send(send->second);
+        flush();
+        peer->send(
+            sendAnswerFrame({send->first, added.queued, added.line, added.command, added.refusal}));
+        return;
+    }
+    case Kind::ShowTxt: {
+        const auto shown = readShowTxt(message);
+        if (!shown)
+            return unreadable();
+        m_session.ShowTxt(shown->first, shown->second);
+        return;
+    }
+    case Kind::AccountChanged:
+        m_session.accountChanged();
+        return;
+    case Kind::LogFile: {
+        const std::optional<bool> on = readLogFile(message);
+        if (!on)
+            return unreadable();
+        m_logFileOn = *on;
+        m_session.setLogFileEnabled(*on);
+        factsChanged();
+        return;
+    }
+    case Kind::SetIgnored: {
+        const std::optional<QStringList> names = readLines(message);
+        if (!names)
+            return unreadable();
+        m_session.ignoreList().load(*names);
+        return;
+    }
+    case Kind::Older: {
+        const auto older = readOlder(message);
+        if (!older)
+            return unreadable();
+        sendBacklog(*window, older->first - older->second, older->first, true);
+        return;
+    }
+    default:
+        // What only a core sends, from a window.
+        peer->drop(u"it sent a frame that only a core sends (%1)"_s.arg(int(kind)));
+        return;
+    }
+}
+
+void SessionHost::attach(Window &window, qint64 since)
+{
+    flush();
+    window.attached = true;
+    window.told = facts();
+    window.told.connectedHere = false;
+    window.peer->send(window.told.toMap());
+    QList<User> users;
+    const UserListModel &model = m_session.users();
+    users.reserve(model.rowCount());
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row);
+        users << User{index.data(UserListModel::NameRole).toString(),
+                      index.data(UserListModel::ProductRole).toString()};
+    }
+    window.peer->send(usersFrame(users));
+    window.peer->send(linesFrame(Kind::Ignored, m_session.ignoreList().names()));
+    // What the window has not seen: all of it up to the ring's size after its last id, the
+    // last ones on its first attach. A window that has seen more than this core has (one that
+    // ran before this core lost its last entries) is shown nothing again.
+    const qint64 from = since > 0 ? since : m_lastId - firstAttach;
+    sendBacklog(window, from, m_lastId + 1, false);
+}
+
+// The entries with ids above from and below to that the ring holds, in pages.
+void SessionHost::sendBacklog(Window &window, qint64 from, qint64 to, bool older)
+{
+    Backlog page;
+    page.newest = m_lastId;
+    page.older = older;
+    const qint64 begin = std::max(from + 1, m_ring.firstId());
+    const qint64 end = std::min(to, m_ring.lastId() + 1);
+    for (qint64 id = begin; id < end; ++id) {
+        page.entries << m_ring.at(id);
+        if (page.entries.size() == backlogPage && id + 1 < end) {
+            page.last = false;
+            window.peer->send(backlogFrame(page));
+            page.entries.clear();
+        }
+    }
+    page.last = true;
+    window.peer->send(backlogFrame(page));
+}
+
+void SessionHost::beginArrival()
+{
+    m_inArrival = true;
+    m_arrivalAt = QDateTime::currentMSecsSinceEpoch();
+}
+
+void SessionHost::endArrival()
+{
+    flush();
+    m_inArrival = false;
+    if (m_factsDirty)
+        sendFacts();
+}
+
+void SessionHost::showEntry(const QString &entry, const EntryInfo &info, EntryMarks marks)
+{
+    SessionEvents::Entry e;
+    e.id = ++m_lastId;
+    e.at = m_inArrival ? m_arrivalAt : QDateTime::currentMSecsSinceEpoch();
+    e.text = entry;
+    e.info = info;
+    e.fromUser = marks.fromUser;
+    e.namesUser = marks.namesUser;
+    if (m_packer.size() >= SessionEvents::Packer::frameBytes)
+        flush();
+    m_ring.add(e, m_packer.textOffset());
+    m_packer.entry(e);
+    flushOutsideArrival();
+}
+
+void SessionHost::messageReceived(ChatView::Message kind, QStringView user, QStringView text,
+                                  bool fromSelf, bool namesUser)
+{
+    const SessionEvents::MessageKind packed = messageKindOf(kind);
+    if (!m_packer.messageOfLastEntry(packed, user, text, fromSelf))
+        m_packer.message(packed, user, text, fromSelf, namesUser);
+    flushOutsideArrival();
+}
+
+// Only the window whose Connect made the connection shows the box; the others are told the
+// name alone.
+void SessionHost::nameAssigned(const QString &name, NameBox box)
+{
+    flush();
+    for (Window &window : m_windows) {
+        if (!window.peer || !window.attached)
+            continue;
+        SessionEvents::Packer own;
+        own.nameAssigned(name, quint8(window.peer == m_connector ? box : NameBox::None));
+        window.peer->sendEncoded(own.takeFrame(m_inArrival));
+    }
+}
+
+void SessionHost::channelJoined(QStringView channel)
+{
+    m_packer.channelJoined(channel);
+    flushOutsideArrival();
+}
+
+void SessionHost::channelLeft()
+{
+    m_packer.channelLeft();
+    flushOutsideArrival();
+}
+
+void SessionHost::watchUsers()
+{
+    const UserListModel &model = m_session.users();
+    auto nameAt = [&model](int row) {
+        return model.index(row).data(UserListModel::NameRole).toString();
+    };
+    auto productAt = [&model](int row) {
+        return model.index(row).data(UserListModel::ProductRole).toString();
+    };
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [this, nameAt, productAt](const QModelIndex &, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    m_packer.userAdded(nameAt(row), productAt(row));
+                flushOutsideArrival();
+            });
+    connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this, nameAt](const QModelIndex &, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    m_packer.userRemoved(nameAt(row));
+                flushOutsideArrival();
+            });
+    connect(&model, &QAbstractItemModel::dataChanged, this,
+            [this, nameAt, productAt](const QModelIndex &from, const QModelIndex &to) {
+                for (int row = from.row(); row <= to.row(); ++row)
+                    m_packer.userAdded(nameAt(row), productAt(row));
+                flushOutsideArrival();
+            });
+    connect(&model, &QAbstractItemModel::modelReset, this, [this, &model, nameAt, productAt] {
+        m_packer.usersCleared();
+        for (int row = 0; row < model.rowCount(); ++row)
+            m_packer.userAdded(nameAt(row), productAt(row));
+        flushOutsideArrival();
+    });
+}
+
+void SessionHost::flushOutsideArrival()
+{
+    if (m_inArrival)
+        return;
+    flush();
+    if (m_factsDirty)
+        sendFacts();
+}
+
+void SessionHost::flush()
+{
+    if (m_packer.isEmpty())
+        return;
+    qsizetype textAt = 0;
+    const QByteArray frame = m_packer.takeFrame(m_inArrival, &textAt);
+    m_ring.sent(frame, textAt);
+    for (Window &window : m_windows) {
+        if (window.peer && window.attached)
+            window.peer->sendEncoded(frame);
+    }
+}
+
+void SessionHost::factsChanged()
+{
+    m_factsDirty = true;
+    if (!m_inArrival) {
+        flush();
+        sendFacts();
+    }
+}
+
+SessionFacts SessionHost::facts() const
+{
+    SessionFacts f;
+    f.state = int(m_session.state());
+    f.host = m_session.host();
+    f.port = m_session.port();
+    f.wantsConnection = m_session.wantsConnection();
+    f.canSend = m_session.canSend();
+    f.name = m_session.strName();
+    f.channel = m_session.channel();
+    f.nameOverdue = m_session.nameOverdue();
+    f.nameOverdueText = f.nameOverdue ? m_session.nameOverdueText() : QString();
+    const QDeadlineTimer due = m_session.reconnectDue();
+    f.reconnectInMsec = m_session.state() == ChatSession::State::Waiting && !due.isForever()
+                            ? std::max<qint64>(0, due.remainingTime())
+                            : -1;
+    f.reconnectAttempt = m_session.reconnectAttempt();
+    f.waitsStarted = m_waitsStarted;
+    f.failures = m_failures;
+    f.lastFailure = m_lastFailure;
+    f.waitingLines = m_session.waitingLines();
+    f.hiddenLines = m_session.hiddenLines();
+    f.logProblem = m_logProblem;
+    f.logFileEnabled = m_logFileOn;
+    return f;
+}
+
+void SessionHost::sendFacts()
+{
+    m_factsDirty = false;
+    const SessionFacts now = facts();
+    for (Window &window : m_windows) {
+        if (!window.peer || !window.attached)
+            continue;
+        SessionFacts own = now;
+        own.connectedHere = m_connector && window.peer == m_connector && now.wantsConnection;
+        if (own == window.told)
+            continue;
+        window.told = own;
+        window.peer->send(own.toMap());
+    }
+}
+
+void SessionHost::sendToAttached(const QCborMap &frame)
+{
+    const QByteArray encoded = Frame::encode(frame);
+    for (Window &window : m_windows) {
+        if (window.peer && window.attached)
+            window.peer->sendEncoded(encoded);
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "entryring.h"
+#include "sessionevents.h"
+#include "sessionmessages.h"
+#include "sessionview.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <deque>
+#include <vector>
+
+class ChatSession;
+class SeamPeer;
+
+// Serves one session to the windows attached to it, each over a link of its own (SeamPeer):
+// a core's windows through its socket, or the one window of a session that runs in the
+// window's own process through a pipe. It is the session's view: what the session tells goes
+// to every window in one Events frame an arrival, each entry numbered as it comes (an id one
+// above the last). It keeps the last ringSize entries, so that a window that attaches is shown
+// what it has not seen: the last firstAttach entries on its first attach, after its last id on
+// another (up to ringSize), and pages of older ones as it asks. The session's facts go to each
+// window whole whenever one changes, after the events that came before the change.
+//
+// A window's commands go through the session as the user's own would: a typed line through
+// the one send queue (its echo reaches every window), Connect, Disconnect, the account edited,
+// the log file, the ignore list. The name box shows only in the window whose Connect made the
+// connection.
+class SessionHost : public QObject, public SessionView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ringSize = 10'000;
+    static constexpr int firstAttach = 200;
+
+    explicit SessionHost(ChatSession &session, QObject *parent = nullptr);
+    ~SessionHost() override;
+
+    // A window whose hello was said in this version. It is served from its Attach on, and
+    // forgotten when its link ends.
+    void addWindow(SeamPeer *window);
+    // Windows attached now.
+    int windowCount() const;
+    // The id of the newest entry, 0 before the first.
+    qint64 newestId() const { return m_lastId; }
+
+    void beginArrival() override;
+    void endArrival() override;
+    void showEntry(const QString &entry, const EntryInfo &info, EntryMarks marks) override;
+    void messageReceived(ChatView::Message kind, QStringView user, QStringView text, bool fromSelf,
+                         bool namesUser) override;
+    void nameAssigned(const QString &name, NameBox box) override;
+    void channelJoined(QStringView channel) override;
+    void channelLeft() override;
+
+private:
+    struct Window
+    {
+        QPointer<SeamPeer> peer;
+        bool attached = false;
+        SessionMessages::SessionFacts told;
+    };
+
+    void handle(SeamPeer *peer, Kind kind, const QCborMap &message);
+    void attach(Window &window, qint64 since);
+    void sendBacklog(Window &window, qint64 from, qint64 to, bool older);
+    void send(const QByteArray &frame);
+    void flush();
+    // Events outside an arrival go at once; an arrival's at its end.
+    void flushOutsideArrival();
+    void factsChanged();
+    void sendFacts();
+    SessionMessages::SessionFacts facts() const;
+    void sendToAttached(const QCborMap &frame);
+    void watchUsers();
+    Window *windowOf(SeamPeer *peer);
+    void forget(SeamPeer *peer);
+
+    // The session may go before its host (a window that runs its own goes so).
+    QPointer<ChatSession> m_sessionAlive;
+    ChatSession &m_session;
+    std::vector<Window> m_windows;
+    // The window whose Connect made the connection, while it is attached.
+    QPointer<SeamPeer> m_connector;
+    SessionEvents::Packer m_packer;
+    EntryRing m_ring{ringSize};
+    // An arrival's entries take the time it began.
+    qint64 m_arrivalAt = 0;
+    qint64 m_lastId = 0;
+    bool m_inArrival = false;
+    bool m_factsDirty = false;
+    QString m_logProblem;
+    bool m_logFileOn = false;
+    int m_waitsStarted = 0;
+    int m_failures = 0;
+    int m_lastFailure = 0;
+};

@@ -1,0 +1,338 @@
+#include "sessionmessages.h"
+
+#include <QCborArray>
+#include <QCborValue>
+
+using namespace Qt::StringLiterals;
+
+namespace SessionMessages {
+
+namespace {
+
+constexpr qint64 maxId = qint64(1) << 53;
+constexpr int lastState = 6; // GatewayClient::State's last value
+constexpr quint8 lastEntryKind = quint8(EntryKind::Notice);
+
+// Reads of a peer's fields, each within its bounds.
+bool readInt(const QCborMap &map, QLatin1StringView key, qint64 low, qint64 high, qint64 &out)
+{
+    const QCborValue value = map.value(key);
+    if (!value.isInteger() || value.toInteger() < low || value.toInteger() > high)
+        return false;
+    out = value.toInteger();
+    return true;
+}
+
+bool readInt(const QCborMap &map, QLatin1StringView key, qint64 low, qint64 high, int &out)
+{
+    qint64 wide = 0;
+    if (!readInt(map, key, low, high, wide))
+        return false;
+    out = int(wide);
+    return true;
+}
+
+bool readBool(const QCborMap &map, QLatin1StringView key, bool &out)
+{
+    const QCborValue value = map.value(key);
+    if (!value.isBool())
+        return false;
+    out = value.toBool();
+    return true;
+}
+
+bool readText(const QCborValue &value, QString &out)
+{
+    if (!value.isString() || value.toString().size() > maxText)
+        return false;
+    out = value.toString();
+    return true;
+}
+
+bool readText(const QCborMap &map, QLatin1StringView key, QString &out)
+{
+    return readText(map.value(key), out);
+}
+
+bool readInfo(const QCborArray &fields, qsizetype from, qsizetype textSize, EntryInfo &info)
+{
+    qint64 numbers[5];
+    for (int k = 0; k < 5; ++k) {
+        const QCborValue value = fields.at(from + k);
+        if (!value.isInteger() || value.toInteger() < 0 || value.toInteger() > maxText)
+            return false;
+        numbers[k] = value.toInteger();
+    }
+    if (numbers[0] > lastEntryKind || numbers[1] + numbers[2] > textSize ||
+        numbers[3] + numbers[4] > textSize)
+        return false;
+    info = {EntryKind(numbers[0]), numbers[1], numbers[2], numbers[3], numbers[4]};
+    return true;
+}
+
+QCborArray infoFields(const EntryInfo &info)
+{
+    return {int(info.kind), info.nameFrom, info.nameLength, info.messageFrom, info.messageLength};
+}
+
+} // namespace
+
+QCborMap SessionFacts::toMap() const
+{
+    QCborMap map = frameOf(Kind::Facts);
+    map.insert("state"_L1, state);
+    map.insert("host"_L1, host);
+    map.insert("port"_L1, port);
+    map.insert("wants"_L1, wantsConnection);
+    map.insert("canSend"_L1, canSend);
+    map.insert("name"_L1, name);
+    map.insert("channel"_L1, channel);
+    map.insert("overdue"_L1, nameOverdue);
+    map.insert("overdueText"_L1, nameOverdueText);
+    map.insert("reconnectIn"_L1, reconnectInMsec);
+    map.insert("attempt"_L1, reconnectAttempt);
+    map.insert("waits"_L1, waitsStarted);
+    map.insert("failures"_L1, failures);
+    map.insert("lastFailure"_L1, lastFailure);
+    map.insert("waiting"_L1, waitingLines);
+    map.insert("hidden"_L1, hiddenLines);
+    map.insert("logProblem"_L1, logProblem);
+    map.insert("logFile"_L1, logFileEnabled);
+    map.insert("connectedHere"_L1, connectedHere);
+    return map;
+}
+
+std::optional<SessionFacts> SessionFacts::fromMap(const QCborMap &map)
+{
+    SessionFacts f;
+    constexpr qint64 most = 0x7FFFFFFF;
+    if (!readInt(map, "state"_L1, 0, lastState, f.state) || !readText(map, "host"_L1, f.host) ||
+        !readInt(map, "port"_L1, 0, 65535, f.port) ||
+        !readBool(map, "wants"_L1, f.wantsConnection) || !readBool(map, "canSend"_L1, f.canSend) ||
+        !readText(map, "name"_L1, f.name) || !readText(map, "channel"_L1, f.channel) ||
+        !readBool(map, "overdue"_L1, f.nameOverdue) ||
+        !readText(map, "overdueText"_L1, f.nameOverdueText) ||
+        !readInt(map, "reconnectIn"_L1, -1, 86'400'000, f.reconnectInMsec) ||
+        !readInt(map, "attempt"_L1, 0, most, f.reconnectAttempt) ||
+        !readInt(map, "waits"_L1, 0, most, f.waitsStarted) ||
+        !readInt(map, "failures"_L1, 0, most, f.failures) ||
+        !readInt(map, "lastFailure"_L1, 0, most, f.lastFailure) ||
+        !readInt(map, "waiting"_L1, 0, most, f.waitingLines) ||
+        !readInt(map, "hidden"_L1, 0, most, f.hiddenLines) ||
+        !readText(map, "logProblem"_L1, f.logProblem) ||
+        !readBool(map, "logFile"_L1, f.logFileEnabled) ||
+        !readBool(map, "connectedHere"_L1, f.connectedHere))
+        return std::nullopt;
+    return f;
+}
+
+QCborMap usersFrame(const QList<User> &users)
+{
+    QCborArray list;
+    for (const User &user : users)
+        list.append(QCborArray{user.name, user.product});
+    QCborMap map = frameOf(Kind::Users);
+    map.insert("users"_L1, list);
+    return map;
+}
+
+std::optional<QList<User>> readUsers(const QCborMap &frame)
+{
+    const QCborValue value = frame.value("users"_L1);
+    if (!value.isArray() || value.toArray().size() > maxNames)
+        return std::nullopt;
+    QList<User> users;
+    const QCborArray list = value.toArray();
+    users.reserve(list.size());
+    for (const auto &item : list) {
+        const QCborArray pair = item.toArray();
+        User user;
+        if (!item.isArray() || pair.size() != 2 || !readText(pair.at(0), user.name) ||
+            !readText(pair.at(1), user.product))
+            return std::nullopt;
+        users << user;
+    }
+    return users;
+}
+
+QCborMap backlogFrame(const Backlog &backlog)
+{
+    QCborArray entries;
+    for (const SessionEvents::Entry &e : backlog.entries) {
+        QCborArray fields{e.id,
+                          e.at,
+                          e.text,
+                          int(e.info.kind),
+                          e.info.nameFrom,
+                          e.info.nameLength,
+                          e.info.messageFrom,
+                          e.info.messageLength,
+                          int(e.fromUser) | int(e.namesUser) << 1};
+        entries.append(fields);
+    }
+    QCborMap map = frameOf(Kind::Backlog);
+    map.insert("entries"_L1, entries);
+    map.insert("newest"_L1, backlog.newest);
+    map.insert("older"_L1, backlog.older);
+    map.insert("last"_L1, backlog.last);
+    return map;
+}
+
+std::optional<Backlog> readBacklog(const QCborMap &frame)
+{
+    Backlog backlog;
+    const QCborValue value = frame.value("entries"_L1);
+    if (!value.isArray() || value.toArray().size() > backlogPage ||
+        !readInt(frame, "newest"_L1, -maxId, maxId, backlog.newest) ||
+        !readBool(frame, "older"_L1, backlog.older) || !readBool(frame, "last"_L1, backlog.last))
+        return std::nullopt;
+    const QCborArray list = value.toArray();
+    for (const auto &item : list) {
+        const QCborArray fields = item.toArray();
+        SessionEvents::Entry e;
+        if (!item.isArray() || fields.size() != 9 || !fields.at(0).isInteger() ||
+            !fields.at(1).isInteger() || !readText(fields.at(2), e.text) ||
+            !readInfo(fields, 3, e.text.size(), e.info) || !fields.at(8).isInteger() ||
+            fields.at(8).toInteger() < 0 || fields.at(8).toInteger() > 3)
+            return std::nullopt;
+        e.id = fields.at(0).toInteger();
+        e.at = fields.at(1).toInteger();
+        e.fromUser = fields.at(8).toInteger() & 1;
+        e.namesUser = fields.at(8).toInteger() & 2;
+        // Oldest first, each id once.
+        if (!backlog.entries.isEmpty() && e.id <= backlog.entries.constLast().id)
+            return std::nullopt;
+        backlog.entries << e;
+    }
+    return backlog;
+}
+
+QCborMap sendAnswerFrame(const SendAnswer &answer)
+{
+    QCborMap map = frameOf(Kind::SendAnswer);
+    map.insert("seq"_L1, answer.seq);
+    map.insert("queued"_L1, answer.queued);
+    map.insert("line"_L1, answer.line);
+    map.insert("command"_L1, answer.command);
+    map.insert("refusal"_L1, answer.refusal);
+    return map;
+}
+
+std::optional<SendAnswer> readSendAnswer(const QCborMap &frame)
+{
+    SendAnswer a;
+    if (!readInt(frame, "seq"_L1, 0, maxId, a.seq) || !readBool(frame, "queued"_L1, a.queued) ||
+        !readText(frame, "line"_L1, a.line) || !readBool(frame, "command"_L1, a.command) ||
+        !readText(frame, "refusal"_L1, a.refusal))
+        return std::nullopt;
+    return a;
+}
+
+QCborMap linesFrame(Kind kind, const QStringList &lines)
+{
+    QCborMap map = frameOf(kind);
+    map.insert("lines"_L1, QCborArray::fromStringList(lines));
+    return map;
+}
+
+std::optional<QStringList> readLines(const QCborMap &frame)
+{
+    const QCborValue value = frame.value("lines"_L1);
+    if (!value.isArray() || value.toArray().size() > maxNames)
+        return std::nullopt;
+    QStringList lines;
+    const QCborArray list = value.toArray();
+    for (const auto &item : list) {
+        QString line;
+        if (!readText(item, line))
+            return std::nullopt;
+        lines << line;
+    }
+    return lines;
+}
+
+QCborMap attachFrame(qint64 since)
+{
+    QCborMap map = frameOf(Kind::Attach);
+    map.insert("since"_L1, since);
+    return map;
+}
+
+std::optional<qint64> readAttach(const QCborMap &frame)
+{
+    qint64 since = 0;
+    if (!readInt(frame, "since"_L1, -maxId, maxId, since))
+        return std::nullopt;
+    return since;
+}
+
+QCborMap sendFrame(qint64 seq, const QString &text)
+{
+    QCborMap map = frameOf(Kind::Send);
+    map.insert("seq"_L1, seq);
+    map.insert("text"_L1, text);
+    return map;
+}
+
+std::optional<std::pair<qint64, QString>> readSend(const QCborMap &frame)
+{
+    qint64 seq = 0;
+    QString text;
+    if (!readInt(frame, "seq"_L1, 0, maxId, seq) || !readText(frame, "text"_L1, text))
+        return std::nullopt;
+    return std::pair{seq, text};
+}
+
+QCborMap showTxtFrame(const QString &text, const EntryInfo &info)
+{
+    QCborMap map = frameOf(Kind::ShowTxt);
+    map.insert("text"_L1, text);
+    map.insert("info"_L1, infoFields(info));
+    return map;
+}
+
+std::optional<std::pair<QString, EntryInfo>> readShowTxt(const QCborMap &frame)
+{
+    QString text;
+    EntryInfo info;
+    const QCborValue fields = frame.value("info"_L1);
+    if (!readText(frame, "text"_L1, text) || !fields.isArray() || fields.toArray().size() != 5 ||
+        !readInfo(fields.toArray(), 0, text.size(), info))
+        return std::nullopt;
+    return std::pair{text, info};
+}
+
+QCborMap logFileFrame(bool on)
+{
+    QCborMap map = frameOf(Kind::LogFile);
+    map.insert("on"_L1, on);
+    return map;
+}
+
+std::optional<bool> readLogFile(const QCborMap &frame)
+{
+    bool on = false;
+    if (!readBool(frame, "on"_L1, on))
+        return std::nullopt;
+    return on;
+}
+
+QCborMap olderFrame(qint64 before, int count)
+{
+    QCborMap map = frameOf(Kind::Older);
+    map.insert("before"_L1, before);
+    map.insert("count"_L1, count);
+    return map;
+}
+
+std::optional<std::pair<qint64, int>> readOlder(const QCborMap &frame)
+{
+    qint64 before = 0;
+    int count = 0;
+    if (!readInt(frame, "before"_L1, -maxId, maxId, before) ||
+        !readInt(frame, "count"_L1, 1, backlogPage, count))
+        return std::nullopt;
+    return std::pair{before, count};
+}
+
+} // namespace SessionMessages

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "kind.h"
+#include "sessionevents.h"
+
+#include <QCborMap>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The frames of a session's seam besides its events (SessionEvents), each a kind of its own
+// with its fields. Everything read from a peer is checked against the bounds given here; a
+// frame that breaks them is not read (the peer is dropped).
+//
+// From the core to a window:
+//   Facts      the session's facts as they stand, whole, each time one changes (SessionFacts)
+//   Users      who is here, whole: on attaching { "users": [ [name, product], ... ] }
+//   Backlog    kept entries a window has not seen: on attaching, and each page of older ones it
+//              asks for { "entries": [ [id, at, kind, text, nameFrom, nameLength, messageFrom,
+//              messageLength, flags], ... ], "newest": id, "older": bool, "last": bool }
+//   SendAnswer what became of a typed line { "seq", "queued", "line", "command", "refusal" }
+//   Unsent     lines typed in this window that never went { "lines": [...] }
+//   Ignored    the ignore list, whole { "names": [...] }
+//
+// From a window to the core:
+//   Attach     { "since": the last id the window has (0: none) }: the core answers with Facts,
+//              Users, Ignored and Backlog, then tells the window everything as it happens
+//   Connect, Disconnect, Close (Exit of a window that runs its own session)
+//   Send       { "seq", "text" }: a typed line, answered by SendAnswer
+//   ShowTxt    { "text", "info": [kind, nameFrom, nameLength, messageFrom, messageLength] }
+//   AccountChanged, LogFile { "on" }, SetIgnored { "names" }
+//   Older      { "before": id, "count" }: a page of older entries, answered by Backlog
+namespace SessionMessages {
+
+inline constexpr qsizetype maxText = 64 * 1024;
+inline constexpr qsizetype maxNames = 100'000;
+// Entries in one Backlog frame; more come in frames of their own.
+inline constexpr int backlogPage = 2'000;
+
+// What a window needs to know of the session at any moment, told whole.
+struct SessionFacts
+{
+    int state = 0; // GatewayClient::State
+    QString host;
+    int port = 0;
+    bool wantsConnection = false;
+    bool canSend = false;
+    QString name;
+    QString channel;
+    bool nameOverdue = false;
+    QString nameOverdueText;
+    // How long until a waiting reconnect's attempt, and which attempt it is; -1: none waits.
+    qint64 reconnectInMsec = -1;
+    int reconnectAttempt = 0;
+    // Counted, so that each wait begun and each failure is told once.
+    int waitsStarted = 0;
+    int failures = 0;
+    int lastFailure = 0; // the socket's error number
+    int waitingLines = 0;
+    int hiddenLines = 0;
+    QString logProblem;
+    bool logFileEnabled = false;
+    // The window's own Connect made the connection: its name box is the holding one.
+    bool connectedHere = false;
+
+    QCborMap toMap() const;
+    static std::optional<SessionFacts> fromMap(const QCborMap &map);
+    friend bool operator==(const SessionFacts &, const SessionFacts &) = default;
+};
+
+struct User
+{
+    QString name;
+    QString product;
+};
+QCborMap usersFrame(const QList<User> &users);
+std::optional<QList<User>> readUsers(const QCborMap &frame);
+
+struct Backlog
+{
+    QList<SessionEvents::Entry> entries; // oldest first
+    qint64 newest = 0;                   // the newest id the core has
+    bool older = false;                  // a page of older entries, asked for with Older
+    bool last = true;                    // the last frame of this answer
+};
+QCborMap backlogFrame(const Backlog &backlog);
+std::optional<Backlog> readBacklog(const QCborMap &frame);
+
+struct SendAnswer
+{
+    qint64 seq = 0;
+    bool queued = false;
+    QString line;
+    bool command = false;
+    QString refusal;
+};
+QCborMap sendAnswerFrame(const SendAnswer &answer);
+std::optional<SendAnswer> readSendAnswer(const QCborMap &frame);
+
+QCborMap linesFrame(Kind kind, const QStringList &lines); // Unsent, Ignored, SetIgnored
+std::optional<QStringList> readLines(const QCborMap &frame);
+
+QCborMap attachFrame(qint64 since);
+std::optional<qint64> readAttach(const QCborMap &frame);
+
+QCborMap sendFrame(qint64 seq, const QString &text);
+std::optional<std::pair<qint64, QString>> readSend(const QCborMap &frame);
+
+QCborMap showTxtFrame(const QString &text, const EntryInfo &info);
+std::optional<std::pair<QString, EntryInfo>> readShowTxt(const QCborMap &frame);
+
+QCborMap logFileFrame(bool on);
+std::optional<bool> readLogFile(const QCborMap &frame);
+
+QCborMap olderFrame(qint64 before, int count);
+std::optional<std::pair<qint64, int>> readOlder(const QCborMap &frame);
+
+} // namespace SessionMessages

@@ -1,0 +1,359 @@
+#include "corefixture.h"
+#include "corelink.h"
+#include "coresettings.h"
+#include "localgatewayfixture.h"
+#include "statusline.h"
+#include "testbot.h"
+#include "userlistmodel.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+
+#include <csignal>
+#include <memory>
+
+using LocalGatewayFixture::GatewayProcess;
+
+// Windows attached to quorrel-core, which stays on the local gateway: both run as the programs
+// they are, the windows in this test. What one window types goes through the core's one queue
+// and is echoed in all; the core went away, each window says so and attaches again, showing
+// nothing twice; a window gone leaves the core and its connection as they were; the gateway
+// gone, the core connects again and every window shows it.
+class TestAttached : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void twoWindowsOneSession();
+    void connectAndTheNameBox();
+    void aWindowGoneLeavesTheCore();
+    void theCoreKilledAndStartedAgain();
+    void theGatewayGoneAndBack();
+    void stopTheCore();
+    void theProgram_data();
+    void theProgram();
+
+private:
+    // A window attached to the core, its own settings in the test's home.
+    std::unique_ptr<TestBot> attachWindow();
+    bool waitForLog(TestBot &window, const QString &text);
+
+    std::unique_ptr<CoreFixture::Home> m_home;
+    std::unique_ptr<AccountSettings> m_settings;
+    std::unique_ptr<GatewayProcess> m_gateway;
+    std::unique_ptr<CoreFixture::CoreProcess> m_core;
+    std::unique_ptr<LocalGatewayFixture::Client> m_bob;
+};
+
+namespace {
+
+constexpr int waitMs = CoreFixture::waitMs;
+
+} // namespace
+
+void TestAttached::init()
+{
+    m_home = std::make_unique<CoreFixture::Home>();
+    m_home->useHere();
+    m_gateway = std::make_unique<GatewayProcess>();
+    m_gateway->start({u"--no-flood-limit"_s});
+    QVERIFY(m_gateway->port != 0);
+    // The default profile's settings, as the core and the windows both read them.
+    const QString file = m_home->settingsPath();
+    QDir().mkpath(QFileInfo(file).path());
+    m_home->setSetting(u"Account/Host"_s, u"127.0.0.1"_s);
+    m_home->setSetting(u"Account/Port"_s, m_gateway->port);
+    m_home->setSetting(u"Account/AccountName"_s, u"zoe"_s);
+    m_home->setSetting(u"Reconnect/FirstMsec"_s, 100);
+    m_home->setSetting(u"Reconnect/MaxMsec"_s, 200);
+    m_home->setSetting(u"Core/ReattachFirstMsec"_s, 100);
+    m_home->setSetting(u"Core/ReattachMaxMsec"_s, 200);
+    m_core = std::make_unique<CoreFixture::CoreProcess>(*m_home);
+    m_core->start({u"--connect"_s});
+    QVERIFY2(m_core->isRunning(), qPrintable(m_core->log));
+    QVERIFY2(m_core->waitForLog(u"connected as zoe in Lobby"_s), qPrintable(m_core->log));
+    m_bob = LocalGatewayFixture::Client::logIn(m_gateway->port, "bob");
+    QVERIFY(m_bob);
+    m_settings = std::make_unique<AccountSettings>(file);
+}
+
+void TestAttached::cleanup()
+{
+    m_bob.reset();
+    m_core.reset();
+    m_gateway.reset();
+    m_settings.reset();
+    m_home.reset();
+}
+
+std::unique_ptr<TestBot> TestAttached::attachWindow()
+{
+    const CoreSettings settings(m_settings->fileName());
+    auto link = std::make_unique<CoreLink>(CoreLink::Target{m_home->socketPath(), {}},
+                                           Hello::own(Hello::Role::Window, {}),
+                                           settings.helloMsec(), settings.reattachTiming());
+    return std::make_unique<TestBot>(m_settings.get(), std::move(link));
+}
+
+bool TestAttached::waitForLog(TestBot &window, const QString &text)
+{
+    return QTest::qWaitFor([&] { return window.logText().contains(text); }, waitMs);
+}
+
+// Both windows show the session as it stands and what the core kept; a line typed in one goes
+// once and is echoed in both.
+void TestAttached::twoWindowsOneSession()
+{
+    auto one = attachWindow();
+    auto two = attachWindow();
+    for (TestBot *window : {one.get(), two.get()}) {
+        QVERIFY2(waitForLog(*window, u"Joined Channel: Lobby"_s), qPrintable(window->logText()));
+        QTRY_COMPARE_WITH_TIMEOUT(window->statusLine()->connection(),
+                                  u"Connected as zoe in Lobby"_s, waitMs);
+        QVERIFY2(window->statusLine()->attachment().startsWith(u"Attached to the core"_s),
+                 qPrintable(window->statusLine()->attachment()));
+        // Who is here, as the core's session has it.
+        const auto *users = window->findChild<UserListModel *>(u"windowUsers"_s);
+        QVERIFY(users);
+        QTRY_VERIFY_WITH_TIMEOUT(users->rowOf(u"bob"_s) >= 0 && users->rowOf(u"zoe"_s) >= 0,
+                                 waitMs);
+        QCOMPARE(window->mnuConnect()->text(), u"&Disconnect"_s);
+    }
+    QCOMPARE(one->logText(), two->logText());
+
+    one->txtSend()->setText(u"hello from one"_s);
+    one->cmdSend_Click();
+    QVERIFY(m_bob->waitForLine(u"1005 TALK zoe 0010 \"hello from one\""_s));
+    for (TestBot *window : {one.get(), two.get()})
+        QVERIFY2(waitForLog(*window, u"<zoe> hello from one\r\n"_s), qPrintable(window->logText()));
+    QTRY_COMPARE_WITH_TIMEOUT(one->txtSend()->text(), QString(), waitMs);
+
+    m_bob->send("hi zoe\r\n");
+    for (TestBot *window : {one.get(), two.get()})
+        QVERIFY2(waitForLog(*window, u"<bob> hi zoe\r\n"_s), qPrintable(window->logText()));
+    QTRY_COMPARE_WITH_TIMEOUT(one->logText(), two->logText(), waitMs);
+    QCOMPARE(one->logText().count(u"<zoe> hello from one"_s), 1);
+    // Sent once, through the core's one queue.
+    QCOMPARE(m_bob->drain().count(u"1005 TALK zoe 0010 \"hello from one\""_s), 1);
+}
+
+// The core connected by itself: no window shows a box. The window whose Connect makes the
+// next connection shows it, and it alone.
+void TestAttached::connectAndTheNameBox()
+{
+    auto one = attachWindow();
+    auto two = attachWindow();
+    QVERIFY(waitForLog(*one, u"Joined Channel: Lobby"_s));
+    QVERIFY(waitForLog(*two, u"Joined Channel: Lobby"_s));
+    QCOMPARE(one->nameBoxes, QStringList());
+
+    one->mnuConnect_Click();
+    for (TestBot *window : {one.get(), two.get()})
+        QTRY_COMPARE_WITH_TIMEOUT(window->mnuConnect()->text(), u"&Connect"_s, waitMs);
+    QVERIFY(m_core->waitForLog(u"not connected"_s));
+
+    const qsizetype before = two->logText().size();
+    two->mnuConnect_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(two->nameBoxes, QStringList{u"zoe"_s}, waitMs);
+    QVERIFY(waitForLog(*one, u"Joined Channel: Lobby"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(one->logText().size() > before, waitMs);
+    QCOMPARE(one->nameBoxes, QStringList());
+}
+
+// Exit in one window, and another killed as a process: the core stays connected, the other
+// window goes on.
+void TestAttached::aWindowGoneLeavesTheCore()
+{
+    auto one = attachWindow();
+    QVERIFY(waitForLog(*one, u"Joined Channel: Lobby"_s));
+    QProcess killed;
+    QProcessEnvironment env = m_home->environment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    killed.setProcessEnvironment(env);
+    killed.start(QStringLiteral(QUORREL_PATH), {});
+    QVERIFY(killed.waitForStarted(waitMs));
+    QVERIFY2(m_core->waitForLog(u"a window (process %1) attached"_s.arg(killed.processId())),
+             qPrintable(m_core->log));
+    ::kill(pid_t(killed.processId()), SIGKILL);
+    QVERIFY(killed.waitForFinished(waitMs));
+
+    auto two = attachWindow();
+    QVERIFY(waitForLog(*two, u"Joined Channel: Lobby"_s));
+    two->mnuExit_Click();
+    QCOMPARE(two->ends, 1);
+    // A word after it, which the core shows in every window once it has handled what the
+    // window sent before.
+    two->ShowTxt(u"after the exit\r\n"_s);
+    QVERIFY(waitForLog(*one, u"after the exit\r\n"_s));
+    two.reset();
+
+    m_bob->send("still here?\r\n");
+    QVERIFY2(waitForLog(*one, u"<bob> still here?\r\n"_s), qPrintable(one->logText()));
+    QVERIFY(m_core->isRunning());
+    // The gateway never saw zoe leave.
+    QVERIFY(!m_bob->drain().contains(u"1003 LEAVE zoe 0010"_s));
+    QVERIFY(!m_core->log.contains(u"not connected"_s));
+}
+
+// Killed while lines arrive and started again, the core is attached to again by itself: the
+// window says the core went away, and shows nothing twice and nothing out of order.
+void TestAttached::theCoreKilledAndStartedAgain()
+{
+    auto one = attachWindow();
+    QVERIFY(waitForLog(*one, u"Joined Channel: Lobby"_s));
+    for (int i = 0; i < 50; ++i)
+        m_bob->send("line " + QByteArray::number(i) + "\r\n");
+    QVERIFY(waitForLog(*one, u"<bob> line 10\r\n"_s));
+    m_core->kill();
+    QVERIFY2(waitForLog(*one, u"The core went away"_s), qPrintable(one->logText()));
+    QVERIFY(one->statusLine()->attachment().startsWith(u"The core went away"_s));
+
+    // Connected when it was killed, the core connects again when it starts.
+    m_core->start();
+    QVERIFY2(m_core->isRunning(), qPrintable(m_core->log));
+    QVERIFY(m_core->waitForLog(u"connected as zoe"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(one->statusLine()->attachment().startsWith(u"Attached to the core"_s),
+                             waitMs);
+    m_bob->send("after the restart\r\n");
+    QVERIFY2(waitForLog(*one, u"<bob> after the restart\r\n"_s), qPrintable(one->logText()));
+
+    // Each line shown once, in the order it came.
+    const QString log = one->logText();
+    qsizetype at = -1;
+    for (int i = 0; i < 50; ++i) {
+        const QString line = u"<bob> line %1\r\n"_s.arg(i);
+        QVERIFY2(log.count(line) <= 1, qPrintable(line));
+        const qsizetype next = log.indexOf(line);
+        if (next >= 0) {
+            QVERIFY2(next > at, qPrintable(line));
+            at = next;
+        }
+    }
+    QVERIFY(log.indexOf(u"<bob> after the restart"_s) > at);
+}
+
+// The gateway gone while windows are attached: the core reconnects and rejoins, and every
+// window's status line says so as it goes.
+void TestAttached::theGatewayGoneAndBack()
+{
+    auto one = attachWindow();
+    auto two = attachWindow();
+    QVERIFY(waitForLog(*one, u"Joined Channel: Lobby"_s));
+    QVERIFY(waitForLog(*two, u"Joined Channel: Lobby"_s));
+    m_bob->send("/join Den\r\n");
+    one->txtSend()->setText(u"/join Den"_s);
+    one->cmdSend_Click();
+    for (TestBot *window : {one.get(), two.get()})
+        QTRY_COMPARE_WITH_TIMEOUT(window->statusLine()->connection(), u"Connected as zoe in Den"_s,
+                                  waitMs);
+    const quint16 port = m_gateway->port;
+    m_bob.reset();
+    m_gateway->stop();
+    for (TestBot *window : {one.get(), two.get()})
+        QTRY_VERIFY_WITH_TIMEOUT(window->statusLine()->connection().contains(u"reconnecting"_s),
+                                 waitMs);
+    m_gateway->start({u"--no-flood-limit"_s, u"--port"_s, QString::number(port)});
+    QCOMPARE(m_gateway->port, port);
+    for (TestBot *window : {one.get(), two.get()}) {
+        QTRY_COMPARE_WITH_TIMEOUT(window->statusLine()->connection(), u"Connected as zoe in Den"_s,
+                                  waitMs);
+        QVERIFY(window->logText().contains(u"Rejoining Den"_s));
+    }
+}
+
+// File > Stop the Core asks first; told no, nothing happens; told yes, the core ends, and the
+// window says it went away.
+void TestAttached::stopTheCore()
+{
+    auto one = attachWindow();
+    QVERIFY(waitForLog(*one, u"Joined Channel: Lobby"_s));
+    one->stopCoreAnswer = false;
+    one->findChild<QAction *>(u"mnuStopCore"_s)->trigger();
+    QCOMPARE(one->stopCoreAsked, 1);
+    one->stopCoreAnswer = true;
+    one->findChild<QAction *>(u"mnuStopCore"_s)->trigger();
+    QCOMPARE(one->stopCoreAsked, 2);
+    QVERIFY2(m_core->waitForEnd(), qPrintable(m_core->log));
+    QCOMPARE(m_core->process.exitCode(), 0);
+    QVERIFY(m_core->log.contains(u"stopping, as a window asked"_s));
+    QVERIFY(waitForLog(*one, u"The core went away"_s));
+}
+
+void TestAttached::theProgram_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode"); // -1: it runs, attached
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("started where a core runs, it attaches") << QStringList() << -1 << QString();
+    QTest::newRow("through ssh, to the core on the other end")
+        << QStringList{u"--core"_s, u"ssh://zoe@far.example/default"_s} << -1 << QString();
+    QTest::newRow("--no-core where a core runs")
+        << QStringList{u"--no-core"_s} << 1
+        << u"A Quorrel core runs with the profile default and keeps its session; start Quorrel "
+           "without --no-core to attach to it\n"_s;
+    QTest::newRow("--host where a core runs")
+        << QStringList{u"--host"_s, u"elsewhere"_s} << 2
+        << u"quorrel: --host, --port and --account hold for a window that runs its own session; "
+           "the core's session keeps the profile's account (File > Account), or start with "
+           "--no-core\n"_s;
+}
+
+// The program itself, started on a profile whose core runs.
+void TestAttached::theProgram()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+
+    // ssh as a stand-in that runs the command it is given here.
+    const QString bin = m_home->dir.filePath(u"bin"_s);
+    QDir().mkpath(bin);
+    QFile ssh(bin + u"/ssh"_s);
+    QVERIFY(ssh.open(QIODevice::WriteOnly));
+    ssh.write(
+        QByteArray("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\nwhile [ "
+                   "\"$1\" != \"--\" ]; do shift; done\nshift 2\nPATH=\"") +
+        QFile::encodeName(QFileInfo(QStringLiteral(QUORREL_CORE_PATH)).path()) +
+        ":$PATH\" exec \"$@\"\n");
+    ssh.close();
+    ssh.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcess window;
+    QProcessEnvironment env = m_home->environment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"PATH"_s, bin + u':' + env.value(u"PATH"_s));
+    window.setProcessEnvironment(env);
+    window.start(QStringLiteral(QUORREL_PATH), arguments);
+    QVERIFY(window.waitForStarted(waitMs));
+    if (exitCode < 0) {
+        // Attached: the window itself, or through ssh the bridge that ssh started.
+        QVERIFY2(m_core->waitForLog(u"attached (quorrel "_s), qPrintable(m_core->log));
+        const bool direct =
+            m_core->log.contains(u"a window (process %1) attached"_s.arg(window.processId()));
+        QFile recorded(bin + u"/arguments"_s);
+        if (arguments.isEmpty()) {
+            QVERIFY(direct);
+            QVERIFY(!recorded.exists());
+        } else {
+            QVERIFY(!direct);
+            QVERIFY(recorded.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(recorded.readAll()).split(u'\n', Qt::SkipEmptyParts),
+                     (QStringList{u"-T"_s, u"-l"_s, u"zoe"_s, u"--"_s, u"far.example"_s,
+                                  u"quorrel-core"_s, u"--attach"_s, u"default"_s}));
+        }
+        QVERIFY(window.state() == QProcess::Running);
+        window.kill();
+        window.waitForFinished(waitMs);
+        QVERIFY(m_core->isRunning());
+        return;
+    }
+    QVERIFY(window.waitForFinished(waitMs));
+    QCOMPARE(window.exitCode(), exitCode);
+    QCOMPARE(QString::fromLocal8Bit(window.readAllStandardError()), said);
+}
+
+QUORREL_WINDOW_TEST_MAIN(TestAttached)
+#include "tst_attached.moc"

@@ -1,0 +1,193 @@
+#include "accountsettings.h"
+#include "chatsession.h"
+#include "localpipe.h"
+#include "seampeer.h"
+#include "sessionhost.h"
+#include "sessionlink.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// A session's host and a window's link to it, over the pipe within one process: what a window
+// is shown of what the host kept when it attaches, first or again after a loss, and that
+// nothing comes twice.
+class TestSessionHost : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void backlog_data();
+    void backlog();
+    void aWindowThatSawMoreThanTheCoreKept();
+    void commandsGoThroughTheSession();
+};
+
+namespace {
+
+// What the window's view was told, one entry a line.
+struct Shown : SessionView
+{
+    QStringList entries;
+    void showEntry(const QString &entry, const EntryInfo &, EntryMarks) override
+    {
+        entries << entry.chopped(2);
+    }
+};
+
+// A session with its host, and windows that attach to it over pipes of their own.
+struct Fixture
+{
+    QTemporaryDir dir;
+    AccountSettings settings{dir.filePath(u"quorrel.ini"_s)};
+    ChatSession session{settings, dir.filePath(u"logs"_s)};
+    SessionHost host{session};
+
+    struct Window
+    {
+        std::unique_ptr<LocalPipe> windowEnd;
+        std::unique_ptr<LocalPipe> sessionEnd;
+        std::unique_ptr<SeamPeer> sessionPeer;
+        std::unique_ptr<SeamPeer> windowPeer;
+        Shown shown;
+        SessionLink link;
+    };
+
+    void add(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            session.ShowTxt(u"entry %1\r\n"_s.arg(++added));
+    }
+
+    // Attaches link (which may have attached before) over a pipe of its own.
+    std::unique_ptr<Window> attach(std::unique_ptr<Window> window = nullptr)
+    {
+        if (!window) {
+            window = std::make_unique<Window>();
+            window->link.setView(&window->shown);
+        }
+        auto [a, b] = LocalPipe::pair();
+        window->windowEnd = std::move(a);
+        window->sessionEnd = std::move(b);
+        window->sessionPeer = std::make_unique<SeamPeer>(window->sessionEnd.get(),
+                                                         Hello::own(Hello::Role::Core, {}), 60'000);
+        window->windowPeer = std::make_unique<SeamPeer>(
+            window->windowEnd.get(), Hello::own(Hello::Role::Window, {}), 60'000);
+        window->windowPeer->takeEventsRaw();
+        host.addWindow(window->sessionPeer.get());
+        window->sessionPeer->start();
+        window->windowPeer->start();
+        window->link.attach(window->windowPeer.get());
+        return window;
+    }
+
+    int added = 0;
+};
+
+QStringList entries(int from, int to)
+{
+    QStringList list;
+    for (int i = from; i <= to; ++i)
+        list << u"entry %1"_s.arg(i);
+    return list;
+}
+
+} // namespace
+
+void TestSessionHost::backlog_data()
+{
+    QTest::addColumn<int>("before");  // entries kept before the first attach
+    QTest::addColumn<int>("between"); // entries that came while the window was away
+    QTest::addColumn<int>("firstFrom");
+    QTest::addColumn<int>("againFrom");
+
+    QTest::newRow("a few: all of them, then what came since") << 30 << 5 << 1 << 32;
+    QTest::newRow("more than a first attach shows: the last 200") << 250 << 10 << 51 << 252;
+    QTest::newRow("away while more came than the ring keeps: the last 10,000")
+        << 10 << 12'000 << 1 << 12'011 - SessionHost::ringSize + 1;
+}
+
+void TestSessionHost::backlog()
+{
+    QFETCH(int, before);
+    QFETCH(int, between);
+    QFETCH(int, firstFrom);
+    QFETCH(int, againFrom);
+
+    Fixture f;
+    f.add(before);
+    auto window = f.attach();
+    QCOMPARE(window->shown.entries, entries(firstFrom, before));
+    // What comes while attached is shown as it comes.
+    f.add(1);
+    QCOMPARE(window->shown.entries.constLast(), u"entry %1"_s.arg(before + 1));
+    QCOMPARE(window->link.lastId(), qint64(before + 1));
+
+    // The link lost: what came meanwhile, after the last id the window has, once.
+    window->link.detach();
+    window->windowPeer->lose(u"gone"_s);
+    f.add(between);
+    window->shown.entries.clear();
+    window = f.attach(std::move(window));
+    QCOMPARE(window->shown.entries, entries(againFrom, before + 1 + between));
+    QCOMPARE(f.host.windowCount(), 1);
+}
+
+// A core started again, which kept less than the window saw: nothing is shown again, and the
+// core's next entries are, though their ids are ones the window had.
+void TestSessionHost::aWindowThatSawMoreThanTheCoreKept()
+{
+    auto window = std::make_unique<Fixture::Window>();
+    window->link.setView(&window->shown);
+    {
+        Fixture before;
+        before.add(20);
+        window = before.attach(std::move(window));
+        QCOMPARE(window->link.lastId(), 20);
+        window->link.detach();
+    }
+    Fixture after;
+    after.add(5);
+    window->shown.entries.clear();
+    window = after.attach(std::move(window));
+    QCOMPARE(window->shown.entries, QStringList());
+    after.session.ShowTxt(u"new\r\n"_s);
+    QCOMPARE(window->shown.entries, QStringList{u"new"_s});
+    QCOMPARE(window->link.lastId(), 6);
+}
+
+// What a window asks goes through the session, and every window hears of it.
+void TestSessionHost::commandsGoThroughTheSession()
+{
+    Fixture f;
+    auto one = f.attach();
+    auto two = f.attach();
+    QCOMPARE(f.host.windowCount(), 2);
+    one->link.ShowTxt(u"from one\r\n"_s);
+    QCOMPARE(one->shown.entries, QStringList{u"from one"_s});
+    QCOMPARE(two->shown.entries, QStringList{u"from one"_s});
+
+    one->link.ignoreList().add(u"bob"_s);
+    QVERIFY(f.session.ignoreList().contains(u"bob"_s));
+    QVERIFY(two->link.ignoreList().contains(u"bob"_s));
+
+    QVERIFY(!two->link.logFileEnabled());
+    one->link.setLogFileEnabled(true);
+    QVERIFY(two->link.logFileEnabled());
+
+    // Not connected: a typed line is answered as not taken, to the window that typed it.
+    int answers = 0;
+    connect(&one->link, &SessionLink::sendAnswered, this, [&](const SendQueue::Added &added) {
+        ++answers;
+        QVERIFY(!added.queued);
+    });
+    int othersAnswers = 0;
+    connect(&two->link, &SessionLink::sendAnswered, this, [&] { ++othersAnswers; });
+    one->link.send(u"hello"_s);
+    QCOMPARE(answers, 1);
+    QCOMPARE(othersAnswers, 0);
+}
+
+QTEST_GUILESS_MAIN(TestSessionHost)
+#include "tst_sessionhost.moc"
