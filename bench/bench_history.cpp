@@ -99,6 +99,8 @@ QString bigStore()
             for (qint64 i = from; i < from + part; ++i)
                 store.add(HistoryData::entry(i));
             store.flush();
+            // The batches written come back to this thread to be freed.
+            QCoreApplication::processEvents();
             if (from % 1'000'000 == 0)
                 std::fprintf(stderr, "  %lld entries, %.0f s\n", static_cast<long long>(from),
                              double(clock.elapsed()) / 1000);
@@ -235,6 +237,8 @@ double storeCpu(const QList<HistoryEntry> &entries, const QString &path)
     for (const HistoryEntry &e : entries)
         store.add(e);
     store.flush();
+    // Freeing what was written, on this thread, is part of the store's cost.
+    QCoreApplication::processEvents();
     return cpuSeconds() - before;
 }
 

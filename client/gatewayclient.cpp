@@ -64,6 +64,11 @@ int GatewayClient::port() const
     return m_port ? m_port : m_settings.port();
 }
 
+QString GatewayClient::account() const
+{
+    return m_account.isNull() ? m_settings.accountName() : m_account;
+}
+
 void GatewayClient::setState(State state)
 {
     if (state == m_state)
@@ -81,6 +86,7 @@ void GatewayClient::open(bool byItself)
 {
     m_host = m_settings.host();
     m_port = m_settings.port();
+    m_account = m_settings.accountName();
     m_namedHere = false;
     m_byItself = byItself;
     m_joinTried = false;

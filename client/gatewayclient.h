@@ -75,6 +75,8 @@ public:
     // Where the connection made last went, or goes: the account's host and port until then.
     QString host() const;
     int port() const;
+    // The account that connection logs in as: the account's name until then.
+    QString account() const;
     // The channel the gateway last put the user in on this connection; empty outside one.
     QString channel() const { return m_channel; }
     // No name has come since the login went out, for longer than a gateway takes to give one.
@@ -170,6 +172,7 @@ private:
     State m_state = State::Closed;
     QString m_host;
     int m_port = 0;
+    QString m_account;
     QString m_strName;
     QString m_nameBefore;     // the name held before the last one was assigned
     bool m_namedHere = false; // a name was assigned on the connection in hand

@@ -1,6 +1,5 @@
 #include "sessionchatview.h"
 
-#include "accountsettings.h"
 #include "gatewayclient.h"
 #include "history/historystore.h"
 #include "ignorefilter.h"
@@ -23,16 +22,20 @@ HistoryEntry keptEntry(const QString &text, const EntryInfo &info, EntryMarks ma
     kept.at = QDateTime::currentMSecsSinceEpoch();
     kept.host = client.host();
     kept.port = client.port();
-    kept.account = client.settings().accountName();
+    kept.account = client.account();
     kept.kind = info.kind;
     if (info.nameLength > 0)
         kept.sender = info.name(text).toString();
-    kept.text = text.endsWith(u"\r\n"_s) ? text.chopped(2) : text;
+    // Shared, not copied: the writer leaves the CR LF out.
+    kept.text = text;
     kept.whisper = info.kind == EntryKind::WhisperFrom || info.kind == EntryKind::WhisperTo;
     kept.conversation = kept.whisper ? kept.sender : client.channel();
     if (constexpr auto joined = "Joined Channel: "_L1;
-        info.kind == EntryKind::ChannelJoined && kept.text.startsWith(joined))
-        kept.conversation = kept.text.sliced(joined.size());
+        info.kind == EntryKind::ChannelJoined && text.startsWith(joined))
+        kept.conversation = QStringView(text)
+                                .sliced(joined.size())
+                                .chopped(text.endsWith(u"\r\n"_s) ? 2 : 0)
+                                .toString();
     kept.flags = marks.namesUser ? unsigned(HistoryEntry::NamesUser) : 0U;
     return kept;
 }
