@@ -30,7 +30,7 @@ QString lineOf(const HistoryEntry &entry)
     line += u' ';
     line += entry.conversation.isEmpty() ? u"(no channel)"_s : shownOnOneLine(entry.conversation);
     line += u' ';
-    line += shownOnOneLine(entry.text);
+    line += messageOnOneLine(entry.text);
     line += u'\n';
     return line;
 }

@@ -16,6 +16,9 @@
 #include "frmbot.h"
 #include "gatewayclient.h"
 #include "gatewaystream.h"
+#include "history/historyreader.h"
+#include "history/historystore.h"
+#include "history/windowhistory.h"
 #include "log/chatlog.h"
 #include "stallprobe.h"
 #include "windowparts.h"
@@ -25,12 +28,14 @@
 #include <QHostAddress>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
 
+#include <ctime>
 #include <future>
 #include <thread>
 
@@ -116,6 +121,69 @@ qint64 floodIntoABareBox(const QByteArray &bytes)
     return doneAt;
 }
 
+struct FloodRun
+{
+    qint64 doneAt = -1; // ns until the last entry was in the log; -1: it never was
+    double longestStallMs = 0;
+    int arrivals = 0;
+    qint64 kept = 0;    // the entries the history holds once written
+    double guiCpuS = 0; // the window's thread's time on a core
+};
+
+// One flood of the real window, with the history kept in dir's file or not.
+FloodRun floodTheWindow(const QByteArray &bytes, const QString *historyPath)
+{
+    QTemporaryDir dir;
+    AccountSettings settings(dir.filePath(QStringLiteral("quorrel.ini")));
+    FloodServer server(bytes);
+    settings.setHost(QStringLiteral("127.0.0.1"));
+    settings.setPort(server.port());
+    FloodRun run;
+    frmBot bot(&settings, dir.filePath(QStringLiteral("logs")));
+    if (historyPath) {
+        bot.openHistory(*historyPath);
+        QSignalSpy opened(WindowParts(bot).history().store(), &HistoryStore::opened);
+        if (!opened.wait(10'000))
+            return run;
+    }
+    const WindowParts parts(bot);
+    bot.show();
+    QCoreApplication::processEvents();
+
+    StallProbe probe;
+    QEventLoop loop;
+    QTextDocument *log = parts.txtChat()->document();
+    QObject::connect(log, &QTextDocument::blockCountChanged, &loop, [&](int blocks) {
+        if (blocks > lines) {
+            run.doneAt = probe.elapsed();
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
+    QObject::connect(&parts.socket(), &Winsock::DataArrival, [&] { ++run.arrivals; });
+
+    timespec t0{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    probe.start();
+    bot.mnuConnect_Click();
+    loop.exec();
+    timespec t1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    run.guiCpuS = double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9;
+    run.longestStallMs = probe.longestStallMs();
+    probe.stop();
+    bot.mnuConnect_Click(); // disconnects, so the gateway's thread ends
+    if (historyPath) {
+        parts.history().store()->flush();
+        HistoryReader reader(*historyPath);
+        if (reader.open()) {
+            const QList<HistoryEntry> last = reader.last(1);
+            run.kept = last.isEmpty() ? 0 : last.first().id;
+        }
+    }
+    return run;
+}
+
 void flood(benchmark::State &state)
 {
     const QByteArray bytes = talkLines(lines, 7);
@@ -125,46 +193,53 @@ void flood(benchmark::State &state)
             state.SkipWithError("not every line reached the bare text box within two minutes");
             return;
         }
-
-        QTemporaryDir dir;
-        AccountSettings settings(dir.filePath(QStringLiteral("quorrel.ini")));
-        FloodServer server(bytes);
-        settings.setHost(QStringLiteral("127.0.0.1"));
-        settings.setPort(server.port());
-        frmBot bot(&settings);
-        const WindowParts parts(bot);
-        bot.show();
-        QCoreApplication::processEvents();
-
-        StallProbe probe;
-        qint64 doneAt = -1;
-        QEventLoop loop;
-        QTextDocument *log = parts.txtChat()->document();
-        QObject::connect(log, &QTextDocument::blockCountChanged, &loop, [&](int blocks) {
-            if (blocks > lines) {
-                doneAt = probe.elapsed();
-                loop.quit();
-            }
-        });
-        QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
-        int arrivals = 0;
-        QObject::connect(&parts.socket(), &Winsock::DataArrival, [&] { ++arrivals; });
-
-        probe.start();
-        bot.mnuConnect_Click();
-        loop.exec();
-        probe.stop();
-        bot.mnuConnect_Click(); // disconnects, so the gateway's thread ends
-
-        if (doneAt < 0) {
+        const FloodRun run = floodTheWindow(bytes, nullptr);
+        if (run.doneAt < 0) {
             state.SkipWithError("not every line reached the log within two minutes");
             return;
         }
-        state.SetIterationTime(double(doneAt) / 1e9);
-        state.counters["lines_per_s"] = double(lines) / (double(doneAt) / 1e9);
+        state.SetIterationTime(double(run.doneAt) / 1e9);
+        state.counters["lines_per_s"] = double(lines) / (double(run.doneAt) / 1e9);
         state.counters["floor_lines_per_s"] = double(lines) / (double(floorNs) / 1e9);
-        state.counters["longest_stall_ms"] = probe.longestStallMs();
-        state.counters["lines_per_arrival"] = double(lines) / arrivals;
+        state.counters["longest_stall_ms"] = run.longestStallMs;
+        state.counters["lines_per_arrival"] = double(lines) / run.arrivals;
+    }
+}
+
+// The same flood with the history kept beside it without: the window's rate and stall of each,
+// in turns in one process, the history's order first in every other process (bench/run's
+// runs are told apart by the argument).
+void floodWithHistory(benchmark::State &state)
+{
+    const QByteArray bytes = talkLines(lines, 7);
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data/history.sqlite"));
+        FloodRun without;
+        FloodRun with;
+        if (state.range(0) == 0) {
+            without = floodTheWindow(bytes, nullptr);
+            with = floodTheWindow(bytes, &path);
+        } else {
+            with = floodTheWindow(bytes, &path);
+            without = floodTheWindow(bytes, nullptr);
+        }
+        if (without.doneAt < 0 || with.doneAt < 0) {
+            state.SkipWithError("not every line reached the log within two minutes");
+            return;
+        }
+        state.SetIterationTime(double(with.doneAt) / 1e9);
+        const double off = double(lines) / (double(without.doneAt) / 1e9);
+        const double on = double(lines) / (double(with.doneAt) / 1e9);
+        state.counters["off_lines_per_s"] = off;
+        state.counters["on_lines_per_s"] = on;
+        state.counters["on_over_off"] = on / off;
+        state.counters["off_longest_stall_ms"] = without.longestStallMs;
+        state.counters["on_longest_stall_ms"] = with.longestStallMs;
+        // The entries of the flood and the few around it (the name, the channel joined...).
+        state.counters["kept_over_lines"] = double(with.kept) / double(lines);
+        state.counters["off_gui_cpu_s"] = without.guiCpuS;
+        state.counters["on_gui_cpu_s"] = with.guiCpuS;
     }
 }
 
@@ -239,6 +314,13 @@ void floodReadingBack(benchmark::State &state)
 // bench/run floods three times, in fresh processes; the table shows the median rate and the
 // longest stall of the three.
 BENCHMARK(flood)->Name("flood/quorrel")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(floodWithHistory)
+    ->Name("flood/history")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(floodReadingBack)
     ->Name("flood/reading-back")
     ->Iterations(1)

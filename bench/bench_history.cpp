@@ -190,6 +190,8 @@ double storeCpu(const QList<HistoryEntry> &entries, const QString &path)
     for (const HistoryEntry &e : entries)
         store.add(e);
     store.flush();
+    // Freeing what was written, on this thread, is part of the store's cost.
+    QCoreApplication::processEvents();
     return cpuSeconds() - before;
 }
 

@@ -1,10 +1,20 @@
 // Figure 4: process start to the window shown, for the real quorrel executable and for a bare
 // QMainWindow with the same widgets. The start probe plugin reports the first exposed window.
+//
+// Beside it, quorrel with a history of 1,000 entries in its data folder, of which the log shows
+// the last 200 at start ("start/quorrel-history"), against quorrel whose history holds none
+// (start/quorrel: its data folder is its own too, and its first, uncounted start makes the
+// history it then finds empty).
 
 #include <benchmark/benchmark.h>
 
+#include "history/historystore.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -35,7 +45,36 @@ double launch(const QString &program, const QProcessEnvironment &environment)
     return shown ? ms : -1;
 }
 
-void start(benchmark::State &state, const char *program)
+// A history of `entries` talk entries in the data folder, where the default profile keeps it.
+bool writeHistory(const QString &data, int entries)
+{
+    HistoryStore store(data + QStringLiteral("/Quorrel/Quorrel/history.sqlite"));
+    bool ok = false;
+    QEventLoop loop;
+    QObject::connect(&store, &HistoryStore::opened, &loop, [&](bool opened) {
+        ok = opened;
+        loop.quit();
+    });
+    store.open();
+    loop.exec();
+    for (int i = 0; ok && i < entries; ++i) {
+        HistoryEntry entry;
+        entry.at = QDateTime::currentMSecsSinceEpoch() - (entries - i) * 60'000LL;
+        entry.host = QStringLiteral("localhost");
+        entry.port = 6112;
+        entry.account = QStringLiteral("zoe");
+        entry.conversation = QStringLiteral("Den");
+        entry.kind = EntryKind::Talk;
+        entry.sender = i % 2 ? QStringLiteral("bob") : QStringLiteral("amy");
+        entry.text =
+            u'<' + entry.sender + QStringLiteral("> a line of an earlier day, number %1").arg(i);
+        store.add(entry);
+    }
+    store.flush();
+    return ok;
+}
+
+void start(benchmark::State &state, const char *program, int historyEntries = 0)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -46,6 +85,13 @@ void start(benchmark::State &state, const char *program)
     // Settings of its own, and no session bus, so no user's keychain is ever asked.
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    // A data folder of its own: no user's log folder or history is read.
+    const QString data = home.filePath(QStringLiteral("data"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    if (historyEntries > 0 && !writeHistory(data, historyEntries)) {
+        state.SkipWithError("the history could not be written");
+        return;
+    }
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                        QStringLiteral("unix:path=/nonexistent/quorrel-bench-bus"));
     const QString path = QString::fromUtf8(program);
@@ -72,6 +118,11 @@ void start(benchmark::State &state, const char *program)
 
 BENCHMARK_CAPTURE(start, quorrel, QUORREL_EXE)
     ->Name("start/quorrel")
+    ->Iterations(launches)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(start, quorrelHistory, QUORREL_EXE, 1000)
+    ->Name("start/quorrel-history")
     ->Iterations(launches)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

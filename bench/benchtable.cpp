@@ -32,14 +32,19 @@ double median(std::vector<double> values)
 }
 
 // The name of a run without what Google Benchmark adds to it: "log/mix/times/iterations:1/
-// manual_time" is "log/mix/times".
+// manual_time" is "log/mix/times", "flood/history/1/iterations:1" is "flood/history".
 QString runName(const QString &name)
 {
     QStringList parts;
     for (const QString &part : name.split(u'/')) {
         if (part.contains(u':') || part == u"manual_time"_s || part == u"real_time"_s)
             break;
-        parts << part;
+        // A benchmark's argument (flood/history/1: the order of its two floods) is a run of
+        // the same figure.
+        bool number = false;
+        part.toInt(&number);
+        if (!number)
+            parts << part;
     }
     return parts.join(u'/');
 }
@@ -74,6 +79,13 @@ public:
         const std::vector<double> v =
             values(run, [&](const QJsonObject &o) { return o.value(key).toDouble(); });
         return v.empty() ? qQNaN() : *std::max_element(v.begin(), v.end());
+    }
+    // The smallest value of a counter over the runs.
+    double least(const QString &run, const QString &key) const
+    {
+        const std::vector<double> v =
+            values(run, [&](const QJsonObject &o) { return o.value(key).toDouble(); });
+        return v.empty() ? qQNaN() : *std::min_element(v.begin(), v.end());
     }
     // The median over the runs of one counter divided by another of the same run.
     double ratio(const QString &run, const QString &key, const QString &by) const
@@ -265,9 +277,35 @@ int main(int argc, char *argv[])
         out << "| 3. Flood read back: lines per second (median of 3) | "
             << group(r.value(reading, u"lines_per_s"_s)) << " lines/s | — | — | — | — |\n";
     }
+    {
+        const QString run = u"flood/history"_s;
+        const double on = r.value(run, u"on_lines_per_s"_s);
+        const double off = r.value(run, u"off_lines_per_s"_s);
+        const double onOverOff = r.value(run, u"on_over_off"_s);
+        out << "| 3. Flood with the history kept: the window's rate (median of 3, each beside the "
+               "same flood without in one process) | "
+            << group(on) << " lines/s | " << group(off) << " lines/s (history off) | "
+            << times(onOverOff) << " | ≥ 0.87× | " << met(onOverOff, 0.87, false) << " |\n";
+        const double onStall = r.largest(run, u"on_longest_stall_ms"_s);
+        const double offStall = r.largest(run, u"off_longest_stall_ms"_s);
+        out << "| 3. Flood with the history kept: longest event-loop stall of 3 floods | "
+            << num(onStall, 1) << " ms | " << num(offStall, 1) << " ms (history off) | "
+            << ratio(onStall, offStall) << " | no longer | " << met(onStall, offStall) << " |\n";
+        const double kept = r.least(run, u"kept_over_lines"_s);
+        out << "| 3. Flood with the history kept: entries in the history ÷ lines sent, once "
+               "written (the least of 3) | "
+            << num(kept, 3) << " | — | — | 1 | " << met(std::abs(kept - 1), 0.001) << " |\n";
+    }
     out << "| 4. Start to window shown (median of 30) | " << num(startMs, 1) << " ms | "
         << num(bareMs, 1) << " ms (bare QMainWindow) | " << ratio(startMs, bareMs) << " | ≤ 1.5× | "
         << met(startMs, bareMs * 1.5) << " |\n";
+    {
+        const double withHistory = r.value(u"start/quorrel-history"_s, u"median_ms"_s);
+        out << "| 4. Start with 200 entries of the history shown (median of 30) | "
+            << num(withHistory, 1) << " ms | " << num(startMs, 1)
+            << " ms (a history with none to show) | " << ratio(withHistory, startMs)
+            << " | ≤ 1.25× | " << met(withHistory, startMs * 1.25) << " |\n";
+    }
     const double deliver = r.value(u"send/quorrel"_s, u"deliver_s"_s);
     const double least = r.value(u"send/quorrel"_s, u"least_s"_s);
     const double overLeast = r.value(u"send/quorrel"_s, u"over_least"_s);

@@ -3,6 +3,7 @@
 #include "history/historydatabase.h"
 #include "history/historystore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -191,6 +192,8 @@ QString HistoryData::store(const QString &folder, qint64 entries)
             for (qint64 i = from; i < std::min(entries, from + part); ++i)
                 store.add(entry(i));
             store.flush();
+            // The batches written come back to this thread to be freed.
+            QCoreApplication::processEvents();
             if (from % 1'000'000 == 0)
                 std::fprintf(stderr, "  %lld entries, %.0f s\n", static_cast<long long>(from),
                              double(clock.elapsed()) / 1000);

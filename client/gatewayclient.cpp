@@ -64,6 +64,11 @@ int GatewayClient::port() const
     return m_port ? m_port : m_settings.port();
 }
 
+QString GatewayClient::account() const
+{
+    return m_account.isNull() ? m_settings.accountName() : m_account;
+}
+
 void GatewayClient::setState(State state)
 {
     if (state == m_state)
@@ -81,6 +86,7 @@ void GatewayClient::open(bool byItself)
 {
     m_host = m_settings.host();
     m_port = m_settings.port();
+    m_account = m_settings.accountName();
     m_namedHere = false;
     m_byItself = byItself;
     m_joinTried = false;
@@ -208,6 +214,13 @@ SendQueue::Added GatewayClient::send(const QString &typed)
     return m_sendQueue.add(typed);
 }
 
+SendQueue::Added GatewayClient::sendWhisper(const QString &partner, const QString &typed)
+{
+    if (!canSend())
+        return {};
+    return m_sendQueue.addWhisper(partner, typed);
+}
+
 void GatewayClient::sendLine(const QString &line, bool command)
 {
     if (m_socket.State() != Winsock::sckConnected) {
@@ -314,6 +327,11 @@ void GatewayClient::joinAfterConnecting(const QString &landedIn)
 void GatewayClient::messageReceived(Message kind, QStringView user, QStringView text)
 {
     m_view.messageReceived(kind, user, text);
+}
+
+void GatewayClient::lineRefused()
+{
+    m_view.lineRefused();
 }
 
 void GatewayClient::channelLeft()

@@ -75,6 +75,8 @@ public:
     // Where the connection made last went, or goes: the account's host and port until then.
     QString host() const;
     int port() const;
+    // The account that connection logs in as: the account's name until then.
+    QString account() const;
     // The channel the gateway last put the user in on this connection; empty outside one.
     QString channel() const { return m_channel; }
     // No name has come since the login went out, for longer than a gateway takes to give one.
@@ -113,6 +115,10 @@ public:
     // Queues a typed line (see SendQueue::add); it goes, and is echoed, when the gateway will
     // take it. Only while canSend().
     SendQueue::Added send(const QString &typed);
+    // Queues a typed line as a whisper to partner (see SendQueue::addWhisper), in pieces that
+    // each begin "/w PARTNER " where it is long; the gateway's 1010 is its echo. Only while
+    // canSend().
+    SendQueue::Added sendWhisper(const QString &partner, const QString &typed);
 
     // The name the gateway assigned last, on this connection or an earlier one; empty until the
     // first. Nothing clears it.
@@ -134,6 +140,7 @@ public:
     void userLeft(QStringView user) override;
     void channelJoined(QStringView channel) override;
     void messageReceived(Message kind, QStringView user, QStringView text) override;
+    void lineRefused() override;
     void channelLeft() override;
 
 signals:
@@ -170,6 +177,7 @@ private:
     State m_state = State::Closed;
     QString m_host;
     int m_port = 0;
+    QString m_account;
     QString m_strName;
     QString m_nameBefore;     // the name held before the last one was assigned
     bool m_namedHere = false; // a name was assigned on the connection in hand

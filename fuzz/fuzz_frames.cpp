@@ -4,6 +4,7 @@
 #include "hello.h"
 #include "kind.h"
 #include "sessionevents.h"
+#include "sessionmessages.h"
 
 #include <QByteArray>
 #include <QCborMap>
@@ -55,6 +56,14 @@ void takeAll(FrameReader &reader, Read &read)
             CountingSink sink;
             if (!SessionEvents::read(map, sink))
                 FUZZ_CHECK(sink.events == 0);
+        }
+        if (kindOf(map) == int(Kind::Conversations)) {
+            // The channel's first, and every other one a partner's.
+            if (const auto all = SessionMessages::readConversations(map)) {
+                FUZZ_CHECK(!all->isEmpty() && all->constFirst().partner.isEmpty());
+                for (qsizetype i = 1; i < all->size(); ++i)
+                    FUZZ_CHECK(!all->at(i).partner.isEmpty() && all->at(i).unread >= 0);
+            }
         }
         read.frames << map;
     }

@@ -38,6 +38,9 @@ public:
     virtual void userLeft(QStringView /*user*/) {}
     virtual void channelJoined(QStringView /*channel*/) {}
     virtual void messageReceived(Message /*kind*/, QStringView /*user*/, QStringView /*text*/) {}
+    // The next entry is the gateway's refusal of a line it was sent (1019): called just before
+    // it, so that a view that knows what went out can tell which line it answers.
+    virtual void lineRefused() {}
     // The connection is closed, by either end: nobody is in a channel any more.
     virtual void channelLeft() {}
 };

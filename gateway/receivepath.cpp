@@ -118,7 +118,11 @@ const std::array<EventRow, 18> eventTable{{
     {1015, 0, [](ChatView &v, const EventFields &f) { ShowChannelRestricted(v, f.quoted); }},
     {1016, 0, [](ChatView &v, const EventFields &f) { ShowQuoted(v, f.quoted, EntryKind::Info); }},
     {1018, 0, [](ChatView &v, const EventFields &f) { ShowQuoted(v, f.quoted, EntryKind::Info); }},
-    {1019, 0, [](ChatView &v, const EventFields &f) { ShowQuoted(v, f.quoted, EntryKind::Error); }},
+    // The view hears first that a refusal comes, to tell which line it answers.
+    {1019, 0, [](ChatView &v, const EventFields &f) {
+        v.lineRefused();
+        ShowQuoted(v, f.quoted, EntryKind::Error);
+    }},
     {1023, 4, [](ChatView &v, const EventFields &f) { ShowUserInline(v, f.f3, f.quoted); }},
     {2010, 3, [](ChatView &v, const EventFields &f) { SetAssignedName(v, f.f3); }},
     {3000, 0, [](ChatView &v, const EventFields &f) { ShowQuoted(v, f.quoted, EntryKind::Error); }},

@@ -60,24 +60,61 @@ SendQueue::Added SendQueue::add(const QString &typed)
             return added;
         }
     }
+    queue(std::move(line), added);
+    return added;
+}
+
+SendQueue::Added SendQueue::addWhisper(const QString &partner, const QString &typed)
+{
+    Line line;
+    line.text = asOneLine(typed);
+    line.prefix = u"/w "_s + partner + u' ';
+    line.partner = partner;
+    line.command = true;
+    line.bytes = utf8Size(line.prefix) + utf8Size(line.text);
+    Added added;
+    added.line = line.prefix + line.text;
+    added.command = true;
+    // The pieces of the text are cut as a chat line's, in the room the prefix leaves; the
+    // longest character needs four bytes.
+    const qsizetype room = m_pacer.rule().longestLine() - utf8Size(line.prefix);
+    if (room >= 4)
+        line.pieces = cutLine(line.text, room);
+    if (line.pieces.isEmpty()) {
+        added.refusal = room < 4 ? tr("Not sent: the name %1 leaves no room for a whisper in the "
+                                      "%2 bytes the gateway takes in a line.")
+                                       .arg(partner)
+                                       .arg(m_pacer.rule().longestLine())
+                                 : tr("Not sent: this whisper cannot be cut into pieces the "
+                                      "gateway takes.");
+        return added;
+    }
+    queue(std::move(line), added);
+    return added;
+}
+
+bool SendQueue::queue(Line &&line, Added &added)
+{
     if (qsizetype(m_lines.size()) >= maxLines || m_bytes + line.bytes > maxBytes) {
         added.refusal = tr("Not sent: %1 lines (%2 bytes) already wait to go out, as many as "
                            "may wait; press Send again once fewer wait.")
                             .arg(m_lines.size())
                             .arg(m_bytes);
-        return added;
+        return false;
     }
     m_bytes += line.bytes;
     m_lines.push_back(std::move(line));
     added.queued = true;
     sendDue();
-    return added;
+    return true;
 }
 
 int SendQueue::unitsOfNext() const
 {
     const Line &line = m_lines.front();
     const LinePiece piece = line.pieces.at(line.next);
+    if (!line.prefix.isEmpty())
+        return m_pacer.rule().lineCost(line.prefix + line.text.sliced(piece.from, piece.size()));
     return m_pacer.rule().lineCost(QStringView(line.text).sliced(piece.from, piece.size()));
 }
 
@@ -95,15 +132,16 @@ void SendQueue::sendDue()
         m_pacer.sent(units, now);
         Line &line = m_lines.front();
         const LinePiece piece = line.pieces.at(line.next++);
-        const QString text = line.text.sliced(piece.from, piece.size());
+        const QString text = line.prefix + line.text.sliced(piece.from, piece.size());
         const bool command = line.command;
+        const QString partner = line.partner;
         const bool done = line.next == line.pieces.size();
         if (done) {
             m_bytes -= line.bytes;
             m_lines.pop_front();
         }
         // The queue is as it should be before anyone hears of it: a receiver may take the rest.
-        emit lineOut(text, command);
+        emit lineOut(text, command, partner);
     }
     noteWaiting();
 }
@@ -121,7 +159,7 @@ QStringList SendQueue::takeUnsent()
     m_timer.stop();
     QStringList unsent;
     for (const Line &line : m_lines)
-        unsent << line.text.sliced(line.pieces.at(line.next).from);
+        unsent << line.prefix + line.text.sliced(line.pieces.at(line.next).from);
     m_lines.clear();
     m_bytes = 0;
     noteWaiting();

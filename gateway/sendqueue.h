@@ -53,6 +53,12 @@ public:
     // with "/" is a command, and is never cut: one too long for the gateway is refused, as is
     // any line while the queue is full. What may go now goes before this returns.
     Added add(const QString &typed);
+    // Queues a typed line as a whisper to partner: it goes as "/w PARTNER text", and a text
+    // too long for one line goes in pieces that each begin so, cut as a chat line is. Added's
+    // line is the whole of it as one command ("/w PARTNER text"), which is what the user could
+    // type to send it again; each piece comes out as lineOut with partner. Refused as add
+    // refuses a line, and when the name leaves no room for a text.
+    Added addWhisper(const QString &partner, const QString &typed);
 
     // The lines not yet wholly sent.
     int waiting() const { return int(m_lines.size()); }
@@ -62,8 +68,9 @@ public:
     std::optional<std::chrono::milliseconds> nextAt() const;
 
 signals:
-    // A line or piece to send now, without its CR LF; command: it began with "/".
-    void lineOut(const QString &line, bool command);
+    // A line or piece to send now, without its CR LF; command: it began with "/". partner: a
+    // piece of a whisper queued by addWhisper, to that partner; empty for any other line.
+    void lineOut(const QString &line, bool command, const QString &partner);
     void waitingChanged(int lines);
 
 private:
@@ -74,7 +81,12 @@ private:
         QList<LinePiece> pieces;
         qsizetype next = 0; // the piece to go next
         bool command = false;
+        QString prefix;  // before each piece ("/w PARTNER ")
+        QString partner; // of a whisper queued by addWhisper
     };
+
+    // Queues the line made by add or addWhisper, or says why not.
+    bool queue(Line &&line, Added &added);
 
     // Hands out every line whose time has come, then arms the timer for the next; add and the
     // timer call it.

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 void EntryRing::add(const SessionEvents::Entry &entry, qsizetype textOffset)
@@ -13,6 +14,8 @@ void EntryRing::add(const SessionEvents::Entry &entry, qsizetype textOffset)
                          qint32(entry.info.nameLength), qint32(entry.info.messageFrom),
                          qint32(entry.info.messageLength), entry.info.kind, entry.fromUser,
                          entry.namesUser});
+    if (!entry.partner.isEmpty())
+        m_partners.emplace_back(entry.id, entry.partner);
     m_nextId = entry.id + 1;
 }
 
@@ -24,6 +27,9 @@ void EntryRing::sent(const QByteArray &frame, qsizetype textAt)
     m_sentUpTo = m_nextId - 1;
     while (qsizetype(m_entries.size()) > m_capacity) {
         m_entries.pop_front();
+        while (!m_partners.empty() && !m_entries.empty() &&
+               m_partners.front().first < m_entries.front().id)
+            m_partners.pop_front();
         // A frame none of the kept entries is in any more goes.
         while (m_entries.front().frame > m_firstFrame) {
             m_frames.pop_front();
@@ -51,5 +57,10 @@ SessionEvents::Entry EntryRing::at(qint64 id) const
     entry.info = {kept.kind, kept.nameFrom, kept.nameLength, kept.messageFrom, kept.messageLength};
     entry.fromUser = kept.fromUser;
     entry.namesUser = kept.namesUser;
+    const auto partner = std::lower_bound(
+        m_partners.begin(), m_partners.end(), id,
+        [](const std::pair<qint64, QString> &p, qint64 at) { return p.first < at; });
+    if (partner != m_partners.end() && partner->first == id)
+        entry.partner = partner->second;
     return entry;
 }

@@ -3,8 +3,10 @@
 #include "sessionevents.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <deque>
+#include <utility>
 
 // The last entries a host keeps for the windows that attach, up to a number: each with its
 // id, time, layout and marks, and where its text lies in the Events frame it went out in. The
@@ -56,6 +58,8 @@ private:
 
     qsizetype m_capacity;
     std::deque<Kept> m_entries;
+    // The partners of the entries that have one (few: whispers), by id.
+    std::deque<std::pair<qint64, QString>> m_partners;
     std::deque<Sent> m_frames;
     qint64 m_firstFrame = 0;
     qint64 m_nextId = 1;

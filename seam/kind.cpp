@@ -7,10 +7,29 @@
 namespace {
 
 constexpr Kind knownKinds[] = {
-    Kind::Hello,          Kind::Stop,       Kind::Events,     Kind::Facts,   Kind::Users,
-    Kind::Backlog,        Kind::SendAnswer, Kind::Unsent,     Kind::Ignored, Kind::Attach,
-    Kind::Connect,        Kind::Disconnect, Kind::Close,      Kind::Send,    Kind::ShowTxt,
-    Kind::AccountChanged, Kind::LogFile,    Kind::SetIgnored, Kind::Older,
+    Kind::Hello,
+    Kind::Stop,
+    Kind::Events,
+    Kind::Facts,
+    Kind::Users,
+    Kind::Backlog,
+    Kind::SendAnswer,
+    Kind::Unsent,
+    Kind::Ignored,
+    Kind::Attach,
+    Kind::Connect,
+    Kind::Disconnect,
+    Kind::Close,
+    Kind::Send,
+    Kind::ShowTxt,
+    Kind::AccountChanged,
+    Kind::LogFile,
+    Kind::SetIgnored,
+    Kind::Older,
+    Kind::Conversations,
+    Kind::OpenConversation,
+    Kind::CloseConversation,
+    Kind::Look,
 };
 
 } // namespace

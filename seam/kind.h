@@ -21,6 +21,7 @@ enum class Kind : int {
     SendAnswer = 20,
     Unsent = 21,
     Ignored = 22,
+    Conversations = 23,
 
     // From a window to the core (SessionMessages).
     Attach = 32,
@@ -33,6 +34,9 @@ enum class Kind : int {
     LogFile = 39,
     SetIgnored = 40,
     Older = 41,
+    OpenConversation = 42,
+    CloseConversation = 43,
+    Look = 44,
 };
 
 inline constexpr QLatin1StringView kindKey{"kind"};

@@ -34,6 +34,7 @@ enum Record : quint8 {
     AddedRecord,
     RemovedRecord,
     ClearedRecord,
+    PartnerRecord,
 };
 
 enum EntryFlag : quint8 {
@@ -88,16 +89,22 @@ public:
             if (!get8(type) || !record(type, sink))
                 return false;
         }
-        // Every text read, and nothing after them.
-        return m_textPos == m_text.size();
+        // Every text read, and nothing after them; no partner without its entry.
+        return m_textPos == m_text.size() && !m_partnerNext;
     }
 
 private:
     bool record(quint8 type, Sink *sink)
     {
+        // A partner is the next entry's, and nothing else may come between them.
+        if (m_partnerNext && type != EntryRecord)
+            return false;
         switch (type) {
         case EntryRecord:
             return entry(sink);
+        case PartnerRecord:
+            m_partnerNext = true;
+            return text(m_partner) && !m_partner.isEmpty();
         case NameRecord: {
             quint8 box = 0;
             QString name;
@@ -175,6 +182,8 @@ private:
             qint64(nameFrom) + nameLength > units || qint64(messageFrom) + messageLength > units)
             return false;
         const qint64 id = m_id++;
+        m_entry.partner = std::exchange(m_partner, {});
+        m_partnerNext = false;
         if (!sink)
             return skipText(units);
         m_entry.id = id;
@@ -243,6 +252,8 @@ private:
     qint64 m_id;
     qint64 m_at;
     Entry m_entry;
+    QString m_partner;
+    bool m_partnerNext = false;
 };
 
 } // namespace
@@ -253,8 +264,12 @@ void Packer::addText(QStringView text)
     putUnits(m_text, text);
 }
 
-void Packer::entry(const Entry &entry)
+qsizetype Packer::entry(const Entry &entry)
 {
+    if (!entry.partner.isEmpty()) {
+        put8(m_records, PartnerRecord);
+        addText(entry.partner);
+    }
     if (m_nextId == 0) {
         m_first = entry.id;
         m_at = entry.at;
@@ -282,6 +297,7 @@ void Packer::entry(const Entry &entry)
         qToLittleEndian(numbers[k], record + 4 + 4 * k);
     m_records.append(record, entryRecordSize);
     putUnits(m_text, entry.text);
+    return m_lastEntryText / 2;
 }
 
 void Packer::message(MessageKind kind, QStringView user, QStringView text, bool fromSelf,

@@ -16,9 +16,10 @@
 //     "text": bytes, every text of the events back to back, UTF-16 little-endian,
 //     "events": bytes, the events' records back to back }
 //
-//   record   = entry | name | joined | left | message | added | removed | cleared
+//   record   = [partner] entry | name | joined | left | message | added | removed | cleared
 //   entry    = 1 flags:u8 kind:u8 0:u8 units:u32 nameFrom:u32 nameLength:u32
 //              messageFrom:u32 messageLength:u32 atAfter:u32
+//   partner  = 9 units:u32     (the whisper partner whose conversation the next entry is in)
 //   name     = 2 box:u8 units:u32
 //   joined   = 3 units:u32
 //   left     = 4
@@ -46,6 +47,9 @@ struct Entry
     EntryInfo info;
     bool fromUser = false;
     bool namesUser = false;
+    // The whisper partner whose conversation it is in too (EntryMarks::partner); empty for
+    // one of the channel's alone.
+    QString partner;
     // A message came with it: its kind, and whether it is from the user's own name exactly.
     bool message = false;
     MessageKind messageKind = MessageKind::Talk;
@@ -78,8 +82,9 @@ class Packer
 {
 public:
     // Entries come with ids one after another (a frame is taken before one that does not),
-    // each at most 49 days after the first.
-    void entry(const Entry &entry);
+    // each at most 49 days after the first. Where the entry's text lies among the frame's
+    // texts, in UTF-16 units (see takeFrame).
+    qsizetype entry(const Entry &entry);
     void message(MessageKind kind, QStringView user, QStringView text, bool fromSelf,
                  bool namesUser);
     // A message that came with the entry packed last, whose user and text are the entry's

@@ -64,6 +64,18 @@ SessionHost::SessionHost(ChatSession &session, QObject *parent)
         sendToAttached(linesFrame(Kind::Ignored, m_session.ignoreList().names()));
     });
     watchUsers();
+    const Conversations &conversations = m_session.conversations();
+    connect(&conversations, &Conversations::opened, this, &SessionHost::conversationsChanged);
+    connect(&conversations, &Conversations::changed, this, &SessionHost::conversationsChanged);
+    connect(&conversations, &Conversations::closed, this,
+            [this](qsizetype, const QString &partner) {
+                // Its lookers went with it: a window's word that it stops is no longer theirs.
+                for (Window &window : m_windows)
+                    window.looking.removeIf([&partner](const QString &p) {
+                        return p.compare(partner, Qt::CaseInsensitive) == 0;
+                    });
+                conversationsChanged();
+            });
 }
 
 SessionHost::~SessionHost()
@@ -80,7 +92,7 @@ void SessionHost::addWindow(SeamPeer *window)
 {
     // Only here are windows that left taken out: a handler may hold one while its link ends.
     std::erase_if(m_windows, [](const Window &w) { return !w.peer; });
-    m_windows.push_back({window, false, {}});
+    m_windows.push_back({window, false, {}, {}});
     connect(window, &SeamPeer::received, this,
             [this, window](Kind kind, const QCborMap &message) { handle(window, kind, message); });
     connect(window, &SeamPeer::ended, this, [this, window] { forget(window); });
@@ -104,6 +116,9 @@ void SessionHost::forget(SeamPeer *peer)
     if (Window *window = windowOf(peer)) {
         window->attached = false;
         window->peer = nullptr;
+        const QStringList looking = std::exchange(window->looking, {});
+        for (const QString &partner : looking)
+            m_session.lookAt(partner, false);
     }
     if (m_connector == peer)
         m_connector = nullptr;
@@ -144,10 +159,28 @@ void SessionHost::handle(SeamPeer *peer, Kind kind, const QCborMap &message)
         const auto send = readSend(message);
         if (!send)
             return unreadable();
-        const SendQueue::Added added = m_session.send(send->second);
+        const SendQueue::Added added = m_session.send(send->text, send->partner);
         flush();
         peer->send(
-            sendAnswerFrame({send->first, added.queued, added.line, added.command, added.refusal}));
+            sendAnswerFrame({send->seq, added.queued, added.line, added.command, added.refusal}));
+        return;
+    }
+    case Kind::OpenConversation:
+    case Kind::CloseConversation: {
+        const std::optional<QString> partner = readPartner(message);
+        if (!partner)
+            return unreadable();
+        if (kind == Kind::OpenConversation)
+            m_session.openConversation(*partner);
+        else
+            m_session.closeConversation(*partner);
+        return;
+    }
+    case Kind::Look: {
+        const auto looked = readLook(message);
+        if (!looked)
+            return unreadable();
+        look(*window, looked->first, looked->second);
         return;
     }
     case Kind::ShowTxt: {
@@ -208,6 +241,7 @@ void SessionHost::attach(Window &window, qint64 since)
     }
     window.peer->send(usersFrame(users));
     window.peer->send(linesFrame(Kind::Ignored, m_session.ignoreList().names()));
+    window.peer->send(conversationsFrame(m_session.conversations().all()));
     // What the window has not seen: all of it after its last id, up to the last ringSize
     // entries, the last firstAttach on its first attach. A window that has seen more than
     // this core has (one that ran before this core lost its last entries) is shown nothing
@@ -243,6 +277,8 @@ QList<SessionEvents::Entry> SessionHost::kept(qint64 after, qint64 before, int m
         e.info = entryLayout(h.kind, h.sender, h.text);
         e.namesUser = h.namesUser();
         e.fromUser = !h.sender.isEmpty() && h.sender.compare(own, Qt::CaseInsensitive) == 0;
+        if (h.whisper)
+            e.partner = h.conversation;
         older << std::move(e);
     }
     return older + entries;
@@ -297,13 +333,16 @@ void SessionHost::endArrival()
     m_inArrival = false;
     if (m_factsDirty)
         sendFacts();
+    if (m_conversationsDirty)
+        sendConversations();
 }
 
 void SessionHost::showEntry(const QString &entry, const EntryInfo &info, EntryMarks marks)
 {
     SessionEvents::Entry e;
-    // Numbered by the session, as its history keeps it.
-    e.id = m_session.lastEntryId();
+    // Numbered by the session, as its history keeps it; its conversations' markers go by it.
+    e.id = marks.id > 0 ? marks.id : m_session.lastEntryId();
+    e.partner = marks.partner;
     e.at = m_inArrival ? m_arrivalAt : QDateTime::currentMSecsSinceEpoch();
     e.text = entry;
     e.info = info;
@@ -311,8 +350,7 @@ void SessionHost::showEntry(const QString &entry, const EntryInfo &info, EntryMa
     e.namesUser = marks.namesUser;
     if (m_packer.size() >= SessionEvents::Packer::frameBytes)
         flush();
-    m_ring.add(e, m_packer.textOffset());
-    m_packer.entry(e);
+    m_ring.add(e, m_packer.entry(e));
     flushOutsideArrival();
 }
 
@@ -393,6 +431,8 @@ void SessionHost::flushOutsideArrival()
     flush();
     if (m_factsDirty)
         sendFacts();
+    if (m_conversationsDirty)
+        sendConversations();
 }
 
 void SessionHost::flush()
@@ -458,6 +498,38 @@ void SessionHost::sendFacts()
         window.told = own;
         window.peer->send(own.toMap());
     }
+}
+
+void SessionHost::look(Window &window, const QString &partner, bool looking)
+{
+    const Conversations &conversations = m_session.conversations();
+    if (looking) {
+        if (conversations.indexOf(partner) < 0)
+            return;
+        window.looking << partner;
+        m_session.lookAt(partner, true);
+        return;
+    }
+    const qsizetype at = window.looking.indexOf(partner);
+    if (at < 0)
+        return;
+    window.looking.removeAt(at);
+    m_session.lookAt(partner, false);
+}
+
+void SessionHost::conversationsChanged()
+{
+    m_conversationsDirty = true;
+    if (!m_inArrival) {
+        flush();
+        sendConversations();
+    }
+}
+
+void SessionHost::sendConversations()
+{
+    m_conversationsDirty = false;
+    sendToAttached(conversationsFrame(m_session.conversations().all()));
 }
 
 void SessionHost::sendToAttached(const QCborMap &frame)

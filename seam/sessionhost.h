@@ -28,8 +28,11 @@ class SeamPeer;
 //
 // A window's commands go through the session as the user's own would: a typed line through
 // the one send queue (its echo reaches every window), Connect, Disconnect, the account edited,
-// the log file, the ignore list. The name box shows only in the window whose Connect made the
-// connection.
+// the log file, the ignore list, the conversations opened and closed. The name box shows only
+// in the window whose Connect made the connection. The conversations are the session's: each
+// window is told them whole whenever one changes, and a conversation is looked at while any
+// window says it looks at it (a window that goes looks at nothing any more), so that a read
+// marker moves in every window.
 class SessionHost : public QObject, public SessionView
 {
     Q_OBJECT
@@ -64,6 +67,8 @@ private:
         QPointer<SeamPeer> peer;
         bool attached = false;
         SessionMessages::SessionFacts told;
+        // The conversations it looks at ("" the channel's), once for each time it said so.
+        QStringList looking;
     };
 
     void handle(SeamPeer *peer, Kind kind, const QCborMap &message);
@@ -77,6 +82,9 @@ private:
     void flushOutsideArrival();
     void factsChanged();
     void sendFacts();
+    void conversationsChanged();
+    void sendConversations();
+    void look(Window &window, const QString &partner, bool looking);
     SessionMessages::SessionFacts facts() const;
     void sendToAttached(const QCborMap &frame);
     void watchUsers();
@@ -97,6 +105,7 @@ private:
     QString m_readerPath;
     bool m_inArrival = false;
     bool m_factsDirty = false;
+    bool m_conversationsDirty = false;
     QString m_logProblem;
     bool m_logFileOn = false;
     int m_waitsStarted = 0;

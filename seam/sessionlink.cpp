@@ -46,7 +46,7 @@ public:
         SessionView *view = m_link.m_view;
         if (!view)
             return;
-        view->showEntry(e.text, e.info, {e.fromUser, e.namesUser});
+        view->showEntry(e.text, e.info, {e.fromUser, e.namesUser, e.id, e.partner});
         if (e.message)
             view->messageReceived(messageOf(e.messageKind), e.info.name(e.text),
                                   e.info.message(e.text), e.fromSelf, e.namesUser);
@@ -84,11 +84,13 @@ private:
 };
 
 SessionLink::SessionLink(QObject *parent)
-    : QObject(parent), m_users(this), m_ignored(this), m_events(std::make_unique<Events>(*this))
+    : QObject(parent), m_users(this), m_ignored(this), m_conversations(this),
+      m_events(std::make_unique<Events>(*this))
 {
     // The session's own lists have the names tests find them by; these are the window's copies.
     m_users.setObjectName(u"windowUsers"_s);
     m_ignored.setObjectName(u"windowIgnoreList"_s);
+    m_conversations.setObjectName(u"windowConversations"_s);
     connect(&m_ignored, &IgnoreList::changed, this, [this] {
         if (!m_applyingIgnored && isAttached())
             m_peer->send(linesFrame(Kind::SetIgnored, m_ignored.names()));
@@ -108,6 +110,8 @@ void SessionLink::attach(SeamPeer *peer)
     });
     m_attached = true;
     peer->send(attachFrame(m_lastId));
+    for (const QString &partner : std::as_const(m_looking))
+        peer->send(lookFrame(partner, true));
 }
 
 void SessionLink::detach()
@@ -139,10 +143,36 @@ void SessionLink::close()
     command(Kind::Close);
 }
 
-void SessionLink::send(const QString &typed)
+void SessionLink::send(const QString &typed, const QString &partner)
 {
     if (isAttached())
-        m_peer->send(sendFrame(m_nextSeq++, typed));
+        m_peer->send(sendFrame({m_nextSeq++, typed, partner}));
+}
+
+void SessionLink::openConversation(const QString &partner)
+{
+    if (isAttached() && !partner.isEmpty())
+        m_peer->send(partnerFrame(Kind::OpenConversation, partner));
+}
+
+void SessionLink::closeConversation(const QString &partner)
+{
+    if (isAttached() && !partner.isEmpty())
+        m_peer->send(partnerFrame(Kind::CloseConversation, partner));
+}
+
+void SessionLink::lookAt(const QString &partner, bool looking)
+{
+    if (looking) {
+        m_looking << partner;
+    } else {
+        const qsizetype at = m_looking.indexOf(partner);
+        if (at < 0)
+            return;
+        m_looking.removeAt(at);
+    }
+    if (isAttached())
+        m_peer->send(lookFrame(partner, looking));
 }
 
 void SessionLink::ShowTxt(const QString &strTxt, const EntryInfo &info)
@@ -216,6 +246,13 @@ void SessionLink::handle(Kind kind, const QCborMap &message)
         if (!lines)
             return unreadable(kind);
         emit unsent(*lines);
+        return;
+    }
+    case Kind::Conversations: {
+        const auto all = readConversations(message);
+        if (!all)
+            return unreadable(kind);
+        m_conversations.assign(*all);
         return;
     }
     case Kind::Ignored: {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversations.h"
 #include "gatewayclient.h"
 #include "ignorelist.h"
 #include "seampeer.h"
@@ -16,8 +17,10 @@
 // A window's side of its session, which runs behind the seam: in a core, or in the window's
 // own process (EmbeddedSession). It stands where the session would for the window: the same
 // commands, the same facts with their signals, the same events to the window's SessionView,
-// and the two lists (who is here, the ignored users) as copies the core keeps up to date. What
-// the window edits in the ignore list goes to the core, which tells every window.
+// and the lists (who is here, the ignored users, the conversations) as copies the core keeps
+// up to date. What the window edits in the ignore list goes to the core, which tells every
+// window; so do the conversations it opens and closes, and those it looks at, which it says
+// again each time it attaches.
 //
 // send() is answered by sendAnswered: at once when the session runs in this process, a moment
 // later from a core. The entries shown are counted by their ids, so that after a lost
@@ -47,14 +50,20 @@ public:
     void connectToGateway();
     void disconnectFromGateway();
     void close();
-    // A typed line, answered by sendAnswered.
-    void send(const QString &typed);
+    // A typed line, in the conversation of a whisper partner where one is given (see
+    // ChatSession::send), answered by sendAnswered.
+    void send(const QString &typed, const QString &partner = {});
     void ShowTxt(const QString &strTxt, const EntryInfo &info = {});
     void accountChanged();
     void setLogFileEnabled(bool on);
 
     UserListModel &users() { return m_users; }
     IgnoreList &ignoreList() { return m_ignored; }
+    const Conversations &conversations() const { return m_conversations; }
+    void openConversation(const QString &partner);
+    void closeConversation(const QString &partner);
+    // The window starts or stops looking at a conversation ("" the channel's).
+    void lookAt(const QString &partner, bool looking);
 
     State state() const { return State(m_facts.state); }
     bool wantsConnection() const { return m_facts.wantsConnection; }
@@ -102,6 +111,9 @@ private:
     SessionView *m_view = nullptr;
     UserListModel m_users;
     IgnoreList m_ignored;
+    Conversations m_conversations;
+    // What the window looks at, once for each time it said so.
+    QStringList m_looking;
     bool m_applyingIgnored = false;
     SessionMessages::SessionFacts m_facts;
     QDeadlineTimer m_reconnectDue;

@@ -168,6 +168,8 @@ QCborMap backlogFrame(const Backlog &backlog)
                           e.info.messageFrom,
                           e.info.messageLength,
                           int(e.fromUser) | int(e.namesUser) << 1};
+        if (!e.partner.isEmpty())
+            fields.append(e.partner);
         entries.append(fields);
     }
     QCborMap map = frameOf(Kind::Backlog);
@@ -190,10 +192,12 @@ std::optional<Backlog> readBacklog(const QCborMap &frame)
     for (const auto &item : list) {
         const QCborArray fields = item.toArray();
         SessionEvents::Entry e;
-        if (!item.isArray() || fields.size() != 9 || !fields.at(0).isInteger() ||
-            !fields.at(1).isInteger() || !readText(fields.at(2), e.text) ||
-            !readInfo(fields, 3, e.text.size(), e.info) || !fields.at(8).isInteger() ||
-            fields.at(8).toInteger() < 0 || fields.at(8).toInteger() > 3)
+        if (!item.isArray() || fields.size() < 9 || fields.size() > 10 ||
+            (fields.size() == 10 && (!readText(fields.at(9), e.partner) || e.partner.isEmpty())) ||
+            !fields.at(0).isInteger() || !fields.at(1).isInteger() ||
+            !readText(fields.at(2), e.text) || !readInfo(fields, 3, e.text.size(), e.info) ||
+            !fields.at(8).isInteger() || fields.at(8).toInteger() < 0 ||
+            fields.at(8).toInteger() > 3)
             return std::nullopt;
         e.id = fields.at(0).toInteger();
         e.at = fields.at(1).toInteger();
@@ -266,21 +270,92 @@ std::optional<qint64> readAttach(const QCborMap &frame)
     return since;
 }
 
-QCborMap sendFrame(qint64 seq, const QString &text)
+QCborMap sendFrame(const Send &send)
 {
     QCborMap map = frameOf(Kind::Send);
-    map.insert("seq"_L1, seq);
-    map.insert("text"_L1, text);
+    map.insert("seq"_L1, send.seq);
+    map.insert("text"_L1, send.text);
+    map.insert("partner"_L1, send.partner);
     return map;
 }
 
-std::optional<std::pair<qint64, QString>> readSend(const QCborMap &frame)
+std::optional<Send> readSend(const QCborMap &frame)
 {
-    qint64 seq = 0;
-    QString text;
-    if (!readInt(frame, "seq"_L1, 0, maxId, seq) || !readText(frame, "text"_L1, text))
+    Send send;
+    if (!readInt(frame, "seq"_L1, 0, maxId, send.seq) || !readText(frame, "text"_L1, send.text) ||
+        !readText(frame, "partner"_L1, send.partner))
         return std::nullopt;
-    return std::pair{seq, text};
+    return send;
+}
+
+QCborMap conversationsFrame(const QList<Conversations::Conversation> &all)
+{
+    QCborArray list;
+    for (const Conversations::Conversation &c : all)
+        list.append(QCborArray{c.partner, c.unread, c.forUser, c.marker});
+    QCborMap map = frameOf(Kind::Conversations);
+    map.insert("all"_L1, list);
+    return map;
+}
+
+std::optional<QList<Conversations::Conversation>> readConversations(const QCborMap &frame)
+{
+    const QCborValue value = frame.value("all"_L1);
+    if (!value.isArray() || value.toArray().isEmpty() ||
+        value.toArray().size() > maxConversations + 1)
+        return std::nullopt;
+    QList<Conversations::Conversation> all;
+    const QCborArray list = value.toArray();
+    for (const auto &item : list) {
+        const QCborArray fields = item.toArray();
+        Conversations::Conversation c;
+        if (!item.isArray() || fields.size() != 4 || !readText(fields.at(0), c.partner) ||
+            !fields.at(1).isInteger() || fields.at(1).toInteger() < 0 ||
+            fields.at(1).toInteger() > 0x7FFFFFFF || !fields.at(2).isBool() ||
+            !fields.at(3).isInteger() || fields.at(3).toInteger() < -1 ||
+            fields.at(3).toInteger() > maxId)
+            return std::nullopt;
+        c.unread = int(fields.at(1).toInteger());
+        c.forUser = fields.at(2).toBool();
+        c.marker = fields.at(3).toInteger();
+        // The channel's first, and only there a conversation without a partner.
+        if (c.partner.isEmpty() != all.isEmpty())
+            return std::nullopt;
+        all << c;
+    }
+    return all;
+}
+
+QCborMap partnerFrame(Kind kind, const QString &partner)
+{
+    QCborMap map = frameOf(kind);
+    map.insert("partner"_L1, partner);
+    return map;
+}
+
+std::optional<QString> readPartner(const QCborMap &frame)
+{
+    QString partner;
+    if (!readText(frame, "partner"_L1, partner) || partner.isEmpty())
+        return std::nullopt;
+    return partner;
+}
+
+QCborMap lookFrame(const QString &partner, bool looking)
+{
+    QCborMap map = frameOf(Kind::Look);
+    map.insert("partner"_L1, partner);
+    map.insert("looking"_L1, looking);
+    return map;
+}
+
+std::optional<std::pair<QString, bool>> readLook(const QCborMap &frame)
+{
+    QString partner;
+    bool looking = false;
+    if (!readText(frame, "partner"_L1, partner) || !readBool(frame, "looking"_L1, looking))
+        return std::nullopt;
+    return std::pair{partner, looking};
 }
 
 QCborMap showTxtFrame(const QString &text, const EntryInfo &info)

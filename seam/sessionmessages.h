@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversations.h"
 #include "kind.h"
 #include "sessionevents.h"
 
@@ -19,19 +20,27 @@
 //   Users      who is here, whole: on attaching { "users": [ [name, product], ... ] }
 //   Backlog    kept entries a window has not seen: on attaching, and each page of older ones it
 //              asks for { "entries": [ [id, at, kind, text, nameFrom, nameLength, messageFrom,
-//              messageLength, flags], ... ], "newest": id, "older": bool, "last": bool }
+//              messageLength, flags(, partner)], ... ], "newest": id, "older": bool,
+//              "last": bool }, the partner where the entry is in a whisper partner's
+//              conversation
 //   SendAnswer what became of a typed line { "seq", "queued", "line", "command", "refusal" }
 //   Unsent     lines typed in this window that never went { "lines": [...] }
 //   Ignored    the ignore list, whole { "names": [...] }
+//   Conversations the channel's and each partner's, whole, each time one changes
+//              { "all": [ [partner, unread, forUser, marker], ... ] }, the channel's first
 //
 // From a window to the core:
 //   Attach     { "since": the last id the window has (0: none) }: the core answers with Facts,
 //              Users, Ignored and Backlog, then tells the window everything as it happens
 //   Connect, Disconnect, Close (Exit of a window that runs its own session)
-//   Send       { "seq", "text" }: a typed line, answered by SendAnswer
+//   Send       { "seq", "text", "partner" }: a typed line, in a partner's conversation
+//              where partner is not empty, answered by SendAnswer
 //   ShowTxt    { "text", "info": [kind, nameFrom, nameLength, messageFrom, messageLength] }
 //   AccountChanged, LogFile { "on" }, SetIgnored { "names" }
 //   Older      { "before": id, "count" }: a page of older entries, answered by Backlog
+//   OpenConversation, CloseConversation { "partner" }
+//   Look       { "partner", "looking" }: the window starts or stops looking at a conversation
+//              ("" the channel's); a window that goes stops looking at all of them
 namespace SessionMessages {
 
 inline constexpr qsizetype maxText = 64 * 1024;
@@ -105,8 +114,25 @@ std::optional<QStringList> readLines(const QCborMap &frame);
 QCborMap attachFrame(qint64 since);
 std::optional<qint64> readAttach(const QCborMap &frame);
 
-QCborMap sendFrame(qint64 seq, const QString &text);
-std::optional<std::pair<qint64, QString>> readSend(const QCborMap &frame);
+struct Send
+{
+    qint64 seq = 0;
+    QString text;
+    QString partner;
+};
+QCborMap sendFrame(const Send &send);
+std::optional<Send> readSend(const QCborMap &frame);
+
+// At most this many partners' conversations are told.
+inline constexpr qsizetype maxConversations = 10'000;
+QCborMap conversationsFrame(const QList<Conversations::Conversation> &all);
+std::optional<QList<Conversations::Conversation>> readConversations(const QCborMap &frame);
+
+QCborMap partnerFrame(Kind kind, const QString &partner); // OpenConversation, CloseConversation
+std::optional<QString> readPartner(const QCborMap &frame);
+
+QCborMap lookFrame(const QString &partner, bool looking);
+std::optional<std::pair<QString, bool>> readLook(const QCborMap &frame);
 
 QCborMap showTxtFrame(const QString &text, const EntryInfo &info);
 std::optional<std::pair<QString, EntryInfo>> readShowTxt(const QCborMap &frame);

@@ -1,6 +1,7 @@
 #include "chatsession.h"
 
 #include "accountsettings.h"
+#include "conversationsettings.h"
 #include "history/historyreader.h"
 #include "history/historysettings.h"
 #include "history/historystore.h"
@@ -14,15 +15,30 @@ using namespace Qt::StringLiterals;
 
 // Each part is the session's child, under the name tests find it by.
 ChatSession::ChatSession(AccountSettings &settings, const QString &logDirectory, QObject *parent)
-    : QObject(parent), m_ignored(this), m_filter(m_ignored, this), m_users(this), m_logFile(this),
-      m_view(m_filter, m_logFile, m_users), m_client(settings, m_view, this)
+    : QObject(parent), m_ignored(this), m_filter(m_ignored, this), m_conversations(this),
+      m_users(this), m_logFile(this), m_view(m_filter, m_logFile, m_users),
+      m_client(settings, m_view, this)
 {
     m_ignored.setObjectName(u"ignoreList"_s);
+    m_conversations.setObjectName(u"conversations"_s);
     m_users.setObjectName(u"users"_s);
     m_logFile.setObjectName(u"logFile"_s);
     m_client.setObjectName(u"client"_s);
     m_view.setConnection(m_client);
     IgnoreSettings(settings.fileName()).keep(m_ignored);
+    ConversationSettings(settings.fileName()).keep(m_conversations);
+    m_view.setConversations(&m_conversations);
+    // A whisper sent from a partner's conversation waits there for the gateway's answer; a new
+    // connection answers nothing sent on the one before.
+    connect(&m_client.sendQueue(), &SendQueue::lineOut, this,
+            [this](const QString &, bool, const QString &partner) {
+                if (!partner.isEmpty())
+                    m_view.whisperSent(partner);
+            });
+    connect(&m_client, &GatewayClient::stateChanged, this, [this](State state) {
+        if (state == State::Connecting)
+            m_view.forgetUnanswered();
+    });
     m_logDirectory = logDirectory.isEmpty() ? Profile().logDirectory() : logDirectory;
     m_logFile.setDirectory(m_logDirectory);
     m_logFile.setAddress([this] { return LogFile::Address{m_client.host(), m_client.port()}; });
@@ -70,6 +86,13 @@ void ChatSession::openHistory(const QString &path)
         m_history->importLogs(m_logDirectory, HistoryStore::Import::FirstStart);
     });
     m_history->open();
+}
+
+SendQueue::Added ChatSession::send(const QString &typed, const QString &partner)
+{
+    if (partner.isEmpty() || typed.startsWith(u'/'))
+        return m_client.send(typed);
+    return m_client.sendWhisper(partner, typed);
 }
 
 void ChatSession::ShowTxt(const QString &strTxt, const EntryInfo &info)

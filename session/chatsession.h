@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversations.h"
 #include "gatewayclient.h"
 #include "ignorefilter.h"
 #include "ignorelist.h"
@@ -27,10 +28,14 @@ class SessionView;
 // What shows it (the window) reaches it only through what follows, so that a process boundary
 // could stand between the two.
 //
-// Commands in: connectToGateway, disconnectFromGateway, close (Exit), send (a typed line),
-// ShowTxt (the window's own words for the log), accountChanged (after the account was edited),
-// setLogFileEnabled, openHistory and setKeepingHistory; and the two lists, which the session owns
-// and the window shows and edits: users() (who is here) and ignoreList() (add and remove a name).
+// Commands in: connectToGateway, disconnectFromGateway, close (Exit), send (a typed line, in
+// the channel or to a whisper partner), ShowTxt (the window's own words for the log),
+// accountChanged (after the account was edited), setLogFileEnabled, openHistory and
+// setKeepingHistory, and for the conversations openConversation, closeConversation and
+// lookAt; and the lists, which the session owns and the window shows and edits: users() (who
+// is here), ignoreList() (add and remove a name) and conversations() (the channel's and each
+// whisper partner's, with what is unread in each and its read marker, kept in
+// [Conversations] for the next start).
 //
 // Events out, in order with the entries, through the SessionView given to setView: each entry
 // with what was decided of it, the arrivals, the messages that may be meant for the user, each
@@ -68,6 +73,10 @@ public:
     // Queues a typed line while canSend(): the queue's answer says whether it was taken, as
     // what line, whether it is a command (then it is not echoed), or why it was refused.
     SendQueue::Added send(const QString &typed) { return m_client.send(typed); }
+    // A line typed in a conversation: in a partner's, a whisper to them ("/w PARTNER text", in
+    // pieces that each begin so where it is long), unless it begins with "/" and so goes as it
+    // was typed; in the channel's (an empty partner) as send() has it.
+    SendQueue::Added send(const QString &typed, const QString &partner);
     // An entry of the window's own, shown and kept as any other.
     void ShowTxt(const QString &strTxt, const EntryInfo &info = {});
     // The account was edited: reconnecting turned off ends a wait for it.
@@ -80,13 +89,23 @@ public:
     void openHistory(const QString &path);
     // The history, once opened: for its problems, its import and its clearing.
     HistoryStore *history() const { return m_history.get(); }
-    // The id of the last entry shown, as the history numbers its entries (0 before the first).
-    qint64 lastEntryId() const { return m_view.lastEntryId(); }
     bool keepingHistory() const { return m_view.keepingHistory(); }
     void setKeepingHistory(bool on) { m_view.setKeepingHistory(on); }
 
     UserListModel &users() { return m_users; }
     IgnoreList &ignoreList() { return m_ignored; }
+    const Conversations &conversations() const { return m_conversations; }
+
+    // Opens a whisper partner's conversation (it opens by itself when a whisper comes from them
+    // or goes to them), or closes it; what the history keeps of it stays.
+    void openConversation(const QString &partner) { m_conversations.open(partner); }
+    void closeConversation(const QString &partner) { m_conversations.close(partner); }
+    // Whoever shows the chat starts or stops looking at a conversation (an empty partner: the
+    // channel's): see Conversations::look.
+    void lookAt(const QString &partner, bool looking) { m_conversations.look(partner, looking); }
+    // The id of the newest entry shown, 0 before the first (EntryMarks::id), as the history
+    // numbers its entries.
+    qint64 lastEntryId() const { return m_view.lastId(); }
 
     State state() const { return m_client.state(); }
     // From the user's Connect until the user's Disconnect, whatever became of the connection.
@@ -122,6 +141,7 @@ signals:
 private:
     IgnoreList m_ignored;
     IgnoreFilter m_filter;
+    Conversations m_conversations;
     UserListModel m_users;
     LogFile m_logFile;
     QString m_logDirectory;

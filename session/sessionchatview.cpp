@@ -1,6 +1,6 @@
 #include "sessionchatview.h"
 
-#include "accountsettings.h"
+#include "conversations.h"
 #include "gatewayclient.h"
 #include "history/historystore.h"
 #include "ignorefilter.h"
@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -16,23 +18,27 @@ namespace {
 // An entry as the history keeps it: at the moment it is shown, on the connection's gateway and
 // account, with the channel it was shown in or the partner of a whisper. The entry that says a
 // channel was joined comes before the connection's channel is that one, and goes with it.
-HistoryEntry keptEntry(const QString &text, const EntryInfo &info, EntryMarks marks,
+HistoryEntry keptEntry(const QString &text, const EntryInfo &info, const EntryMarks &marks,
                        const GatewayClient &client)
 {
     HistoryEntry kept;
     kept.at = QDateTime::currentMSecsSinceEpoch();
     kept.host = client.host();
     kept.port = client.port();
-    kept.account = client.settings().accountName();
+    kept.account = client.account();
     kept.kind = info.kind;
     if (info.nameLength > 0)
         kept.sender = info.name(text).toString();
-    kept.text = text.endsWith(u"\r\n"_s) ? text.chopped(2) : text;
+    // Shared, not copied: the writer leaves the CR LF out.
+    kept.text = text;
     kept.whisper = info.kind == EntryKind::WhisperFrom || info.kind == EntryKind::WhisperTo;
     kept.conversation = kept.whisper ? kept.sender : client.channel();
     if (constexpr auto joined = "Joined Channel: "_L1;
-        info.kind == EntryKind::ChannelJoined && kept.text.startsWith(joined))
-        kept.conversation = kept.text.sliced(joined.size());
+        info.kind == EntryKind::ChannelJoined && text.startsWith(joined))
+        kept.conversation = QStringView(text)
+                                .sliced(joined.size())
+                                .chopped(text.endsWith(u"\r\n"_s) ? 2 : 0)
+                                .toString();
     kept.flags = marks.namesUser ? unsigned(HistoryEntry::NamesUser) : 0U;
     return kept;
 }
@@ -47,11 +53,13 @@ SessionChatView::SessionChatView(IgnoreFilter &ignore, LogFile &logFile, UserLis
 void SessionChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
 {
     m_entryNamesUser = false;
+    const bool refusal = std::exchange(m_refusalNext, false);
     if (m_ignore.hides(strTxt, info))
         return;
-    const EntryMarks marks = entryMarks(strTxt, info, m_client->strName());
+    EntryMarks marks = entryMarks(strTxt, info, m_client->strName());
     m_entryNamesUser = marks.namesUser;
-    ++m_lastId;
+    marks.id = ++m_lastId;
+    marks.partner = partnerOf(strTxt, info, refusal);
     if (m_logFile.isEnabled()) {
         m_logFile.add(strTxt, info, QDateTime::currentMSecsSinceEpoch());
         if (!m_inArrival)
@@ -62,8 +70,43 @@ void SessionChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
         kept.id = m_lastId;
         m_history->add(std::move(kept));
     }
+    if (m_conversations)
+        m_conversations->add(info.kind, marks);
     if (m_view)
         m_view->showEntry(strTxt, info, marks);
+}
+
+// A whisper's partner, whose conversation it opens; the partner of the oldest whisper from a
+// conversation still unanswered, for a refusal.
+QString SessionChatView::partnerOf(const QString &strTxt, const EntryInfo &info, bool refusal)
+{
+    if (info.kind == EntryKind::WhisperFrom || info.kind == EntryKind::WhisperTo) {
+        const QStringView name = info.name(strTxt);
+        if (name.isEmpty() || !m_conversations)
+            return {};
+        const qsizetype index = m_conversations->open(name.toString());
+        if (info.kind == EntryKind::WhisperTo) {
+            const auto answered = std::find_if(
+                m_unanswered.begin(), m_unanswered.end(), [name](const QString &partner) {
+                    return name.compare(partner, Qt::CaseInsensitive) == 0;
+                });
+            if (answered != m_unanswered.end())
+                m_unanswered.erase(answered);
+        }
+        return m_conversations->at(index).partner;
+    }
+    if (!refusal || m_unanswered.empty())
+        return {};
+    const QString partner = std::move(m_unanswered.front());
+    m_unanswered.pop_front();
+    if (!m_conversations || m_conversations->indexOf(partner) < 0)
+        return {};
+    return m_conversations->at(m_conversations->indexOf(partner)).partner;
+}
+
+void SessionChatView::lineRefused()
+{
+    m_refusalNext = true;
 }
 
 void SessionChatView::nameAssigned(const QString &name)
@@ -82,6 +125,8 @@ void SessionChatView::beginArrival()
 {
     m_inArrival = true;
     m_users.beginUpdate();
+    if (m_conversations)
+        m_conversations->beginArrival();
     if (m_view)
         m_view->beginArrival();
 }
@@ -93,6 +138,8 @@ void SessionChatView::endArrival()
         m_view->endArrival();
     m_logFile.write();
     m_users.endUpdate();
+    if (m_conversations)
+        m_conversations->endArrival();
 }
 
 void SessionChatView::userPresent(QStringView user, QStringView product)
@@ -121,6 +168,7 @@ void SessionChatView::channelJoined(QStringView channel)
 
 void SessionChatView::channelLeft()
 {
+    m_unanswered.clear();
     m_users.clear();
     m_logFile.leaveChannel();
     m_ignore.restartCount();

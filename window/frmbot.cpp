@@ -335,7 +335,8 @@ void frmBot::wireNotifications()
     // The tray marks the same messages, until the window is active again.
     m_tray = new TrayIcon(*this, *mnuConnect, *mnuExit);
     m_tray->setObjectName(u"trayIcon"_s);
-    m_menus.mnuCloseToTray->setEnabled(m_tray->isAvailable());
+    // Until the tray has been looked for, after the first frame.
+    m_menus.mnuCloseToTray->setEnabled(false);
     connect(m_tray, &TrayIcon::availabilityChanged, m_menus.mnuCloseToTray, &QAction::setEnabled);
     connect(m_alert, &MessageAlert::messageForUser, m_tray, [this] { m_tray->markUnread(); });
     connect(m_alert, &MessageAlert::windowActivated, m_tray, &TrayIcon::clearUnread);
@@ -531,11 +532,17 @@ void frmBot::keepSeenUpTo()
 void frmBot::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    // The icon's first picture loads the toolkit's image readers, which the first frame can do
-    // without: the frame shows the icon a moment later.
-    if (!m_iconAsked && windowHandle()) {
-        m_iconAsked = true;
-        new AfterFirstFrame(windowHandle(), [this] { setWindowIcon(quorrelIcon()); });
+    // What the first frame can do without waits until it is shown: the icon's first picture
+    // loads the toolkit's image readers, the tray is a round trip on the session bus, and the
+    // spelling's dictionary takes longer to read than the rest of the start (on a thread of
+    // its own, which underlines what was typed meanwhile once it is there).
+    if (!m_firstFrameAsked && windowHandle()) {
+        m_firstFrameAsked = true;
+        new AfterFirstFrame(windowHandle(), [this] {
+            m_spelling->loadDictionary();
+            setWindowIcon(quorrelIcon());
+            m_tray->start();
+        });
     }
 }
 

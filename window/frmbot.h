@@ -139,7 +139,7 @@ private:
     QAction *m_mnuAccount = nullptr;
     QAction *m_mnuStopCore = nullptr;
     bool m_connectWhenAttached = false;
-    bool m_iconAsked = false;
+    bool m_firstFrameAsked = false;
     UserListPanel *m_fraUsers = nullptr;
     FindBar *m_fraFind = nullptr;
     StatusLine *m_lblStatus = nullptr;

@@ -8,7 +8,8 @@
 // gateway (host and port) and account, in which channel or with which whisper partner, its
 // kind, its sender where it has one, and its text as the receive path built it, without the
 // CR LF that ends it (the log's mapping of control and invisible characters is applied when
-// it is shown or printed, never stored).
+// it is shown or printed, never stored). An entry handed to the store may keep its CR LF: the
+// writer leaves it out, so that the text need not be copied on the way.
 struct HistoryEntry
 {
     enum Flag : unsigned {

@@ -161,6 +161,35 @@ QList<HistoryEntry> HistoryReader::inConversation(qint64 anchor, qint64 from, in
     return entries;
 }
 
+QList<HistoryEntry> HistoryReader::withPartner(const QString &partner, qint64 before, int count)
+{
+    QList<HistoryEntry> entries;
+    if (!m_db->isOpen() || count <= 0)
+        return entries;
+    QList<qint64> conversations;
+    {
+        QSqlQuery q(m_db->db());
+        q.setForwardOnly(true);
+        q.prepare(u"SELECT id FROM conversations WHERE whisper = 1 AND name = ? COLLATE NOCASE"_s);
+        q.addBindValue(partner);
+        if (!q.exec())
+            return entries;
+        while (q.next())
+            conversations << q.value(0).toLongLong();
+    }
+    // Each conversation's page through its own index, newest first, then the newest of them
+    // all: one partner is one conversation on each gateway, and a few at most in all.
+    for (qint64 conversation : std::as_const(conversations))
+        entries += read(u"e.conversation = ? AND e.id < ?"_s, u"ORDER BY e.id DESC LIMIT ?"_s,
+                        {conversation, before, count});
+    std::sort(entries.begin(), entries.end(),
+              [](const HistoryEntry &a, const HistoryEntry &b) { return a.id > b.id; });
+    if (entries.size() > count)
+        entries.resize(count);
+    std::reverse(entries.begin(), entries.end());
+    return entries;
+}
+
 std::optional<HistoryEntry> HistoryReader::entry(qint64 id)
 {
     const QList<HistoryEntry> found = read(u"e.id = ?"_s, {}, {id});

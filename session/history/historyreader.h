@@ -38,6 +38,9 @@ public:
     // The entries of the same channel or whisper partner as the entry `anchor`, up to `count`
     // of them just before (older) or just after (newer) the id `from`.
     QList<HistoryEntry> inConversation(qint64 anchor, qint64 from, int count, bool older);
+    // Up to `count` whispers with a partner (from them or to them, on any gateway, whatever
+    // the case of the name) just before the id, oldest first.
+    QList<HistoryEntry> withPartner(const QString &partner, qint64 before, int count);
     std::optional<HistoryEntry> entry(qint64 id);
 
     struct Page

@@ -3,6 +3,7 @@
 #include "history/historywriter.h"
 
 #include <QThread>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -14,9 +15,14 @@ QString HistoryStore::pathFor(const QString &dataFolder)
 HistoryStore::HistoryStore(const QString &path, QObject *parent)
     : QObject(parent), m_path(path), m_queue(std::make_shared<HistoryQueue>())
 {
+    m_handOver = new QTimer(this);
+    m_handOver->setSingleShot(true);
+    m_handOver->setInterval(0);
+    connect(m_handOver, &QTimer::timeout, this, &HistoryStore::handOver);
     m_thread = new QThread(this);
     m_thread->setObjectName(u"history"_s);
     m_writer = new HistoryWriter(path, m_queue);
+    m_writer->setOwner(this);
     m_writer->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_writer, &QObject::deleteLater);
     connect(m_writer, &HistoryWriter::opened, this, [this](bool ok, const QString &problem) {
@@ -34,6 +40,7 @@ HistoryStore::HistoryStore(const QString &path, QObject *parent)
 HistoryStore::~HistoryStore()
 {
     // What waits is written before the thread ends.
+    handOver();
     QMetaObject::invokeMethod(m_writer, &HistoryWriter::stop, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
@@ -46,7 +53,19 @@ void HistoryStore::open()
 
 void HistoryStore::add(HistoryEntry entry)
 {
-    switch (m_queue->add(std::move(entry))) {
+    if (m_gathered.isEmpty())
+        m_gathered.reserve(HistoryQueue::batchSize);
+    m_gathered.append(std::move(entry));
+    if (m_gathered.size() >= HistoryQueue::batchSize)
+        handOver();
+    else if (!m_handOver->isActive())
+        m_handOver->start();
+}
+
+void HistoryStore::handOver()
+{
+    m_handOver->stop();
+    switch (m_queue->add(std::exchange(m_gathered, {}))) {
     case HistoryQueue::Added::First:
         QMetaObject::invokeMethod(m_writer, &HistoryWriter::wake);
         break;
@@ -65,6 +84,7 @@ void HistoryStore::setRetention(int days)
 
 void HistoryStore::clear()
 {
+    m_gathered.clear();
     QMetaObject::invokeMethod(m_writer, &HistoryWriter::clear);
 }
 
@@ -77,6 +97,7 @@ void HistoryStore::importLogs(const QString &folder, Import how)
 
 void HistoryStore::flush()
 {
+    handOver();
     QMetaObject::invokeMethod(m_writer, &HistoryWriter::flushNow, Qt::BlockingQueuedConnection);
 }
 

@@ -10,6 +10,7 @@
 class HistoryQueue;
 class HistoryWriter;
 class QThread;
+class QTimer;
 
 // The history of one profile, as its owner (the session) sees it: entries are handed in with
 // add(), which only queues them, and a writer on a thread of its own (HistoryWriter) writes
@@ -35,7 +36,9 @@ public:
     void open();
     bool isOpen() const { return m_open; }
 
-    // Queues an entry for the writer: cheap, and never waits for the disk.
+    // Queues an entry for the writer: cheap, and never waits for the disk. Entries gather here
+    // and go to the writer's queue a batch at a time, or at the event loop's next turn, so
+    // that a flood takes the queue's lock once a thousand entries, not once each.
     void add(HistoryEntry entry);
     // Days to keep (0: for ever); older entries go now and once a day.
     void setRetention(int days);
@@ -64,7 +67,11 @@ signals:
     void importFinished(qint64 entries, const QString &problem);
 
 private:
+    void handOver();
+
     QString m_path;
+    QList<HistoryEntry> m_gathered;
+    QTimer *m_handOver = nullptr;
     std::shared_ptr<HistoryQueue> m_queue;
     QThread *m_thread = nullptr;
     HistoryWriter *m_writer = nullptr;

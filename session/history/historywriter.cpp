@@ -38,38 +38,77 @@ QString key(const HistoryEntry &e)
 HistoryQueue::Added HistoryQueue::add(HistoryEntry entry)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_entries.size() >= most) {
+    if (m_size >= most) {
         ++m_dropped;
         return Added::Waiting;
     }
-    m_entries.append(std::move(entry));
-    if (m_entries.size() == 1)
+    if (m_batches.isEmpty() || m_batches.constLast().size() >= batchSize) {
+        m_batches.emplaceBack();
+        m_batches.last().reserve(batchSize);
+    }
+    QList<HistoryEntry> &batch = m_batches.last();
+    batch.append(std::move(entry));
+    if (++m_size == 1)
         return Added::First;
-    return m_entries.size() % batchSize == 0 ? Added::BatchFull : Added::Waiting;
+    return batch.size() == batchSize ? Added::BatchFull : Added::Waiting;
+}
+
+HistoryQueue::Added HistoryQueue::add(QList<HistoryEntry> entries)
+{
+    if (entries.isEmpty())
+        return Added::Waiting;
+    QMutexLocker lock(&m_mutex);
+    const qsizetype before = m_size;
+    const qsizetype room = std::max<qsizetype>(0, most - m_size);
+    if (entries.size() > room) {
+        m_dropped += entries.size() - room;
+        entries.resize(room);
+        if (entries.isEmpty())
+            return Added::Waiting;
+    }
+    m_size += entries.size();
+    m_batches.append(std::move(entries));
+    if (m_size >= batchSize)
+        return Added::BatchFull;
+    return before == 0 ? Added::First : Added::Waiting;
 }
 
 QList<HistoryEntry> HistoryQueue::take(qsizetype atMost)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_entries.size() <= atMost)
-        return std::exchange(m_entries, {});
-    QList<HistoryEntry> batch(std::make_move_iterator(m_entries.begin()),
-                              std::make_move_iterator(m_entries.begin() + atMost));
-    m_entries.remove(0, atMost);
-    return batch;
+    QList<HistoryEntry> taken;
+    while (!m_batches.isEmpty() && taken.size() < atMost) {
+        QList<HistoryEntry> &first = m_batches.first();
+        const qsizetype wanted = atMost - taken.size();
+        if (taken.isEmpty() && first.size() <= wanted) {
+            // The whole batch, as it is: nothing is moved.
+            taken = m_batches.takeFirst();
+            continue;
+        }
+        const qsizetype n = std::min(wanted, first.size());
+        taken.append(QList<HistoryEntry>(std::make_move_iterator(first.begin()),
+                                         std::make_move_iterator(first.begin() + n)));
+        first.remove(0, n);
+        if (first.isEmpty())
+            m_batches.removeFirst();
+    }
+    m_size -= taken.size();
+    return taken;
 }
 
 void HistoryQueue::putBack(QList<HistoryEntry> batch)
 {
+    if (batch.isEmpty())
+        return;
     QMutexLocker lock(&m_mutex);
-    batch.append(std::move(m_entries));
-    m_entries = std::move(batch);
+    m_size += batch.size();
+    m_batches.prepend(std::move(batch));
 }
 
 qsizetype HistoryQueue::size() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_entries.size();
+    return m_size;
 }
 
 qsizetype HistoryQueue::takeDropped()
@@ -147,6 +186,7 @@ bool HistoryWriter::openDatabase()
 {
     m_networks.clear();
     m_conversations.clear();
+    m_lastConversationId = 0;
     closeDatabase();
     m_db = std::make_unique<HistoryDatabase>(
         m_path, u"history-writer-%1"_s.arg(quintptr(QThread::currentThreadId())));
@@ -225,6 +265,10 @@ void HistoryWriter::writeWaiting()
             return;
         }
         wrote = true;
+        // Freed on the thread that made them: a free across threads takes the allocator's lock
+        // from under the window, which allocates all the while in a flood.
+        if (m_owner)
+            QMetaObject::invokeMethod(m_owner, [spent = std::move(batch)] {});
     }
     if (const qsizetype dropped = m_queue->takeDropped(); dropped > 0) {
         m_problemShown = true;
@@ -249,6 +293,7 @@ bool HistoryWriter::handleFailure(const QSqlError &sqlError, QString *error)
     m_db->db().rollback();
     m_networks.clear();
     m_conversations.clear();
+    m_lastConversationId = 0;
     switch (HistoryDatabase::failureOf(sqlError)) {
     case HistoryDatabase::Failure::Full:
         *error = tr("History paused: the disk is full; it goes on once there is room");
@@ -285,10 +330,17 @@ std::optional<qint64> HistoryWriter::conversationId(const HistoryEntry &entry, Q
         *error = query.lastError();
         return std::nullopt;
     };
+    const ConversationKey &last = m_lastConversation;
+    if (m_lastConversationId > 0 && entry.port == last.port && entry.whisper == last.whisper &&
+        entry.conversation == last.name && entry.host == last.host && entry.account == last.account)
+        return m_lastConversationId;
     const ConversationKey conversationKey{entry.host, entry.port, entry.account, entry.conversation,
                                           entry.whisper};
-    if (auto found = m_conversations.constFind(conversationKey); found != m_conversations.cend())
+    if (auto found = m_conversations.constFind(conversationKey); found != m_conversations.cend()) {
+        m_lastConversation = conversationKey;
+        m_lastConversationId = *found;
         return *found;
+    }
     const QString networkKey = key(entry);
     auto network = m_networks.constFind(networkKey);
     if (network == m_networks.cend()) {
@@ -337,7 +389,11 @@ bool HistoryWriter::writeBatch(const QList<HistoryEntry> &batch, QString *error)
             return handleFailure(failure, error);
         // Bound as they are, and stepped before they go.
         const QByteArray sender = entry.sender.toUtf8();
-        const QByteArray text = entry.text.toUtf8();
+        // The CR LF that ends an entry as the log was given it is no part of what is kept.
+        QStringView shown = entry.text;
+        if (shown.endsWith(u"\r\n"))
+            shown.chop(2);
+        const QByteArray text = shown.toUtf8();
         // An entry numbered by the session keeps its number, which its windows know it by;
         // ids only grow.
         if (entry.id >= id)
@@ -505,6 +561,7 @@ void HistoryWriter::clear()
     }
     m_networks.clear();
     m_conversations.clear();
+    m_lastConversationId = 0;
     m_nextId = 1;
     m_indexed = 0;
     // The space goes back to the disk; what secure_delete did not overwrite goes with it.

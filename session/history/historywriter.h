@@ -20,7 +20,9 @@ struct sqlite3_stmt;
 // The entries handed to the writer and not yet taken by it: the one thing the owner's thread
 // and the writer's share. The owner adds; the writer takes a batch at a time. While the
 // writer cannot write (a full disk, a lock), it puts its batch back and what comes waits
-// here, up to `most` entries; after that the newest are let go and counted.
+// here, up to `most` entries; after that the newest are let go and counted. They wait in
+// batches of their own, so that however many wait, adding one never moves the others (in a
+// flood a list of them all would be moved whole, under the lock, whenever it grew).
 class HistoryQueue
 {
 public:
@@ -29,6 +31,9 @@ public:
 
     enum class Added { Waiting, First, BatchFull };
     Added add(HistoryEntry entry);
+    // Several at once, in order, under one lock: what the owner gathered since it last handed
+    // any over. First: none waited before; BatchFull: a whole batch waits now.
+    Added add(QList<HistoryEntry> entries);
     QList<HistoryEntry> take(qsizetype at_most = batchSize);
     void putBack(QList<HistoryEntry> batch);
     qsizetype size() const;
@@ -37,7 +42,8 @@ public:
 
 private:
     mutable QMutex m_mutex;
-    QList<HistoryEntry> m_entries;
+    QList<QList<HistoryEntry>> m_batches;
+    qsizetype m_size = 0;
     qsizetype m_dropped = 0;
 };
 
@@ -60,6 +66,9 @@ public:
     void setWaits(int batchMsec, int retryMsec, int busyMsec);
     // The most pages the file may have, for tests that fill the disk; 0: no bound.
     void setMostPages(qint64 pages);
+    // The object on the thread that adds the entries: each batch written goes back to that
+    // thread to be freed there, for its texts were made there.
+    void setOwner(QObject *owner) { m_owner = owner; }
 
 public slots:
     void start();
@@ -130,6 +139,7 @@ private:
     void work();
 
     QString m_path;
+    QObject *m_owner = nullptr;
     std::shared_ptr<HistoryQueue> m_queue;
     std::unique_ptr<HistoryDatabase> m_db;
     std::unique_ptr<LogImport> m_import;
@@ -150,5 +160,9 @@ private:
     bool m_problemShown = false;
     QHash<QString, qint64> m_networks;
     QHash<ConversationKey, qint64> m_conversations;
+    // The conversation of the entry written last, which the next one is most often in: told
+    // by comparing, without a key made of copies.
+    ConversationKey m_lastConversation;
+    qint64 m_lastConversationId = 0;
     std::unique_ptr<sqlite3_stmt, Finalize> m_insertEntry;
 };

@@ -106,6 +106,9 @@ private slots:
     void refused();
     void unsentIsWhatDidNotGo();
     void timerSendsWhenDue();
+    void whispers_data();
+    void whispers();
+    void whisperUnsentBeginsAsAWhisper();
 };
 
 void TestSendQueue::cutLine_data()
@@ -393,6 +396,97 @@ void TestSendQueue::timerSendsWhenDue()
     QCOMPARE(out.size(), 2);
     QCOMPARE(out[1][0].toString(), u"second"_s);
     QCOMPARE(queue.waiting(), 0);
+}
+
+void TestSendQueue::whispers_data()
+{
+    QTest::addColumn<QString>("partner");
+    QTest::addColumn<QString>("typed");
+    // What goes, each piece in turn; empty with a refusal.
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("refusal");
+
+    const QString carol = u"/w carol "_s;
+    QTest::newRow("a short text as one whisper")
+        << u"carol"_s << u"hi there"_s << QStringList{carol + u"hi there"_s} << QString();
+    QTest::newRow("a text that begins with / is the whisper's text")
+        << u"carol"_s << u"/shrug"_s << QStringList{carol + u"/shrug"_s} << QString();
+    QTest::newRow("line breaks go as spaces")
+        << u"carol"_s << u"one\r\ntwo\nthree"_s << QStringList{carol + u"one two three"_s}
+        << QString();
+    // The gateway takes 160 bytes a line here; the name's part leaves 151 of them.
+    QTest::newRow("at the room the name leaves")
+        << u"carol"_s << run(151) << QStringList{carol + run(151)} << QString();
+    QTest::newRow("one past it, in two pieces")
+        << u"carol"_s << run(152) << QStringList{carol + run(151), carol + u"a"_s} << QString();
+    QTest::newRow("cut at the last space, each piece a whisper")
+        << u"carol"_s << run(100) + u' ' + run(100, 'b') + u' ' + run(100, 'c')
+        << QStringList{carol + run(100), carol + run(100, 'b'), carol + run(100, 'c')} << QString();
+    QTest::newRow("never inside a character")
+        << u"carol"_s << QString(76, u'\u00e9')
+        << QStringList{carol + QString(75, u'\u00e9'), carol + u"\u00e9"_s} << QString();
+    QTest::newRow("a name that leaves no room")
+        << run(156, 'n') << u"hi"_s << QStringList{}
+        << u"Not sent: the name %1 leaves no room for a whisper in the 160 bytes the gateway "
+           "takes in a line."_s.arg(run(156, 'n'));
+}
+
+// A whisper typed in a partner's conversation goes as "/w PARTNER text", and one too long for
+// a line in pieces that each begin so: each within the gateway's longest line, each told with
+// its partner, never echoed as a chat line.
+void TestSendQueue::whispers()
+{
+    QFETCH(QString, partner);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, refusal);
+
+    SendQueue queue;
+    HeldSendClock clock(queue, milliseconds(0));
+    QStringList got;
+    connect(&queue, &SendQueue::lineOut, this,
+            [&](const QString &line, bool command, const QString &to) {
+                QVERIFY(command);
+                QCOMPARE(to, partner);
+                QVERIFY(::utf8Size(line) <= queue.rule().longestLine());
+                got << line;
+            });
+    const SendQueue::Added added = queue.addWhisper(partner, typed);
+    QCOMPARE(added.refusal, refusal);
+    QCOMPARE(added.queued, refusal.isEmpty());
+    QVERIFY(added.command);
+    QCOMPARE(added.line, u"/w "_s + partner + u' ' + asOneLine(typed));
+    QVERIFY(clock.passUntil(milliseconds(100'000)));
+    QCOMPARE(got, sent);
+    QCOMPARE(queue.waiting(), 0);
+}
+
+// What of a whisper had not gone when the connection closed comes back as a whisper to the
+// same partner, so that sent again from anywhere it goes to the same partner; each piece is
+// paced by what it costs with its "/w PARTNER ".
+void TestSendQueue::whisperUnsentBeginsAsAWhisper()
+{
+    SendQueue queue;
+    HeldSendClock clock(queue, milliseconds(0));
+    QSignalSpy out(&queue, &SendQueue::lineOut);
+    // A line of one unit, then a piece of three: the budget of four is spent.
+    queue.add(u"a"_s);
+    QVERIFY(queue.addWhisper(u"carol"_s, run(100) + u' ' + run(100, 'b')).queued);
+    QCOMPARE(out.size(), 2);
+    QCOMPARE(out[1][0].toString(), u"/w carol "_s + run(100));
+    QCOMPARE(out[1][2].toString(), u"carol"_s);
+    QCOMPARE(out[0][2].toString(), QString());
+    QCOMPARE(queue.takeUnsent(), QStringList{u"/w carol "_s + run(100, 'b')});
+
+    // The name's part counts: 35 bytes of text are 44 with it, two units, and with the three of
+    // a line before they wait.
+    SendQueue paced;
+    HeldSendClock pacedClock(paced, milliseconds(0));
+    QSignalSpy pacedOut(&paced, &SendQueue::lineOut);
+    paced.add(run(100));
+    QVERIFY(paced.addWhisper(u"carol"_s, run(35)).queued);
+    QCOMPARE(pacedOut.size(), 1);
+    QCOMPARE(paced.takeUnsent(), QStringList{u"/w carol "_s + run(35)});
 }
 
 QTEST_GUILESS_MAIN(TestSendQueue)

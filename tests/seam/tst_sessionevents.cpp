@@ -47,6 +47,8 @@ struct Recorder : Sink
                         e.fromUser ? u"u"_s : QString(), e.namesUser ? u"n"_s : QString(),
                         e.message ? u"m"_s : QString(), QString::number(int(e.messageKind)),
                         e.fromSelf ? u"s"_s : QString()));
+        if (!e.partner.isEmpty())
+            said.last() += u" with "_s + e.partner;
     }
     void message(MessageKind kind, QStringView user, QStringView text, bool fromSelf,
                  bool namesUser) override
@@ -162,12 +164,21 @@ void TestSessionEvents::readBackInOrder()
                  u"message 0 bob [psst] 0 1"_s, u"name zoe#2 1"_s, u"joined Den"_s,
                  u"removed carol"_s, u"cleared"_s, u"left"_s, u"end"_s}));
 
-    // The next frame of the same packer begins afresh, outside an arrival.
+    // The next frame of the same packer begins afresh, outside an arrival; an entry in a
+    // partner's conversation says whose, and the one after it is the channel's alone.
     packer.entry(talk(43, 5'000, u"amy"_s, u"yo"_s));
+    Entry whisper = talk(44, 5'001, u"Carol"_s, u"psst"_s);
+    whisper.partner = u"carol"_s;
+    packer.entry(whisper);
+    QVERIFY(packer.messageOfLastEntry(MessageKind::WhisperFrom, u"Carol"_s, u"psst"_s, false));
+    packer.entry(talk(45, 5'002, u"amy"_s, u"ok"_s));
     Recorder next;
     QVERIFY(read(decoded(packer.takeFrame(false)), next));
     QCOMPARE(next.said,
-             QStringList{u"entry 43 at 5000 [<amy> yo\r\n] kind 4 name 1+3 message 6+2 m1"_s});
+             (QStringList{u"entry 43 at 5000 [<amy> yo\r\n] kind 4 name 1+3 message 6+2 m1"_s,
+                          u"entry 44 at 5001 [<Carol> psst\r\n] kind 4 name 1+5 message 8+4 m0 "
+                          "with carol"_s,
+                          u"entry 45 at 5002 [<amy> ok\r\n] kind 4 name 1+3 message 6+2 m1"_s}));
 }
 
 void TestSessionEvents::textsOfEveryKind_data()
@@ -242,7 +253,16 @@ void TestSessionEvents::broken_data()
     QVERIFY(read(withParts(good, utf16(text)), *std::make_unique<Recorder>()));
 
     QTest::newRow("a record of a type unknown here")
-        << withParts(QByteArray(1, '\x09'), QByteArray());
+        << withParts(QByteArray(1, '\x0a'), QByteArray());
+    const QByteArray carol = QByteArray(1, '\x09') + le32(5);
+    QTest::newRow("a partner before something other than an entry")
+        << withParts(carol + QByteArray(1, '\x04') + good, utf16(u"carol"_s + text));
+    QTest::newRow("a partner with no entry after it")
+        << withParts(good + carol, utf16(text + u"carol"_s));
+    QTest::newRow("two partners for one entry")
+        << withParts(carol + carol + good, utf16(u"carolcarol"_s + text));
+    QTest::newRow("an empty partner")
+        << withParts(QByteArray(1, '\x09') + le32(0) + good, utf16(text));
     QTest::newRow("an entry's kind past the last")
         << withParts(entryRecord(0, 99, 10, 0, 0, 0, 0), utf16(text));
     QTest::newRow("a flag unknown here")
@@ -290,6 +310,9 @@ void TestSessionEvents::everyCutOfTheRecordsIsRefused()
 {
     Packer packer;
     packer.entry(talk(1, 0, u"bob"_s, u"hi"_s));
+    Entry whisper = talk(2, 0, u"carol"_s, u"psst"_s);
+    whisper.partner = u"carol"_s;
+    packer.entry(whisper);
     packer.nameAssigned(u"zoe"_s, 0);
     packer.userAdded(u"amy"_s, u"[CHAT]"_s);
     packer.message(MessageKind::Emote, u"amy"_s, u"waves"_s, false, false);

@@ -1,6 +1,7 @@
 #include "accountsettings.h"
 #include "chatsession.h"
 #include "history/historystore.h"
+#include "conversations.h"
 #include "localpipe.h"
 #include "seampeer.h"
 #include "sessionhost.h"
@@ -24,6 +25,7 @@ private slots:
     void aWindowThatSawMoreThanTheCoreKept();
     void commandsGoThroughTheSession();
     void whatTheHistoryKeptAfterARestart();
+    void conversationsAreTheSessions();
 };
 
 namespace {
@@ -32,11 +34,27 @@ namespace {
 struct Shown : SessionView
 {
     QStringList entries;
-    void showEntry(const QString &entry, const EntryInfo &, EntryMarks) override
+    // "id partner" of each entry in a partner's conversation.
+    QStringList partners;
+    void showEntry(const QString &entry, const EntryInfo &, EntryMarks marks) override
     {
         entries << entry.chopped(2);
+        if (!marks.partner.isEmpty())
+            partners << u"%1 %2"_s.arg(marks.id).arg(marks.partner);
     }
 };
+
+// "channel 1|carol 0! @3": each conversation a window has, as in tst_conversations.
+QString described(const Conversations &conversations)
+{
+    QStringList parts;
+    for (const Conversations::Conversation &c : conversations.all())
+        parts << u"%1 %2%3 @%4"_s.arg(c.partner.isEmpty() ? u"channel"_s : c.partner)
+                     .arg(c.unread)
+                     .arg(c.forUser ? u"!"_s : QString())
+                     .arg(c.marker);
+    return parts.join(u'|');
+}
 
 // A session with its host, and windows that attach to it over pipes of their own.
 struct Fixture
@@ -232,6 +250,59 @@ void TestSessionHost::whatTheHistoryKeptAfterARestart()
     again->shown.entries.clear();
     again = after.attach(std::move(again));
     QCOMPARE(again->shown.entries, entries(251, 311));
+}
+
+// The conversations are the session's: one opened or closed in a window is in every window,
+// an entry in a partner's conversation reaches each window with its partner and the id the
+// session gave it, what is looked at in one window is read in all, and the read marker moves
+// in every window when the last window looking stops, or goes.
+void TestSessionHost::conversationsAreTheSessions()
+{
+    Fixture f;
+    auto one = f.attach();
+    auto two = f.attach();
+    one->link.openConversation(u"carol"_s);
+    QCOMPARE(described(two->link.conversations()), u"channel 0 @-1|carol 0 @-1"_s);
+
+    const auto whisper = [&f](const QString &text) {
+        f.session.ShowTxt(u"<From: carol> "_s + text + u"\r\n"_s,
+                          {EntryKind::WhisperFrom, 7, 5, 14, text.size()});
+    };
+    f.add(1);
+    whisper(u"psst"_s);
+    QCOMPARE(one->shown.partners, QStringList{u"2 carol"_s});
+    QCOMPARE(two->shown.partners, QStringList{u"2 carol"_s});
+    QCOMPARE(described(one->link.conversations()), u"channel 2! @-1|carol 1! @-1"_s);
+
+    one->link.lookAt(u"carol"_s, true);
+    two->link.lookAt(u"carol"_s, true);
+    QCOMPARE(described(two->link.conversations()), u"channel 2! @-1|carol 0 @-1"_s);
+    whisper(u"still here?"_s);
+    QCOMPARE(described(two->link.conversations()), u"channel 3! @-1|carol 0 @-1"_s);
+    one->link.lookAt(u"carol"_s, false);
+    QCOMPARE(described(one->link.conversations()), u"channel 3! @-1|carol 0 @-1"_s);
+    // The last window looking goes: its word is gone with it.
+    two->link.detach();
+    two->windowPeer->lose(u"gone"_s);
+    QTRY_COMPARE(described(one->link.conversations()), u"channel 3! @-1|carol 0 @3"_s);
+
+    // A window that attaches now is told them, and the whispers kept have their partner.
+    auto three = f.attach();
+    QCOMPARE(described(three->link.conversations()), described(one->link.conversations()));
+    QCOMPARE(three->shown.partners, (QStringList{u"2 carol"_s, u"3 carol"_s}));
+    // And what it looks at is looked at again after it attaches anew.
+    three->link.lookAt({}, true);
+    QCOMPARE(described(one->link.conversations()), u"channel 0 @-1|carol 0 @3"_s);
+    three->link.detach();
+    three->windowPeer->lose(u"gone"_s);
+    QTRY_COMPARE(described(one->link.conversations()), u"channel 0 @3|carol 0 @3"_s);
+    f.add(1);
+    three = f.attach(std::move(three));
+    f.add(1);
+    QCOMPARE(described(one->link.conversations()), u"channel 0 @3|carol 0 @3"_s);
+
+    three->link.closeConversation(u"CAROL"_s);
+    QCOMPARE(described(one->link.conversations()), u"channel 0 @3"_s);
 }
 
 QTEST_GUILESS_MAIN(TestSessionHost)

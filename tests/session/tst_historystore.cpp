@@ -99,6 +99,7 @@ class TestHistoryStore : public QObject
 private slots:
     void init();
     void readsBackWhatWasWritten();
+    void readsAPartnersWhispers();
     void batchesByTimeAndByCount();
     void searchesPagesNewestFirst();
     void searchFilters_data();
@@ -171,6 +172,40 @@ void TestHistoryStore::readsBackWhatWasWritten()
     QCOMPARE(idsOf(reader.inConversation(1, 1, 10, false)), (QList<qint64>{5}));
     QCOMPARE(idsOf(reader.inConversation(5, 5, 10, true)), (QList<qint64>{1}));
     QCOMPARE(reader.entry(2)->conversation, u"amy"_s);
+}
+
+// A partner's whispers, both ways, on every gateway and whatever the case of the name, page by
+// page before an id: never a channel of the same name, nor another partner's.
+void TestHistoryStore::readsAPartnersWhispers()
+{
+    auto store = openStore(m_path);
+    HistoryEntry to = whisper(u"Amy"_s, u"back"_s);
+    to.kind = EntryKind::WhisperTo;
+    to.text = u"<To: Amy> back"_s;
+    HistoryEntry elsewhere = whisper(u"amy"_s, u"on another gateway"_s);
+    elsewhere.host = u"other.example"_s;
+    const QList<HistoryEntry> written{
+        whisper(u"amy"_s, u"one"_s),         // 1
+        talk(u"bob"_s, u"hi"_s, u"amy"_s),   // 2: a channel named amy
+        whisper(u"bob"_s, u"not hers"_s),    // 3
+        to,                                  // 4
+        elsewhere,                           // 5
+        talk(u"amy"_s, u"in the channel"_s), // 6
+        whisper(u"AMY"_s, u"three"_s),       // 7
+    };
+    for (const HistoryEntry &e : written)
+        store->add(e);
+    store->flush();
+
+    HistoryReader reader(m_path);
+    QVERIFY2(reader.open(), qPrintable(reader.problem()));
+    QCOMPARE(idsOf(reader.withPartner(u"amy"_s, HistoryReader::newest, 10)),
+             (QList<qint64>{1, 4, 5, 7}));
+    QCOMPARE(idsOf(reader.withPartner(u"AMY"_s, 7, 2)), (QList<qint64>{4, 5}));
+    QCOMPARE(idsOf(reader.withPartner(u"amy"_s, 4, 10)), (QList<qint64>{1}));
+    QCOMPARE(reader.withPartner(u"nobody"_s, HistoryReader::newest, 10).size(), 0);
+    QCOMPARE(reader.withPartner(u"amy"_s, HistoryReader::newest, 10).constLast().text,
+             u"<From: AMY> three"_s);
 }
 
 void TestHistoryStore::batchesByTimeAndByCount()

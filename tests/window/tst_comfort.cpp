@@ -2,12 +2,15 @@
 #include "desktop/trayicon.h"
 #include "entry/entryspelling.h"
 #include "testbot.h"
+#include "windowsettings.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +24,8 @@ private slots:
     void misspeltWordsOfTheLine();
     void menuOffersSuggestionsAndAdds();
     void spellCheckSwitchIsKept();
+    void wordTypedAtStartIsMarkedOnceTheDictionaryIsRead();
+    void languagePickedWhileTheStartReadsStays();
     void trayClickAndMenu();
     void closeToTheTray_data();
     void closeToTheTray();
@@ -47,13 +52,18 @@ TrayIcon &tray(const TestBot &bot)
     return *found;
 }
 
-QString misspelt(const TestBot &bot)
+QString misspelt(const QLineEdit &line, const EntrySpelling &spelling)
 {
     QStringList words;
-    const QString text = bot.txtSend()->text();
-    for (const SpellWord &word : spelling(bot).misspelt())
+    const QString text = line.text();
+    for (const SpellWord &word : spelling.misspelt())
         words << text.mid(word.from, word.length);
     return words.join(u'|');
+}
+
+QString misspelt(const TestBot &bot)
+{
+    return misspelt(*bot.txtSend(), spelling(bot));
 }
 
 // The window's spelling in American English, whatever the machine's language.
@@ -153,6 +163,68 @@ void TestComfort::spellCheckSwitchIsKept()
     again.txtSend()->setText(u"mispelt"_s);
     QCOMPARE(misspelt(again), QString());
     QVERIFY(!spelling(again).isEnabled());
+}
+
+// The window reads its dictionary once its first frame is shown, not before: a word typed
+// until then is underlined once the dictionary is there.
+void TestComfort::wordTypedAtStartIsMarkedOnceTheDictionaryIsRead()
+{
+    BotFixture f([](AccountSettings &settings) {
+        WindowSettings(settings.fileName()).setSpellLanguage(u"en_US"_s);
+    });
+    EntrySpelling &words = spelling(f.bot);
+    QSignalSpy ready(&words, &EntrySpelling::dictionaryReady);
+    f.bot.txtSend()->insert(u"see you tomorow"_s);
+    QVERIFY(!words.checker().hasDictionary());
+    QCOMPARE(misspelt(f.bot), QString());
+    QVERIFY(showActive(f.bot));
+    QTRY_COMPARE(ready.size(), 1);
+    QCOMPARE(words.checker().language(), u"en_US"_s);
+    QCOMPARE(misspelt(f.bot), u"tomorow"_s);
+    // And so on as one types.
+    QTest::keyClicks(f.bot.txtSend(), u" agian"_s);
+    QCOMPARE(misspelt(f.bot), u"tomorow|agian"_s);
+}
+
+// A language picked while the start's dictionary is still being read is the one that stays:
+// the dictionary read is left unused, even if it was done already.
+void TestComfort::languagePickedWhileTheStartReadsStays()
+{
+    QTemporaryDir dir;
+    QFile aff(dir.filePath(u"xx_XX.aff"_s));
+    QVERIFY(aff.open(QIODevice::WriteOnly));
+    aff.write("SET UTF-8\n");
+    aff.close();
+    QFile dic(dir.filePath(u"xx_XX.dic"_s));
+    QVERIFY(dic.open(QIODevice::WriteOnly));
+    dic.write("1\nzorbl\n");
+    dic.close();
+    WindowSettings settings(dir.filePath(u"quorrel.ini"_s));
+    settings.setSpellLanguage(u"en_US"_s);
+    QLineEdit line;
+    EntrySpelling words(line, settings, [](QStringView) { return false; },
+                        {u"/usr/share/hunspell"_s, dir.path()});
+    line.setText(u"zorbl tomorrow"_s);
+    QSignalSpy ready(&words, &EntrySpelling::dictionaryReady);
+
+    words.loadDictionary();
+    QVERIFY(words.isLoading());
+    words.setLanguage(u"xx_XX"_s);
+    QVERIFY(!words.isLoading());
+    // What the reading thread said before it was dropped is delivered now, and changes nothing.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(ready.size(), 0);
+    QCOMPARE(words.checker().language(), u"xx_XX"_s);
+    QCOMPARE(misspelt(line, words), u"tomorrow"_s);
+    QCOMPARE(settings.spellLanguage(), u"xx_XX"_s);
+    // Picked before the start asks for its dictionary, a language is not read over either.
+    QLineEdit other;
+    EntrySpelling early(other, settings, [](QStringView) { return false; },
+                        {u"/usr/share/hunspell"_s, dir.path()});
+    early.setLanguage(u"en_US"_s);
+    early.loadDictionary();
+    QVERIFY(!early.isLoading());
+    QCOMPARE(early.checker().language(), u"en_US"_s);
 }
 
 // A click brings the window up, or hides it when it is the active one; the tray's menu says

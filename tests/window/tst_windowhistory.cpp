@@ -286,6 +286,7 @@ void TestWindowHistory::keepsWhatTheLogShows()
     for (const HistoryEntry &e : readAll(m_path)) {
         QCOMPARE(e.host, u"127.0.0.1"_s);
         QCOMPARE(e.port, f.server.port());
+        QCOMPARE(e.account, f.settings.accountName());
         kept.append({e.conversation, e.whisper, e.kind, e.sender, e.text, e.namesUser()});
     }
     const QList<Kept> expected = {

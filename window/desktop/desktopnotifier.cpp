@@ -26,13 +26,20 @@ milliseconds steadyNow()
 
 } // namespace
 
+// Connecting is a round trip on the bus, and so is listening to the service (the bus is asked
+// who owns its name): a window that starts has better things to do first.
 DesktopNotifier::DesktopNotifier(QObject *parent)
-    : DesktopNotifier(QDBusConnection::sessionBus(), parent)
+    : QObject(parent), m_bus(QString()), m_sessionBusAsked(false), m_clock(steadyNow)
 {
 }
 
 DesktopNotifier::DesktopNotifier(const QDBusConnection &bus, QObject *parent)
     : QObject(parent), m_bus(bus), m_clock(steadyNow)
+{
+    listen();
+}
+
+void DesktopNotifier::listen()
 {
     if (!m_bus.isConnected())
         return;
@@ -43,9 +50,19 @@ DesktopNotifier::DesktopNotifier(const QDBusConnection &bus, QObject *parent)
                   SLOT(notificationClosed(uint, uint)));
 }
 
+bool DesktopNotifier::onBus()
+{
+    if (!m_sessionBusAsked) {
+        m_sessionBusAsked = true;
+        m_bus = QDBusConnection::sessionBus();
+        listen();
+    }
+    return m_bus.isConnected();
+}
+
 void DesktopNotifier::notify(const QString &sender, const QString &channel, const QString &text)
 {
-    if (!m_enabled || !m_bus.isConnected())
+    if (!m_enabled || !onBus())
         return;
     const milliseconds now = m_clock();
     const auto known = m_shown.constFind(sender);

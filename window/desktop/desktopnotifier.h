@@ -33,7 +33,7 @@ public:
     static constexpr std::chrono::milliseconds coalescing{10000};
     static constexpr int shownAtOnce = 3;
 
-    // On the session bus.
+    // On the session bus, which it connects to at the first message, not before.
     explicit DesktopNotifier(QObject *parent = nullptr);
     explicit DesktopNotifier(const QDBusConnection &bus, QObject *parent = nullptr);
 
@@ -88,6 +88,10 @@ private:
     };
     enum class Capabilities { Unknown, Asking, Known };
 
+    // Connected to the bus, and listening to the service's signals; the session bus is asked
+    // for here the first time.
+    bool onBus();
+    void listen();
     void askCapabilities();
     void capabilitiesAnswered(QDBusPendingCallWatcher *watcher);
     void send(const QString &sender);
@@ -101,6 +105,7 @@ private:
     QString escaped(const QString &text) const;
 
     QDBusConnection m_bus;
+    bool m_sessionBusAsked = true;
     Clock m_clock;
     bool m_enabled = true;
     bool m_showMessage = true;

@@ -62,18 +62,23 @@ TrayIcon::TrayIcon(QWidget &window, QAction &connectItem, QAction &exitItem)
 
     m_watch.setInterval(checkMsec);
     connect(&m_watch, &QTimer::timeout, this, &TrayIcon::check);
+}
+
+TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
     // A StatusNotifierItem tray is a service on the session bus; its leaving is heard at once.
     if (QDBusConnection bus = QDBusConnection::sessionBus(); bus.isConnected()) {
         m_service = new QDBusServiceWatcher(u"org.kde.StatusNotifierWatcher"_s, bus,
                                             QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(m_service, &QDBusServiceWatcher::serviceOwnerChanged, this, &TrayIcon::check);
     }
-    m_wasAvailable = isAvailable();
-    if (m_wasAvailable)
-        showIcon();
+    check();
 }
-
-TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::setAvailability(std::function<bool()> available)
 {

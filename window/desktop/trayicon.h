@@ -21,7 +21,8 @@ class QWidget;
 // Whether a tray is there is asked of the desktop (or of a test's stand-in): when it goes away
 // while the window is hidden, the window comes back, since nothing else could bring it up. That
 // is looked for when the tray's service leaves the session bus, and every few seconds while the
-// window is hidden.
+// window is hidden. The desktop is first asked at start(), which the window calls once its
+// first frame is shown: the question and the icon's registration are round trips on the bus.
 class TrayIcon : public QObject
 {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
     TrayIcon(QWidget &window, QAction &connect, QAction &exit);
     ~TrayIcon() override;
 
+    // Listens for the tray's service and shows the icon if there is a tray. Only the first call
+    // counts.
+    void start();
     // Asks whether there is a tray: by default QSystemTrayIcon::isSystemTrayAvailable.
     void setAvailability(std::function<bool()> available);
     bool isAvailable() const { return m_available(); }
@@ -69,6 +73,7 @@ private:
     QWidget &m_window;
     std::function<bool()> m_available;
     bool m_wasAvailable = false;
+    bool m_started = false;
     QSystemTrayIcon *m_icon = nullptr;
     QMenu *m_menu = nullptr;
     QAction *m_connect = nullptr;

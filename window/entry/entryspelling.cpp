@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -78,9 +79,6 @@ EntrySpelling::EntrySpelling(QLineEdit &line, WindowSettings &settings,
     if (!searchPaths.isEmpty())
         m_checker.setSearchPaths(searchPaths);
     m_checker.setOwnWords(m_settings.ownWords());
-    const QString saved = m_settings.spellLanguage();
-    if (saved.isEmpty() || !m_checker.setLanguage(saved))
-        m_checker.setLanguage(m_checker.systemLanguage());
     m_enabled = m_settings.isOn(WindowSettings::spellCheck);
     m_underline = new Underline(line, *this);
     line.installEventFilter(this);
@@ -90,7 +88,48 @@ EntrySpelling::EntrySpelling(QLineEdit &line, WindowSettings &settings,
     recheck();
 }
 
-EntrySpelling::~EntrySpelling() = default;
+EntrySpelling::~EntrySpelling()
+{
+    dropLoad();
+}
+
+void EntrySpelling::loadDictionary()
+{
+    if (m_loadAsked)
+        return;
+    m_loadAsked = true;
+    const QStringList paths = m_checker.searchPaths();
+    const QString saved = m_settings.spellLanguage();
+    const QString system = SpellChecker::systemLocaleName();
+    auto read = std::make_shared<SpellDictionary>();
+    m_loader.reset(QThread::create([paths, saved, system, read] {
+        *read = SpellChecker::read(paths, saved);
+        if (!read->isValid())
+            *read = SpellChecker::read(paths, SpellChecker::systemLanguageIn(paths, system));
+    }));
+    m_loader->setObjectName(u"spellLoader"_s);
+    QThread *loader = m_loader.get();
+    connect(loader, &QThread::finished, this, [this, loader, read] {
+        // A language picked meanwhile has taken its place.
+        if (m_loader.get() != loader)
+            return;
+        m_loader->wait();
+        m_loader.reset();
+        m_checker.use(std::move(*read));
+        recheck();
+        emit dictionaryReady();
+    });
+    m_loader->start();
+}
+
+void EntrySpelling::dropLoad()
+{
+    if (!m_loader)
+        return;
+    m_loader->disconnect(this);
+    m_loader->wait();
+    m_loader.reset();
+}
 
 void EntrySpelling::setEnabled(bool on)
 {
@@ -116,6 +155,8 @@ void EntrySpelling::recheck()
 
 void EntrySpelling::setLanguage(const QString &language)
 {
+    m_loadAsked = true;
+    dropLoad();
     m_checker.setLanguage(language);
     m_settings.setSpellLanguage(language);
     recheck();

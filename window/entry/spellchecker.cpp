@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMutex>
 
 #include <hunspell.hxx>
 
@@ -15,6 +16,9 @@ namespace {
 // More than anyone types without a pause: the answers kept are let go past it.
 constexpr qsizetype keptAnswers = 20000;
 
+// Held while a dictionary is made or ended (HunspellEnd).
+QMutex hunspellMade;
+
 } // namespace
 
 SpellChecker::SpellChecker()
@@ -24,10 +28,16 @@ SpellChecker::SpellChecker()
 
 SpellChecker::~SpellChecker() = default;
 
-QStringList SpellChecker::languages() const
+void HunspellEnd::operator()(Hunspell *hunspell) const
+{
+    const QMutexLocker locked(&hunspellMade);
+    delete hunspell;
+}
+
+QStringList SpellChecker::languagesIn(const QStringList &paths)
 {
     QStringList found;
-    for (const QString &path : m_paths) {
+    for (const QString &path : paths) {
         const QDir dir(path);
         for (const QFileInfo &dic : dir.entryInfoList({u"*.dic"_s}, QDir::Files | QDir::Readable)) {
             const QString name = dic.completeBaseName();
@@ -42,13 +52,16 @@ QStringList SpellChecker::languages() const
     return found;
 }
 
-QString SpellChecker::systemLanguage() const
+QString SpellChecker::systemLocaleName()
 {
-    const QStringList installed = languages();
-    QString system = QLocale::system().name(); // en_US
+    const QString system = QLocale::system().name(); // en_US
     // The C locale is the English of the toolkit's own texts.
-    if (system == u"C"_s)
-        system = u"en_US"_s;
+    return system == u"C"_s ? u"en_US"_s : system;
+}
+
+QString SpellChecker::systemLanguageIn(const QStringList &paths, const QString &system)
+{
+    const QStringList installed = languagesIn(paths);
     if (installed.contains(system))
         return system;
     const QString tongue = system.section(u'_', 0, 0);
@@ -61,30 +74,45 @@ QString SpellChecker::systemLanguage() const
 
 bool SpellChecker::setLanguage(const QString &language)
 {
-    m_known.clear();
-    m_hunspell.reset();
-    m_language.clear();
+    return use(read(m_paths, language));
+}
+
+SpellDictionary SpellChecker::read(const QStringList &paths, const QString &language)
+{
+    SpellDictionary read;
     // Only a name, never a path: the language comes from the settings file.
     if (language.isEmpty() || language.contains(u'/') || language.startsWith(u'.'))
-        return false;
-    for (const QString &path : m_paths) {
+        return read;
+    for (const QString &path : paths) {
         const QDir dir(path);
         const QString aff = dir.filePath(language + u".aff"_s);
         const QString dic = dir.filePath(language + u".dic"_s);
         if (!QFileInfo::exists(aff) || !QFileInfo::exists(dic))
             continue;
-        m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(),
-                                                QFile::encodeName(dic).constData());
-        const QByteArray encoding = QByteArray::fromStdString(m_hunspell->get_dict_encoding());
-        auto named = QStringConverter::encodingForName(encoding.constData());
-        m_encoder = QStringEncoder(named.value_or(QStringConverter::Latin1));
-        m_decoder = QStringDecoder(named.value_or(QStringConverter::Latin1));
-        m_language = language;
-        for (const QString &word : std::as_const(m_own))
-            m_hunspell->add(encoded(word).toStdString());
-        return true;
+        const QMutexLocker locked(&hunspellMade);
+        read.m_hunspell.reset(
+            new Hunspell(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData()));
+        read.m_language = language;
+        break;
     }
-    return false;
+    return read;
+}
+
+bool SpellChecker::use(SpellDictionary dictionary)
+{
+    m_known.clear();
+    m_hunspell = std::move(dictionary.m_hunspell);
+    m_language.clear();
+    if (!m_hunspell)
+        return false;
+    const QByteArray encoding = QByteArray::fromStdString(m_hunspell->get_dict_encoding());
+    auto named = QStringConverter::encodingForName(encoding.constData());
+    m_encoder = QStringEncoder(named.value_or(QStringConverter::Latin1));
+    m_decoder = QStringDecoder(named.value_or(QStringConverter::Latin1));
+    m_language = dictionary.m_language;
+    for (const QString &word : std::as_const(m_own))
+        m_hunspell->add(encoded(word).toStdString());
+    return true;
 }
 
 QByteArray SpellChecker::encoded(QStringView word)
