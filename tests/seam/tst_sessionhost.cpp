@@ -1,7 +1,7 @@
 #include "accountsettings.h"
 #include "chatsession.h"
-#include "history/historystore.h"
 #include "conversations.h"
+#include "history/historystore.h"
 #include "localpipe.h"
 #include "seampeer.h"
 #include "sessionhost.h"
