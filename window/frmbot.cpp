@@ -306,9 +306,8 @@ void frmBot::buildMenus()
                 log->setColours(on);
     });
     connect(m_menus.mnuFind, &QAction::triggered, m_fraFind, &FindBar::open);
-    connect(m_fraFind, &FindBar::aboutToShowHit, this, [this] {
-        (m_tabs ? m_tabs->currentLog() : *m_log).stopFollowing();
-    });
+    connect(m_fraFind, &FindBar::aboutToShowHit, this,
+            [this] { (m_tabs ? m_tabs->currentLog() : *m_log).stopFollowing(); });
     connect(m_menus.mnuLogFile, &QAction::toggled, m_session, &SessionLink::setLogFileEnabled);
     connect(m_menus.mnuAlerts, &QAction::toggled, m_alert, &MessageAlert::setEnabled);
 
@@ -404,8 +403,7 @@ void frmBot::wireTabs()
     });
     m_menus.mnuCloseTab->setEnabled(false);
     connect(m_menus.mnuNextTab, &QAction::triggered, m_tabs.get(), &ConversationTabs::next);
-    connect(m_menus.mnuPreviousTab, &QAction::triggered, m_tabs.get(),
-            &ConversationTabs::previous);
+    connect(m_menus.mnuPreviousTab, &QAction::triggered, m_tabs.get(), &ConversationTabs::previous);
     connect(m_menus.mnuCloseTab, &QAction::triggered, m_tabs.get(),
             &ConversationTabs::closeCurrent);
     for (int place = 1; place <= 9; ++place) {
@@ -416,8 +414,10 @@ void frmBot::wireTabs()
     }
     // Whisper in the menu on a name shows the whispers with them; the list's double click and
     // Enter still put a whisper into the entry line.
-    connect(&m_names->menu(), &NameMenu::whisperRequested, m_tabs.get(),
-            &ConversationTabs::showPartner);
+    connect(&m_names->menu(), &NameMenu::whisperRequested, this, [this](const QString &name) {
+        m_tabs->showPartner(name);
+        txtSend->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void frmBot::wireLog(ChatLog &log)

@@ -121,8 +121,8 @@ void ConversationTabs::setCurrent(int index)
     m_entry.setText(draft.text);
     m_entry.setCursorPosition(draft.caret);
     const QString partner = currentPartner();
-    m_entry.setPlaceholderText(partner.isEmpty() ? QString()
-                                                 : tr("Whisper to %1").arg(shownOnOneLine(partner)));
+    m_entry.setPlaceholderText(
+        partner.isEmpty() ? QString() : tr("Whisper to %1").arg(shownOnOneLine(partner)));
     updateLooking();
     emit currentChanged(currentLog());
 }
