@@ -18,6 +18,14 @@ namespace {
 
 int serve(const CoreOptions &options)
 {
+    // Before anything is said or served: a stop that comes as soon as the core says it serves
+    // (systemctl stop, a test) is one it handles, not one that ends it where it stands. It is
+    // read once the event loop runs.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopAsked, [](const QString &signalName) {
+        Journal::info(u"stopping (%1)"_s.arg(signalName));
+        QCoreApplication::quit();
+    });
     const Profile profile(options.profile());
     const QString socketPath = CoreSocket::path(profile);
     // One core a profile, and no core beside a window that runs the profile itself.
@@ -46,11 +54,6 @@ int serve(const CoreOptions &options)
     Journal::info(u"serving the profile %1 at %2"_s.arg(profile.name(), socketPath));
     host.start(options.connect());
 
-    StopSignals stopSignals;
-    QObject::connect(&stopSignals, &StopSignals::stopAsked, [](const QString &signalName) {
-        Journal::info(u"stopping (%1)"_s.arg(signalName));
-        QCoreApplication::quit();
-    });
     QObject::connect(&host, &CoreHost::stopAsked, [] {
         Journal::info(u"stopping, as a window asked"_s);
         QCoreApplication::quit();

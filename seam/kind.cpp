@@ -30,6 +30,8 @@ constexpr Kind knownKinds[] = {
     Kind::OpenConversation,
     Kind::CloseConversation,
     Kind::Look,
+    Kind::AskPassword,
+    Kind::Password,
 };
 
 } // namespace

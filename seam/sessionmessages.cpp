@@ -326,6 +326,21 @@ std::optional<QList<Conversations::Conversation>> readConversations(const QCborM
     return all;
 }
 
+QCborMap passwordFrame(const QString &password)
+{
+    QCborMap map = frameOf(Kind::Password);
+    map.insert("password"_L1, password);
+    return map;
+}
+
+std::optional<QString> readPassword(const QCborMap &frame)
+{
+    QString password;
+    if (!readText(frame, "password"_L1, password))
+        return std::nullopt;
+    return password;
+}
+
 QCborMap partnerFrame(Kind kind, const QString &partner)
 {
     QCborMap map = frameOf(kind);

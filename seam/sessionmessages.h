@@ -28,6 +28,7 @@
 //   Ignored    the ignore list, whole { "names": [...] }
 //   Conversations the channel's and each partner's, whole, each time one changes
 //              { "all": [ [partner, unread, forUser, marker], ... ] }, the channel's first
+//   AskPassword {}: no keychain answers the core, and it asks this window for the password
 //
 // From a window to the core:
 //   Attach     { "since": the last id the window has (0: none) }: the core answers with Facts,
@@ -41,6 +42,8 @@
 //   OpenConversation, CloseConversation { "partner" }
 //   Look       { "partner", "looking" }: the window starts or stops looking at a conversation
 //              ("" the channel's); a window that goes stops looking at all of them
+//   Password   { "password" }: the account's password, as the user gave it when asked; the
+//              core holds it in memory only
 namespace SessionMessages {
 
 inline constexpr qsizetype maxText = 64 * 1024;
@@ -128,6 +131,8 @@ inline constexpr qsizetype maxConversations = 10'000;
 QCborMap conversationsFrame(const QList<Conversations::Conversation> &all);
 std::optional<QList<Conversations::Conversation>> readConversations(const QCborMap &frame);
 
+QCborMap passwordFrame(const QString &password);
+std::optional<QString> readPassword(const QCborMap &frame);
 QCborMap partnerFrame(Kind kind, const QString &partner); // OpenConversation, CloseConversation
 std::optional<QString> readPartner(const QCborMap &frame);
 
