@@ -7,9 +7,9 @@
 #include "displayguard.h"
 #include "frmbot.h"
 #include "historycommand.h"
-#include "pluralforms.h"
 #include "profile.h"
 #include "profilelock.h"
+#include "uilanguage.h"
 #include "windowservice.h"
 
 #include <QApplication>
@@ -45,20 +45,23 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine early(arguments, CommandLine::Stage::BeforeToolkit);
-    // The history's runs need no display either.
-    if (early.outcome() == CommandLine::Outcome::Search ||
-        early.outcome() == CommandLine::Outcome::ImportLogs) {
+    // The history's runs need no display either. What they and the help say is in the user's
+    // language, which the translations installed on an application object give: the command
+    // line is read again once they are.
+    if (early.outcome() != CommandLine::Outcome::Start) {
         const QCoreApplication app(argc, argv);
-        return early.outcome() == CommandLine::Outcome::Search
-                   ? searchHistory(early.options(), stdout, stderr)
-                   : importLogs(early.options(), stdout, stderr);
+        UiLanguage::install();
+        const CommandLine commandLine(arguments, CommandLine::Stage::BeforeToolkit);
+        if (commandLine.outcome() == CommandLine::Outcome::Search)
+            return searchHistory(commandLine.options(), stdout, stderr);
+        if (commandLine.outcome() == CommandLine::Outcome::ImportLogs)
+            return importLogs(commandLine.options(), stdout, stderr);
+        return finish(commandLine);
     }
-    if (early.outcome() != CommandLine::Outcome::Start)
-        return finish(early);
 
     DisplayGuard displayGuard;
     QApplication app(argc, argv);
-    installPluralForms();
+    UiLanguage::install();
     displayGuard.release();
     // The menu entry and the AppStream data carry this name; a desktop matches the window to them.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORREL_APP_ID));

@@ -6,6 +6,7 @@
 #include "profile.h"
 #include "profilelock.h"
 #include "stopsignals.h"
+#include "uilanguage.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -70,6 +71,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(u"Quorrel"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORREL_VERSION));
     Journal::installMessageHandler();
+    // Its help and its refusals in the user's language; the journal's entries stay English.
+    UiLanguage::install();
 
     const CoreOptions options(QCoreApplication::arguments());
     switch (options.outcome()) {
