@@ -40,8 +40,6 @@ namespace {
 constexpr qint64 bigEntries = 10'000'000;
 constexpr int writeEntries = 200'000;
 constexpr int repeats = 31;
-// The store's version of the generated data: a store built by another is built again.
-constexpr int dataVersion = 1;
 
 double cpuSeconds()
 {
@@ -64,56 +62,11 @@ bool openStore(HistoryStore &store)
     return opened.wait(60'000) && opened.first().at(0).toBool();
 }
 
-qint64 stateValue(const QString &path, const QString &key)
-{
-    if (!QFileInfo::exists(path))
-        return -1;
-    HistoryDatabase db(path, u"bench-peek"_s);
-    if (!db.open(HistoryDatabase::Mode::Existing))
-        return -1;
-    QSqlQuery query(db.db());
-    query.prepare(u"SELECT value FROM state WHERE key = ?"_s);
-    query.addBindValue(key);
-    return query.exec() && query.next() ? query.value(0).toLongLong() : -1;
-}
-
 // The store of 10M, built by the store itself the first time it is asked for.
 QString bigStore()
 {
-    const QString folder = QCoreApplication::applicationDirPath() + u"/history-10m"_s;
-    const QString path = folder + u"/history.sqlite"_s;
-    if (stateValue(path, u"bench-data"_s) == dataVersion)
-        return path;
-    std::fprintf(stderr, "building the store of %lld entries in %s (once) ...\n",
-                 static_cast<long long>(bigEntries), qPrintable(folder));
-    QDir(folder).removeRecursively();
-    QElapsedTimer clock;
-    clock.start();
-    {
-        HistoryStore store(path);
-        if (!openStore(store))
-            return {};
-        // The queue holds at most 200,000: the store is given them a part at a time.
-        constexpr qint64 part = 100'000;
-        for (qint64 from = 0; from < bigEntries; from += part) {
-            for (qint64 i = from; i < from + part; ++i)
-                store.add(HistoryData::entry(i));
-            store.flush();
-            // The batches written come back to this thread to be freed.
-            QCoreApplication::processEvents();
-            if (from % 1'000'000 == 0)
-                std::fprintf(stderr, "  %lld entries, %.0f s\n", static_cast<long long>(from),
-                             double(clock.elapsed()) / 1000);
-        }
-    }
-    HistoryDatabase db(path, u"bench-mark"_s);
-    if (!db.open())
-        return {};
-    QSqlQuery query(db.db());
-    query.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
-    query.exec(u"INSERT OR REPLACE INTO state VALUES('bench-data', %1)"_s.arg(dataVersion));
-    std::fprintf(stderr, "built in %.0f s\n", double(clock.elapsed()) / 1000);
-    return path;
+    return HistoryData::store(QCoreApplication::applicationDirPath() + u"/history-10m"_s,
+                              bigEntries);
 }
 
 // The median of `repeats` runs of one read, in ms, the first run left out (the file's pages

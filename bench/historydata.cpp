@@ -1,6 +1,17 @@
 #include "historydata.h"
 
+#include "history/historydatabase.h"
+#include "history/historystore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QSqlQuery>
 #include <QStringList>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <vector>
@@ -136,4 +147,65 @@ HistoryEntry HistoryData::entry(qint64 i)
         e.text = u'<' + sender + u"> "_s + message;
     }
     return e;
+}
+
+namespace {
+
+// The store's version of the generated data: a store built by another is built again.
+constexpr int dataVersion = 1;
+
+qint64 stateValue(const QString &path, const QString &key)
+{
+    if (!QFileInfo::exists(path))
+        return -1;
+    HistoryDatabase db(path, u"bench-peek"_s);
+    if (!db.open(HistoryDatabase::Mode::Existing))
+        return -1;
+    QSqlQuery query(db.db());
+    query.prepare(u"SELECT value FROM state WHERE key = ?"_s);
+    query.addBindValue(key);
+    return query.exec() && query.next() ? query.value(0).toLongLong() : -1;
+}
+
+} // namespace
+
+QString HistoryData::store(const QString &folder, qint64 entries)
+{
+    const QString path = folder + u"/history.sqlite"_s;
+    if (stateValue(path, u"bench-data"_s) == dataVersion &&
+        stateValue(path, u"bench-entries"_s) == entries)
+        return path;
+    std::fprintf(stderr, "building the store of %lld entries in %s (once) ...\n",
+                 static_cast<long long>(entries), qPrintable(folder));
+    QDir(folder).removeRecursively();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        HistoryStore store(path);
+        QSignalSpy opened(&store, &HistoryStore::opened);
+        store.open();
+        if (!opened.wait(60'000) || !opened.first().at(0).toBool())
+            return {};
+        // The queue holds at most 200,000: the store is given them a part at a time.
+        constexpr qint64 part = 100'000;
+        for (qint64 from = 0; from < entries; from += part) {
+            for (qint64 i = from; i < std::min(entries, from + part); ++i)
+                store.add(entry(i));
+            store.flush();
+            // The batches written come back to this thread to be freed.
+            QCoreApplication::processEvents();
+            if (from % 1'000'000 == 0)
+                std::fprintf(stderr, "  %lld entries, %.0f s\n", static_cast<long long>(from),
+                             double(clock.elapsed()) / 1000);
+        }
+    }
+    HistoryDatabase db(path, u"bench-mark"_s);
+    if (!db.open())
+        return {};
+    QSqlQuery query(db.db());
+    query.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+    query.exec(u"INSERT OR REPLACE INTO state VALUES('bench-data', %1)"_s.arg(dataVersion));
+    query.exec(u"INSERT OR REPLACE INTO state VALUES('bench-entries', %1)"_s.arg(entries));
+    std::fprintf(stderr, "built in %.0f s\n", double(clock.elapsed()) / 1000);
+    return path;
 }

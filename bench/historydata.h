@@ -21,4 +21,9 @@ QString channelName(int channel);
 // Entry number i (from 0) of the generated history.
 HistoryEntry entry(qint64 i);
 
+// The history of the first `entries` generated entries at folder/history.sqlite, written by the
+// store itself the first time it is asked for and kept for every later run; its path, or empty
+// where it could not be built.
+QString store(const QString &folder, qint64 entries);
+
 } // namespace HistoryData

@@ -2,12 +2,15 @@
 
 #include "chatsession.h"
 #include "frame.h"
+#include "history/historyreader.h"
+#include "history/historystore.h"
 #include "seampeer.h"
 #include "userlistmodel.h"
 
 #include <QDateTime>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace SessionMessages;
@@ -210,7 +213,8 @@ void SessionHost::handle(SeamPeer *peer, Kind kind, const QCborMap &message)
         const auto older = readOlder(message);
         if (!older)
             return unreadable();
-        sendBacklog(*window, older->first - older->second, older->first, true);
+        sendBacklog(*window, kept(std::numeric_limits<qint64>::min(), older->first, older->second),
+                    true);
         return;
     }
     default:
@@ -238,24 +242,71 @@ void SessionHost::attach(Window &window, qint64 since)
     window.peer->send(usersFrame(users));
     window.peer->send(linesFrame(Kind::Ignored, m_session.ignoreList().names()));
     window.peer->send(conversationsFrame(m_session.conversations().all()));
-    // What the window has not seen: all of it up to the ring's size after its last id, the
-    // last ones on its first attach. A window that has seen more than this core has (one that
-    // ran before this core lost its last entries) is shown nothing again.
-    const qint64 from = since > 0 ? since : m_lastId - firstAttach;
-    sendBacklog(window, from, m_lastId + 1, false);
+    // What the window has not seen: all of it after its last id, up to the last ringSize
+    // entries, the last firstAttach on its first attach. A window that has seen more than
+    // this core has (one that ran before this core lost its last entries) is shown nothing
+    // again.
+    sendBacklog(window,
+                kept(since > 0 ? since : std::numeric_limits<qint64>::min(), newestId() + 1,
+                     since > 0 ? ringSize : firstAttach),
+                false);
 }
 
-// The entries with ids above from and below to that the ring holds, in pages.
-void SessionHost::sendBacklog(Window &window, qint64 from, qint64 to, bool older)
+// The last `most` entries with ids above `after` and below `before`: from the ring, and from
+// the history for what lies before the ring.
+QList<SessionEvents::Entry> SessionHost::kept(qint64 after, qint64 before, int most)
+{
+    QList<SessionEvents::Entry> entries;
+    const qint64 ringFirst = m_ring.isEmpty() ? newestId() + 1 : m_ring.firstId();
+    const qint64 ringEnd = std::min(before, m_ring.lastId() + 1);
+    const qint64 ringBegin = std::max({after + 1, ringFirst, ringEnd - most});
+    for (qint64 id = ringBegin; id < ringEnd; ++id)
+        entries << m_ring.at(id);
+    const int fromHistory = most - int(entries.size());
+    if (fromHistory <= 0 || after + 1 >= ringFirst || !historyReader())
+        return entries;
+    QList<SessionEvents::Entry> older;
+    const QString own = m_session.strName();
+    for (const HistoryEntry &h : m_reader->before(std::min(before, ringFirst), fromHistory)) {
+        if (h.id <= after)
+            continue;
+        SessionEvents::Entry e;
+        e.id = h.id;
+        e.at = h.at;
+        e.text = h.text + u"\r\n"_s;
+        e.info = entryLayout(h.kind, h.sender, h.text);
+        e.namesUser = h.namesUser();
+        e.fromUser = !h.sender.isEmpty() && h.sender.compare(own, Qt::CaseInsensitive) == 0;
+        if (h.whisper)
+            e.partner = h.conversation;
+        older << std::move(e);
+    }
+    return older + entries;
+}
+
+HistoryReader *SessionHost::historyReader()
+{
+    const HistoryStore *store = m_session.history();
+    if (!store)
+        return nullptr;
+    if (!m_reader || m_readerPath != store->path()) {
+        m_reader = std::make_unique<HistoryReader>(store->path());
+        m_readerPath = store->path();
+        if (!m_reader->open())
+            m_reader.reset();
+    }
+    return m_reader.get();
+}
+
+void SessionHost::sendBacklog(Window &window, const QList<SessionEvents::Entry> &entries,
+                              bool older)
 {
     Backlog page;
-    page.newest = m_lastId;
+    page.newest = newestId();
     page.older = older;
-    const qint64 begin = std::max(from + 1, m_ring.firstId());
-    const qint64 end = std::min(to, m_ring.lastId() + 1);
-    for (qint64 id = begin; id < end; ++id) {
-        page.entries << m_ring.at(id);
-        if (page.entries.size() == backlogPage && id + 1 < end) {
+    for (const SessionEvents::Entry &entry : entries) {
+        page.entries << entry;
+        if (page.entries.size() == backlogPage) {
             page.last = false;
             window.peer->send(backlogFrame(page));
             page.entries.clear();
@@ -263,6 +314,11 @@ void SessionHost::sendBacklog(Window &window, qint64 from, qint64 to, bool older
     }
     page.last = true;
     window.peer->send(backlogFrame(page));
+}
+
+qint64 SessionHost::newestId() const
+{
+    return m_sessionAlive ? m_session.lastEntryId() : 0;
 }
 
 void SessionHost::beginArrival()
@@ -284,9 +340,8 @@ void SessionHost::endArrival()
 void SessionHost::showEntry(const QString &entry, const EntryInfo &info, EntryMarks marks)
 {
     SessionEvents::Entry e;
-    // The session's own numbers, which its conversations' markers go by.
-    e.id = marks.id > 0 ? marks.id : m_lastId + 1;
-    m_lastId = e.id;
+    // Numbered by the session, as its history keeps it; its conversations' markers go by it.
+    e.id = marks.id > 0 ? marks.id : m_session.lastEntryId();
     e.partner = marks.partner;
     e.at = m_inArrival ? m_arrivalAt : QDateTime::currentMSecsSinceEpoch();
     e.text = entry;

@@ -9,18 +9,21 @@
 #include <QPointer>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 class ChatSession;
+class HistoryReader;
 class SeamPeer;
 
 // Serves one session to the windows attached to it, each over a link of its own (SeamPeer):
 // a core's windows through its socket, or the one window of a session that runs in the
 // window's own process through a pipe. It is the session's view: what the session tells goes
-// to every window in one Events frame an arrival, each entry numbered as it comes (an id one
-// above the last). It keeps the last ringSize entries, so that a window that attaches is shown
-// what it has not seen: the last firstAttach entries on its first attach, after its last id on
-// another (up to ringSize), and pages of older ones as it asks. The session's facts go to each
+// to every window in one Events frame an arrival, each entry with the id the session numbers
+// it by, as its history keeps it. It keeps the last ringSize entries, and reads older ones
+// from the history, so that a window that attaches is shown what it has not seen: the last
+// firstAttach entries on its first attach, after its last id on another (up to ringSize), and
+// pages of older ones as it asks. The session's facts go to each
 // window whole whenever one changes, after the events that came before the change.
 //
 // A window's commands go through the session as the user's own would: a typed line through
@@ -46,8 +49,8 @@ public:
     void addWindow(SeamPeer *window);
     // Windows attached now.
     int windowCount() const;
-    // The id of the newest entry, 0 before the first.
-    qint64 newestId() const { return m_lastId; }
+    // The id of the newest entry, as the session numbers them; 0 before the first.
+    qint64 newestId() const;
 
     void beginArrival() override;
     void endArrival() override;
@@ -70,7 +73,9 @@ private:
 
     void handle(SeamPeer *peer, Kind kind, const QCborMap &message);
     void attach(Window &window, qint64 since);
-    void sendBacklog(Window &window, qint64 from, qint64 to, bool older);
+    QList<SessionEvents::Entry> kept(qint64 after, qint64 before, int most);
+    void sendBacklog(Window &window, const QList<SessionEvents::Entry> &entries, bool older);
+    HistoryReader *historyReader();
     void send(const QByteArray &frame);
     void flush();
     // Events outside an arrival go at once; an arrival's at its end.
@@ -96,7 +101,8 @@ private:
     EntryRing m_ring{ringSize};
     // An arrival's entries take the time it began.
     qint64 m_arrivalAt = 0;
-    qint64 m_lastId = 0;
+    std::unique_ptr<HistoryReader> m_reader;
+    QString m_readerPath;
     bool m_inArrival = false;
     bool m_factsDirty = false;
     bool m_conversationsDirty = false;

@@ -40,6 +40,9 @@ public:
     void attach(SeamPeer *peer);
     // The link was lost; the facts stand as they were last told.
     void detach();
+    // A window started again goes on from the last entry it was shown before: the core shows
+    // it what came after that id, as after a lost attachment. Before the first attach.
+    void resumeAfter(qint64 id) { m_lastId = std::max(m_lastId, id); }
     bool isAttached() const { return m_peer && m_attached; }
 
     void setView(SessionView *view) { m_view = view; }

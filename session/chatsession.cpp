@@ -2,11 +2,14 @@
 
 #include "accountsettings.h"
 #include "conversationsettings.h"
+#include "history/historyreader.h"
 #include "history/historysettings.h"
 #include "history/historystore.h"
 #include "ignoresettings.h"
 #include "profile.h"
 #include "reconnectpolicy.h"
+
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +67,12 @@ void ChatSession::openHistory(const QString &path)
 {
     if (m_history)
         return;
+    // The entries shown from now on go on from the newest the history has, so that an id
+    // names one entry for good.
+    if (HistoryReader reader(path); QFileInfo::exists(path) && reader.open()) {
+        if (const QList<HistoryEntry> newest = reader.last(1); !newest.isEmpty())
+            m_view.goOnFrom(newest.constFirst().id);
+    }
     m_history = std::make_unique<HistoryStore>(path);
     m_history->setObjectName(u"history"_s);
     const HistorySettings settings(m_client.settings().fileName());

@@ -103,7 +103,8 @@ public:
     // Whoever shows the chat starts or stops looking at a conversation (an empty partner: the
     // channel's): see Conversations::look.
     void lookAt(const QString &partner, bool looking) { m_conversations.look(partner, looking); }
-    // The id of the newest entry shown, 0 before the first (EntryMarks::id).
+    // The id of the newest entry shown, 0 before the first (EntryMarks::id), as the history
+    // numbers its entries.
     qint64 lastEntryId() const { return m_view.lastId(); }
 
     State state() const { return m_client.state(); }

@@ -65,8 +65,11 @@ void SessionChatView::ShowTxt(const QString &strTxt, const EntryInfo &info)
         if (!m_inArrival)
             m_logFile.write();
     }
-    if (m_history && m_keepingHistory)
-        m_history->add(keptEntry(strTxt, info, marks, *m_client));
+    if (m_history && m_keepingHistory) {
+        HistoryEntry kept = keptEntry(strTxt, info, marks, *m_client);
+        kept.id = m_lastId;
+        m_history->add(std::move(kept));
+    }
     if (m_conversations)
         m_conversations->add(info.kind, marks);
     if (m_view)

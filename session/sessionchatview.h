@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <deque>
 
 class Conversations;
@@ -42,8 +43,10 @@ public:
     bool keepingHistory() const { return m_keepingHistory; }
     // The conversations each entry is counted in, or none.
     void setConversations(Conversations *conversations) { m_conversations = conversations; }
-    // The id of the newest entry shown, 0 before the first.
+    // Every entry shown is numbered, one above the last, as the history keeps it: the id of the
+    // last one (0 before the first), and the number to go on from, which only grows.
     qint64 lastId() const { return m_lastId; }
+    void goOnFrom(qint64 id) { m_lastId = std::max(m_lastId, id); }
     // A whisper sent from a partner's conversation went out: it waits for its answer.
     void whisperSent(const QString &partner) { m_unanswered.push_back(partner); }
     // The connection is new or gone: nothing sent before is answered on it.

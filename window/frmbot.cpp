@@ -85,6 +85,8 @@ frmBot::frmBot(AccountSettings *settings, std::unique_ptr<CoreLink> link, QWidge
     m_session = new SessionLink(this);
     setUp();
     wireCore();
+    // What came since this window was last shown this core's entries.
+    m_session->resumeAfter(m_windowSettings.seenUpTo(m_core->describe()));
     m_core->attach();
 }
 
@@ -515,9 +517,16 @@ void frmBot::mnuAccount_Click()
 void frmBot::mnuExit_Click()
 {
     WindowPlace::save(*this, m_windowSettings);
+    keepSeenUpTo();
     if (!m_core)
         m_session->close();
     endProgram();
+}
+
+void frmBot::keepSeenUpTo()
+{
+    if (m_core && m_session->lastId() > 0)
+        m_windowSettings.setSeenUpTo(m_core->describe(), m_session->lastId());
 }
 
 void frmBot::showEvent(QShowEvent *event)
@@ -540,6 +549,7 @@ void frmBot::showEvent(QShowEvent *event)
 void frmBot::closeEvent(QCloseEvent *event)
 {
     WindowPlace::save(*this, m_windowSettings);
+    keepSeenUpTo();
     // With Close to the Tray on, the frame's close only hides the window; the connection stays.
     if (m_menus.mnuCloseToTray->isChecked() && m_tray->hideWindow()) {
         event->ignore();

@@ -116,6 +116,8 @@ private:
     void answerSend(const SendQueue::Added &added);
     void setUp();
     void wireCore();
+    // Attached to a core: the last entry shown, for the next start of the window.
+    void keepSeenUpTo();
     // Asks whether to stop the core; overridden by tests, which answer themselves.
     virtual bool confirmStopCore();
 

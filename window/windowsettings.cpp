@@ -1,5 +1,7 @@
 #include "windowsettings.h"
 
+#include <QCryptographicHash>
+
 #include <QSettings>
 
 using namespace Qt::StringLiterals;
@@ -81,4 +83,22 @@ QStringList WindowSettings::ownWords() const
 void WindowSettings::setOwnWords(const QStringList &words)
 {
     m_store.open()->setValue(keyOwnWords, words);
+}
+
+// Under a key of each core's own: its name may hold any character, so it goes as its hash.
+static QString seenKey(const QString &core)
+{
+    return u"SeenUpTo/"_s +
+           QString::fromLatin1(
+               QCryptographicHash::hash(core.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+qint64 WindowSettings::seenUpTo(const QString &core) const
+{
+    return m_store.open()->value(seenKey(core), 0).toLongLong();
+}
+
+void WindowSettings::setSeenUpTo(const QString &core, qint64 id)
+{
+    m_store.open()->setValue(seenKey(core), id);
 }

@@ -68,6 +68,10 @@ public:
     // The words the user added to the dictionary: this profile's own.
     QStringList ownWords() const;
     void setOwnWords(const QStringList &words);
+    // The id of the last entry this window was shown by a core (named as CoreLink describes
+    // it), so that a window started again is shown what came since; 0 for a core it never saw.
+    qint64 seenUpTo(const QString &core) const;
+    void setSeenUpTo(const QString &core, qint64 id);
 
 private:
     SettingsStore m_store;

@@ -36,7 +36,7 @@ void WindowView::showEntry(const QString &entry, const EntryInfo &info, EntryMar
         m_log.flush();
 }
 
-void WindowView::show(const QString &entry, const EntryInfo &info, EntryMarks marks)
+void WindowView::show(const QString &entry, const EntryInfo &info, const EntryMarks &marks)
 {
     if (m_presence && m_presence->hides(info.kind))
         return;

@@ -74,7 +74,7 @@ private:
         NameBox box = NameBox::None;
     };
 
-    void show(const QString &entry, const EntryInfo &info, EntryMarks marks);
+    void show(const QString &entry, const EntryInfo &info, const EntryMarks &marks);
     void tell(ChatView::Message kind, QStringView user, QStringView text, bool fromSelf,
               bool namesUser);
 

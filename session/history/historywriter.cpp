@@ -396,6 +396,10 @@ bool HistoryWriter::writeBatch(const QList<HistoryEntry> &batch, QString *error)
         if (shown.endsWith(u"\r\n"))
             shown.chop(2);
         const QByteArray text = shown.toUtf8();
+        // An entry numbered by the session keeps its number, which its windows know it by;
+        // ids only grow.
+        if (entry.id >= id)
+            id = entry.id;
         sqlite3_bind_int64(insert, 1, id);
         sqlite3_bind_int64(insert, 2, entry.at);
         sqlite3_bind_int64(insert, 3, *conversation);

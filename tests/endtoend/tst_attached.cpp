@@ -1,6 +1,8 @@
 #include "corefixture.h"
 #include "corelink.h"
 #include "coresettings.h"
+#include "history/historyreader.h"
+#include "history/historystore.h"
 #include "localgatewayfixture.h"
 #include "statusline.h"
 #include "testbot.h"
@@ -32,6 +34,7 @@ private slots:
     void theCoreKilledAndStartedAgain();
     void theGatewayGoneAndBack();
     void stopTheCore();
+    void aWindowStartedAgainSeesWhatCameSince();
     void theProgram_data();
     void theProgram();
 
@@ -203,9 +206,20 @@ void TestAttached::theCoreKilledAndStartedAgain()
 {
     auto one = attachWindow();
     QVERIFY(waitForLog(*one, u"Joined Channel: Lobby"_s));
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 25; ++i)
         m_bob->send("line " + QByteArray::number(i) + "\r\n");
-    QVERIFY(waitForLog(*one, u"<bob> line 10\r\n"_s));
+    QVERIFY(waitForLog(*one, u"<bob> line 24\r\n"_s));
+    // Once the core's history has the first lines, it is killed while the rest arrive.
+    HistoryReader history(HistoryStore::pathFor(m_home->data() + u"/Quorrel/Quorrel"_s));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QList<HistoryEntry> kept =
+                history.open() ? history.last(1) : QList<HistoryEntry>();
+            return !kept.isEmpty() && kept.constFirst().text == u"<bob> line 24"_s;
+        },
+        waitMs));
+    for (int i = 25; i < 50; ++i)
+        m_bob->send("line " + QByteArray::number(i) + "\r\n");
     m_core->kill();
     QVERIFY2(waitForLog(*one, u"The core went away"_s), qPrintable(one->logText()));
     QVERIFY(one->statusLine()->attachment().startsWith(u"The core went away"_s));
@@ -232,6 +246,25 @@ void TestAttached::theCoreKilledAndStartedAgain()
         }
     }
     QVERIFY(log.indexOf(u"<bob> after the restart"_s) > at);
+
+    // A window new to the core is shown what the core's history kept of before the kill: each
+    // line once, in order, and nothing the first window was not shown.
+    auto two = attachWindow();
+    QVERIFY2(waitForLog(*two, u"<bob> after the restart\r\n"_s), qPrintable(two->logText()));
+    const QString kept = two->logText();
+    at = -1;
+    int keptLines = 0;
+    for (int i = 0; i < 50; ++i) {
+        const QString line = u"<bob> line %1\r\n"_s.arg(i);
+        QVERIFY2(kept.count(line) <= 1, qPrintable(line));
+        const qsizetype next = kept.indexOf(line);
+        if (next < 0)
+            continue;
+        QVERIFY2(next > at && log.contains(line), qPrintable(line));
+        at = next;
+        ++keptLines;
+    }
+    QVERIFY2(keptLines >= 25, qPrintable(kept));
 }
 
 // The gateway gone while windows are attached: the core reconnects and rejoins, and every
@@ -279,6 +312,28 @@ void TestAttached::stopTheCore()
     QCOMPARE(m_core->process.exitCode(), 0);
     QVERIFY(m_core->log.contains(u"stopping, as a window asked"_s));
     QVERIFY(waitForLog(*one, u"The core went away"_s));
+}
+
+// A window closed, and started again later, is shown what came meanwhile, from the line after
+// the last it showed: nothing before it, nothing missed.
+void TestAttached::aWindowStartedAgainSeesWhatCameSince()
+{
+    auto first = attachWindow();
+    m_bob->send("before the close\r\n");
+    QVERIFY(waitForLog(*first, u"<bob> before the close\r\n"_s));
+    first->mnuExit_Click();
+    first.reset();
+    for (int i = 0; i < 3; ++i)
+        m_bob->send("meanwhile " + QByteArray::number(i) + "\r\n");
+    // The core has them once a window attached now shows the last.
+    auto probe = attachWindow();
+    QVERIFY(waitForLog(*probe, u"<bob> meanwhile 2\r\n"_s));
+    probe.reset();
+
+    auto again = attachWindow();
+    QVERIFY(waitForLog(*again, u"<bob> meanwhile 2\r\n"_s));
+    QCOMPARE(again->logText(),
+             u"<bob> meanwhile 0\r\n<bob> meanwhile 1\r\n<bob> meanwhile 2\r\n"_s);
 }
 
 void TestAttached::theProgram_data()

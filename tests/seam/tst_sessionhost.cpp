@@ -1,6 +1,7 @@
 #include "accountsettings.h"
 #include "chatsession.h"
 #include "conversations.h"
+#include "history/historystore.h"
 #include "localpipe.h"
 #include "seampeer.h"
 #include "sessionhost.h"
@@ -23,6 +24,7 @@ private slots:
     void backlog();
     void aWindowThatSawMoreThanTheCoreKept();
     void commandsGoThroughTheSession();
+    void whatTheHistoryKeptAfterARestart();
     void conversationsAreTheSessions();
 };
 
@@ -57,9 +59,13 @@ QString described(const Conversations &conversations)
 // A session with its host, and windows that attach to it over pipes of their own.
 struct Fixture
 {
+    // A folder of the fixture's own, or one another fixture used before (a core started again).
+    explicit Fixture(const QString &in = {}) : folder(in.isEmpty() ? dir.path() : in) {}
+
     QTemporaryDir dir;
-    AccountSettings settings{dir.filePath(u"quorrel.ini"_s)};
-    ChatSession session{settings, dir.filePath(u"logs"_s)};
+    QString folder;
+    AccountSettings settings{folder + u"/quorrel.ini"_s};
+    ChatSession session{settings, folder + u"/logs"_s};
     SessionHost host{session};
 
     struct Window
@@ -205,6 +211,45 @@ void TestSessionHost::commandsGoThroughTheSession()
     one->link.send(u"hello"_s);
     QCOMPARE(answers, 1);
     QCOMPARE(othersAnswers, 0);
+}
+
+// A core started again goes on numbering from what its history kept, and a window is shown
+// from the history what the core's ring no longer has: the last ones on a first attach, what
+// came after its last id on another, each once and in order.
+void TestSessionHost::whatTheHistoryKeptAfterARestart()
+{
+    QTemporaryDir home;
+    const QString history = home.filePath(u"history.sqlite"_s);
+    {
+        Fixture before(home.path());
+        // Numbered, but not kept: the history opens after them.
+        before.add(10);
+        before.session.openHistory(history);
+        QTRY_VERIFY(before.session.history()->isOpen());
+        before.add(300);
+        before.session.history()->flush();
+    }
+    Fixture after(home.path());
+    after.session.openHistory(history);
+    QCOMPARE(after.session.lastEntryId(), 310);
+    auto first = after.attach();
+    QCOMPARE(first->shown.entries, entries(111, 310));
+    after.session.ShowTxt(u"entry 311\r\n"_s);
+    QCOMPARE(first->link.lastId(), 311);
+
+    // A window that saw up to 250 before the restart is shown the rest, from the history and
+    // from the ring.
+    auto again = std::make_unique<Fixture::Window>();
+    again->link.setView(&again->shown);
+    QTemporaryDir other;
+    Fixture saw250(other.path());
+    saw250.add(250);
+    again = saw250.attach(std::move(again));
+    QCOMPARE(again->link.lastId(), 250);
+    again->link.detach();
+    again->shown.entries.clear();
+    again = after.attach(std::move(again));
+    QCOMPARE(again->shown.entries, entries(251, 311));
 }
 
 // The conversations are the session's: one opened or closed in a window is in every window,

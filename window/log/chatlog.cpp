@@ -28,7 +28,7 @@ ChatLog::~ChatLog()
     m_box->logLayout()->forgetStyles();
 }
 
-void ChatLog::append(QStringView entry, const EntryInfo &info, EntryMarks marks)
+void ChatLog::append(QStringView entry, const EntryInfo &info, const EntryMarks &marks)
 {
     m_flushDue = true;
     if (entry.isEmpty())

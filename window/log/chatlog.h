@@ -47,7 +47,7 @@ public:
     // Adds an entry (which ends with CR LF) to what the next flush() puts into the box: info
     // tells its kind and where its name and message stand, marks whether its name is the
     // user's own and whether it names the user.
-    void append(QStringView entry, const EntryInfo &info = {}, EntryMarks marks = {});
+    void append(QStringView entry, const EntryInfo &info = {}, const EntryMarks &marks = {});
     // Brings the box up to date; while following, the caret moves to the end even if nothing
     // was appended.
     void flush();
