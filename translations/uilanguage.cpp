@@ -67,13 +67,13 @@ QString UiLanguage::folder()
            QStringLiteral(QUORREL_TRANSLATIONS_RELATIVE);
 }
 
-QString UiLanguage::choose(const QStringList &languages, const QString &folder)
+QString UiLanguage::choose(const QStringList &languages, const QString &from)
 {
-    const std::unique_ptr<QTranslator> own = translationFor(languages, folder);
+    const std::unique_ptr<QTranslator> own = translationFor(languages, from);
     return own ? own->language() : QString();
 }
 
-QString UiLanguage::install(const QStringList &languages, const QString &folder)
+QString UiLanguage::install(const QStringList &languages, const QString &from)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
@@ -87,7 +87,7 @@ QString UiLanguage::install(const QStringList &languages, const QString &folder)
         delete english;
 
     QString chosen;
-    if (std::unique_ptr<QTranslator> own = translationFor(languages, folder)) {
+    if (std::unique_ptr<QTranslator> own = translationFor(languages, from)) {
         chosen = own->language();
         own->setParent(app);
         QCoreApplication::installTranslator(own.release());

@@ -19,16 +19,17 @@ namespace UiLanguage {
 // from its folder, in the build folder as in an installation.
 QString folder();
 
-// The first of languages (as QLocale::uiLanguages gives them, "de-DE") that folder holds a
+// The first of languages (as QLocale::uiLanguages gives them, "de-DE") that `from` holds a
 // translation of, as that translation names its language ("de"); empty for English, which
 // wins where it comes first, and where none has a translation.
-QString choose(const QStringList &languages, const QString &folder = folder());
+QString choose(const QStringList &languages, const QString &from = folder());
 
-// Installs on the application object (call it once): the plural forms of the English texts (which
-// tr() with %n needs even in English: "1 person", "9 people"), the translation of the language
-// chosen from languages, with Qt's own in that language, and the guard that keeps the log's
-// descriptions untranslated. Gives the language chosen, or an empty text for English.
+// Installs on the application object (call it once): the plural forms of the English texts
+// (which tr() with %n needs even in English: "1 person", "9 people"), the translation from
+// `from` of the language chosen from languages, with Qt's own in that language, and the guard
+// that keeps the log's descriptions untranslated. Gives the language chosen, or an empty text
+// for English.
 QString install(const QStringList &languages = QLocale::system().uiLanguages(),
-                const QString &folder = folder());
+                const QString &from = folder());
 
 } // namespace UiLanguage
