@@ -16,7 +16,8 @@ constexpr QSize sendSize(73, 25);
 
 } // namespace
 
-ClientLayout::Places ClientLayout::places(QSize area, bool usersShown, bool findShown)
+ClientLayout::Places ClientLayout::places(QSize area, bool usersShown, bool findShown,
+                                          int tabsHeight)
 {
     const QSize size = area.expandedTo(designedSize);
     Places p;
@@ -39,7 +40,12 @@ ClientLayout::Places ClientLayout::places(QSize area, bool usersShown, bool find
         p.find = QRect(left, areaBottom - findHeight, logRight - left, findHeight);
         logBottom = p.find.y() - gap;
     }
-    p.log = QRect(left, top, logRight - left, logBottom - top);
+    int logTop = top;
+    if (tabsHeight > 0) {
+        p.tabs = QRect(left, top, logRight - left, tabsHeight);
+        logTop += tabsHeight;
+    }
+    p.log = QRect(left, logTop, logRight - left, logBottom - logTop);
     return p;
 }
 
@@ -95,7 +101,9 @@ void ClientLayout::setGeometry(const QRect &rect)
         const QWidget *w = widgetOf(role);
         return w && !w->isHidden();
     };
-    const Places p = places(rect.size(), shown(Role::Users), shown(Role::Find));
+    const QWidget *tabs = widgetOf(Role::Tabs);
+    const Places p = places(rect.size(), shown(Role::Users), shown(Role::Find),
+                            shown(Role::Tabs) ? tabs->sizeHint().height() : 0);
     for (const Item &item : std::as_const(m_items)) {
         QRect place;
         switch (item.role) {
@@ -113,6 +121,9 @@ void ClientLayout::setGeometry(const QRect &rect)
             break;
         case Role::Send:
             place = p.send;
+            break;
+        case Role::Tabs:
+            place = p.tabs;
             break;
         }
         // Straight onto the widget: its item would fit the place to the widget's size policy.

@@ -11,13 +11,15 @@
 // be; when it grows, the log takes the new room both ways, the entry line stretches along the
 // bottom and Send keeps to the bottom right corner, all with the same margins. The user list
 // stands at the right of the log, as high as the log and the find bar together; the find bar
-// stands under the log, as wide as the log.
+// stands under the log, as wide as the log. The row of tabs, while it is shown, stands over the
+// log, as wide as the log, and takes its height from the log's top. Several widgets may have
+// the log's place: the one shown shows there.
 class ClientLayout : public QLayout
 {
     Q_OBJECT
 
 public:
-    enum class Role { Log, Users, Find, Entry, Send };
+    enum class Role { Log, Users, Find, Entry, Send, Tabs };
 
     struct Places
     {
@@ -26,14 +28,16 @@ public:
         QRect find;
         QRect entry;
         QRect send;
+        QRect tabs;
     };
 
     static constexpr QSize designedSize{408, 248};
     static constexpr int usersWidth = 120;
     static constexpr int findHeight = 25;
 
-    // Where each control goes on an area of that size, with or without the list and the bar.
-    static Places places(QSize area, bool usersShown, bool findShown);
+    // Where each control goes on an area of that size, with or without the list and the bar,
+    // and with a row of tabs of that height over the log (0: none).
+    static Places places(QSize area, bool usersShown, bool findShown, int tabsHeight = 0);
 
     explicit ClientLayout(QWidget *parent);
     ~ClientLayout() override;

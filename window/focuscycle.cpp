@@ -18,6 +18,14 @@ void FocusCycle::addArea(QWidget *target, const QList<QWidget *> &members)
     m_areas.append({target, members});
 }
 
+void FocusCycle::setTarget(QWidget *from, QWidget *to)
+{
+    for (Area &area : m_areas) {
+        if (area.target == from)
+            area.target = to;
+    }
+}
+
 int FocusCycle::current() const
 {
     const QWidget *focus = QApplication::focusWidget();

@@ -20,6 +20,9 @@ public:
     // Adds an area after those added before: target gets the focus, and focus in any of
     // members (or inside one) counts as in the area.
     void addArea(QWidget *target, const QList<QWidget *> &members = {});
+    // The area whose target was from has to as its target from now on (the log of the tab
+    // shown).
+    void setTarget(QWidget *from, QWidget *to);
 
     void next() { move(1); }
     void previous() { move(-1); }

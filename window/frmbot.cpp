@@ -29,6 +29,7 @@
 #include "seampeer.h"
 #include "sessionlink.h"
 #include "statusline.h"
+#include "tabs/conversationtabs.h"
 #include "windowplace.h"
 #include "windowview.h"
 
@@ -40,6 +41,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 
 using namespace Qt::StringLiterals;
@@ -201,6 +203,7 @@ void frmBot::setUp()
     m_view->setPresenceFilter(presence);
     wireNames();
     wireHistory(*presence);
+    wireTabs();
 
     int menuHeight = menuBar()->heightForWidth(clientSize.width());
     if (menuHeight < 0)
@@ -217,6 +220,7 @@ frmBot::~frmBot()
     delete m_embedded;
     m_core.reset();
     delete m_session;
+    m_tabs.reset();
 }
 
 void frmBot::buildControls()
@@ -290,12 +294,22 @@ void frmBot::buildMenus()
     m_log->setColours(m_menus.mnuColours->isChecked());
     m_alert->setEnabled(m_menus.mnuAlerts->isChecked());
     connect(m_menus.mnuUsers, &QAction::toggled, m_fraUsers, &QWidget::setVisible);
-    connect(m_menus.mnuTimestamps, &QAction::toggled, this,
-            [this](bool on) { m_log->setTimestamps(on); });
-    connect(m_menus.mnuColours, &QAction::toggled, this,
-            [this](bool on) { m_log->setColours(on); });
+    // Every tab's log alike.
+    connect(m_menus.mnuTimestamps, &QAction::toggled, this, [this](bool on) {
+        m_log->setTimestamps(on);
+        if (m_tabs)
+            for (ChatLog *log : m_tabs->logs())
+                log->setTimestamps(on);
+    });
+    connect(m_menus.mnuColours, &QAction::toggled, this, [this](bool on) {
+        m_log->setColours(on);
+        if (m_tabs)
+            for (ChatLog *log : m_tabs->logs())
+                log->setColours(on);
+    });
     connect(m_menus.mnuFind, &QAction::triggered, m_fraFind, &FindBar::open);
-    connect(m_fraFind, &FindBar::aboutToShowHit, this, [this] { m_log->stopFollowing(); });
+    connect(m_fraFind, &FindBar::aboutToShowHit, this,
+            [this] { (m_tabs ? m_tabs->currentLog() : *m_log).stopFollowing(); });
     connect(m_menus.mnuLogFile, &QAction::toggled, m_session, &SessionLink::setLogFileEnabled);
     connect(m_menus.mnuAlerts, &QAction::toggled, m_alert, &MessageAlert::setEnabled);
 
@@ -331,6 +345,11 @@ void frmBot::wireNotifications()
             });
     connect(m_alert, &MessageAlert::windowActivated, m_notifier, &DesktopNotifier::closeAll);
     connect(m_notifier, &DesktopNotifier::activationRequested, this, &frmBot::bringToFront);
+    // A whisper's opens the whispers with its sender.
+    connect(m_notifier, &DesktopNotifier::whisperActivated, this, [this](const QString &sender) {
+        if (m_tabs)
+            m_tabs->showPartner(sender);
+    });
 
     // The tray marks the same messages, until the window is active again.
     m_tray = new TrayIcon(*this, *mnuConnect, *mnuExit);
@@ -355,15 +374,61 @@ void frmBot::wireAccessibility()
     cmdSend->setAccessibleName(tr("Send"));
     cmdSend->setAccessibleDescription(tr("Sends the message line"));
 
-    auto *areas = new FocusCycle(*this);
-    areas->addArea(txtChat, {m_fraFind});
-    areas->addArea(txtSend, {cmdSend});
-    areas->addArea(m_fraUsers->lstUsers, {m_fraUsers});
+    m_areas = new FocusCycle(*this);
+    m_areas->addArea(txtChat, {m_fraFind});
+    m_areas->addArea(txtSend, {cmdSend});
+    m_areas->addArea(m_fraUsers->lstUsers, {m_fraUsers});
     // Shift+F10 opens the menu of what is at the log's caret or the list's current row, as the
     // context-menu key does.
-    auto *menuKey = new MenuKey(this);
-    menuKey->watch(txtChat);
-    menuKey->watch(m_fraUsers->lstUsers);
+    m_menuKey = new MenuKey(this);
+    m_menuKey->watch(txtChat);
+    m_menuKey->watch(m_fraUsers->lstUsers);
+}
+
+// The tabs of the conversations over the log: the keys that move between them, the name
+// menu's Whisper that shows a partner's, and what goes with the tab shown (the find bar, the
+// names that completion offers first, the log F6 goes to).
+void frmBot::wireTabs()
+{
+    auto *layout = static_cast<ClientLayout *>(centralWidget()->layout());
+    m_tabs = std::make_unique<ConversationTabs>(*m_session, *m_log, *txtSend, *layout, *this);
+    m_tabs->setObjectName(u"conversationTabs"_s);
+    m_view->setTabs(m_tabs.get());
+    for (ChatLog *log : m_tabs->logs().sliced(1))
+        wireLog(*log);
+    connect(m_tabs.get(), &ConversationTabs::logMade, this, &frmBot::wireLog);
+    connect(m_tabs.get(), &ConversationTabs::currentChanged, this, [this](ChatLog &log) {
+        m_areas->setTarget(m_fraFind->log(), log.box());
+        m_fraFind->setLog(log.box());
+        m_names->setRecentLog(log);
+        m_menus.mnuCloseTab->setEnabled(m_tabs->current() > 0);
+    });
+    m_menus.mnuCloseTab->setEnabled(false);
+    connect(m_menus.mnuNextTab, &QAction::triggered, m_tabs.get(), &ConversationTabs::next);
+    connect(m_menus.mnuPreviousTab, &QAction::triggered, m_tabs.get(), &ConversationTabs::previous);
+    connect(m_menus.mnuCloseTab, &QAction::triggered, m_tabs.get(),
+            &ConversationTabs::closeCurrent);
+    for (int place = 1; place <= 9; ++place) {
+        auto *key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_0 + place)), this);
+        key->setObjectName(u"tabKey%1"_s.arg(place));
+        connect(key, &QShortcut::activated, m_tabs.get(),
+                [this, place] { m_tabs->setCurrent(place - 1); });
+    }
+    // Whisper in the menu on a name shows the whispers with them; the list's double click and
+    // Enter still put a whisper into the entry line.
+    connect(&m_names->menu(), &NameMenu::whisperRequested, this, [this](const QString &name) {
+        m_tabs->showPartner(name);
+        txtSend->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void frmBot::wireLog(ChatLog &log)
+{
+    LogBox *box = log.box();
+    m_keys->watch(box);
+    m_menuKey->watch(box);
+    m_names->watchLog(*box, log);
+    m_zoom->addBox(*box);
 }
 
 // Through the tray, which knows whether the window was hidden there and keeps the program from
@@ -414,7 +479,6 @@ void frmBot::wireNames()
     m_keys->setCompleter(&m_names->completer());
     m_view->setCompleter(&m_names->completer());
     connect(m_menus.mnuIgnored, &QAction::triggered, m_names, &WindowNames::showIgnoredUsers);
-    connect(&m_names->menu(), &NameMenu::whisperRequested, this, &frmBot::whisperTo);
     connect(
         m_fraUsers, &UserListPanel::nameMenuRequested, this,
         [this](const QString &name, const QPoint &at) { m_names->menu().popup(name, this, at); });
@@ -453,6 +517,13 @@ void frmBot::wireHistory(PresenceFilter &presence)
 void frmBot::openHistory(const QString &path)
 {
     m_historyKept->open(path);
+    // The partners' tabs show their whispers from the history as the channel's log shows it.
+    if (m_historyKept->readsWhispers())
+        m_tabs->setHistory(
+            [history = m_historyKept](const QString &partner, qint64 before, int count) {
+                return history->whispersWith(partner, before, count);
+            },
+            m_historyKept->shownUpTo());
     m_menus.mnuSearchHistory->setEnabled(true);
     // A core keeps its history as its own settings say.
     m_menus.mnuHistory->setEnabled(!m_core);
@@ -562,10 +633,16 @@ void frmBot::cmdSend_Click()
 {
     if (!m_session->canSend())
         return;
+    // In a partner's tab a line goes to them, but one that begins with "/", which goes as it
+    // was typed; nothing typed, nothing whispered.
+    m_sentTo = m_tabs->currentPartner();
+    m_sent = txtSend->text();
+    m_sentAsWhisper = !m_sentTo.isEmpty() && !m_sent.startsWith(u'/');
+    if (m_sentAsWhisper && m_sent.isEmpty())
+        return;
     // The line goes, and is echoed, when the gateway will take it; a line that cannot go
     // stays in the entry line. The session answers at once when it runs in this process.
-    m_sent = txtSend->text();
-    m_session->send(m_sent);
+    m_session->send(m_sent, m_sentTo);
 }
 
 void frmBot::answerSend(const SendQueue::Added &added)
@@ -577,11 +654,14 @@ void frmBot::answerSend(const SendQueue::Added &added)
         return;
     }
     m_history.add(added.line);
-    m_log->follow();
-    // What the user typed since it went stays.
-    if (txtSend->text() != m_sent)
+    ChatLog *log = m_sentTo.isEmpty() ? m_log.get() : m_tabs->logOf(m_sentTo);
+    if (log)
+        log->follow();
+    // What the user typed since it went stays, as does another tab's draft.
+    if (txtSend->text() != m_sent || m_tabs->currentPartner() != m_sentTo)
         return;
-    if (added.command) {
+    // A whisper from a partner's tab is a chat line there: the gateway's 1010 is its echo.
+    if (added.command && !m_sentAsWhisper) {
         // It stays, selected whole, so the next line typed replaces it instead of joining it.
         m_keys->keepCommand();
         return;

@@ -20,11 +20,14 @@ class EmbeddedSession;
 class SessionLink;
 class ChatLog;
 class ConnectionStatus;
+class ConversationTabs;
 class DesktopNotifier;
 class EntryKeys;
 class EntrySpelling;
 class FindBar;
+class FocusCycle;
 class LogZoom;
+class MenuKey;
 class MessageAlert;
 class PresenceFilter;
 class QAction;
@@ -112,6 +115,9 @@ private:
     void whisperTo(const QString &name);
     void wireNames();
     void wireHistory(PresenceFilter &presence);
+    void wireTabs();
+    // A partner's log gets what the channel's has: the keys, the menu on names, the zoom.
+    void wireLog(ChatLog &log);
     void showConnectionState();
     void answerSend(const SendQueue::Added &added);
     void setUp();
@@ -146,6 +152,8 @@ private:
     // Entries shown during one arrival reach the log together, in one edit. A child of the
     // window, but held here, so that it goes before the box it fills.
     std::unique_ptr<ChatLog> m_log;
+    // The tabs of the conversations, with the partners' logs; they go before the boxes too.
+    std::unique_ptr<ConversationTabs> m_tabs;
     LogZoom *m_zoom = nullptr;
     MessageAlert *m_alert = nullptr;
     DesktopNotifier *m_notifier = nullptr;
@@ -155,8 +163,13 @@ private:
     SessionLink *m_session = nullptr;
     EmbeddedSession *m_embedded = nullptr;
     std::unique_ptr<CoreLink> m_core;
-    // What the entry line held when it was sent, until the session answers.
+    // What the entry line held when it was sent, until the session answers, the partner whose
+    // tab it was sent from, and whether it went as a whisper to them.
     QString m_sent;
+    QString m_sentTo;
+    bool m_sentAsWhisper = false;
+    FocusCycle *m_areas = nullptr;
+    MenuKey *m_menuKey = nullptr;
     ConnectionStatus *m_status = nullptr;
     QPointer<QMessageBox> m_changedName;
     EntryKeys *m_keys = nullptr;

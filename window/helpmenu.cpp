@@ -78,6 +78,8 @@ QList<HelpMenu::Key> HelpMenu::keys(const QMenuBar &bar)
          << Key{tr("Page Up, Page Down"), tr("Read back in the log, and forward again")}
          << Key{tr("Ctrl+A, Ctrl+C"), tr("Select the whole log, copy the selection")}
          << Key{tr("Ctrl+Wheel"), tr("Zoom the log in or out")}
+         << Key{tr("Alt+1 … Alt+9"), tr("Go to the tab at that place: the channel, then each "
+                                        "whisper partner")}
          << Key{tr("Enter, F3"), tr("In the find bar: the next hit")}
          << Key{tr("Shift+Enter, Shift+F3"), tr("In the find bar: the hit before")}
          << Key{tr("Escape"), tr("Close the find bar")}

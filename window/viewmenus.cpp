@@ -46,6 +46,16 @@ void ViewMenus::setup(QMenuBar &bar, WindowSettings &settings)
     mnuActualSize = mnuView->addAction(tr("&Actual Size"));
     mnuActualSize->setObjectName(u"mnuActualSize"_s);
     mnuActualSize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    mnuView->addSeparator();
+    mnuNextTab = mnuView->addAction(tr("&Next Tab"));
+    mnuNextTab->setObjectName(u"mnuNextTab"_s);
+    mnuNextTab->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    mnuPreviousTab = mnuView->addAction(tr("&Previous Tab"));
+    mnuPreviousTab->setObjectName(u"mnuPreviousTab"_s);
+    mnuPreviousTab->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    mnuCloseTab = mnuView->addAction(tr("Close Ta&b"));
+    mnuCloseTab->setObjectName(u"mnuCloseTab"_s);
+    mnuCloseTab->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     mnuSettings = bar.addMenu(tr("&Settings"));
     mnuSettings->setObjectName(u"mnuSettings"_s);
     mnuLogFile =

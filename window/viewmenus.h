@@ -29,6 +29,10 @@ public:
     QAction *mnuZoomIn = nullptr;
     QAction *mnuZoomOut = nullptr;
     QAction *mnuActualSize = nullptr;
+    // The tabs of the conversations: the next, the one before, and closing a partner's.
+    QAction *mnuNextTab = nullptr;
+    QAction *mnuPreviousTab = nullptr;
+    QAction *mnuCloseTab = nullptr;
     QMenu *mnuSettings = nullptr;
     QAction *mnuLogFile = nullptr;
     QAction *mnuAlerts = nullptr;

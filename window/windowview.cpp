@@ -4,6 +4,7 @@
 #include "entry/namecompleter.h"
 #include "log/chatlog.h"
 #include "presencefilter.h"
+#include "tabs/conversationtabs.h"
 
 WindowView::WindowView(ChatLog &log, MessageAlert &alert, Hooks hooks)
     : m_log(log), m_alert(alert), m_hooks(std::move(hooks))
@@ -18,7 +19,14 @@ void WindowView::beginArrival()
 void WindowView::endArrival()
 {
     m_inArrival = false;
+    flush();
+}
+
+void WindowView::flush()
+{
     m_log.flush();
+    if (m_tabs)
+        m_tabs->flush();
 }
 
 void WindowView::showEntry(const QString &entry, const EntryInfo &info, EntryMarks marks)
@@ -33,7 +41,7 @@ void WindowView::showEntry(const QString &entry, const EntryInfo &info, EntryMar
     }
     show(entry, info, marks);
     if (!m_inArrival)
-        m_log.flush();
+        flush();
 }
 
 void WindowView::show(const QString &entry, const EntryInfo &info, const EntryMarks &marks)
@@ -43,6 +51,9 @@ void WindowView::show(const QString &entry, const EntryInfo &info, const EntryMa
     if (m_completer && info.kind == EntryKind::WhisperTo)
         m_completer->whispered(info.name(entry).toString());
     m_log.append(entry, info, marks);
+    // A channel's line costs the partners' tabs nothing.
+    if (m_tabs && !marks.partner.isEmpty())
+        m_tabs->append(entry, info, marks);
 }
 
 void WindowView::messageReceived(ChatView::Message kind, QStringView user, QStringView text,
@@ -85,7 +96,7 @@ void WindowView::nameAssigned(const QString &name, NameBox box)
     switch (box) {
     case NameBox::Holding:
         // The box never hides an entry that came before it.
-        m_log.flush();
+        flush();
         m_holding = true;
         m_hooks.nameBox(name);
         break;
@@ -152,5 +163,5 @@ void WindowView::nameBoxClosed()
     }
     m_inArrival = inArrival;
     if (!m_inArrival)
-        m_log.flush();
+        flush();
 }

@@ -8,11 +8,13 @@
 #include <functional>
 
 class ChatLog;
+class ConversationTabs;
 class MessageAlert;
 class NameCompleter;
 class PresenceFilter;
 
-// What the window shows of the chat its session tells it: the entries go to the log, a message
+// What the window shows of the chat its session tells it: the entries go to the log (and one in a
+// whisper partner's conversation to the partner's tab as well), a message
 // that may be meant for the user to the alert, the names whispered with to the completer, an
 // assigned name to its box; joins and leaves the user asked not to see are left out. The entries
 // of one arrival reach the log in one edit, and those
@@ -44,6 +46,8 @@ public:
     // With a filter, the joins and leaves it keeps out are not shown (the session's log file
     // keeps them all the same).
     void setPresenceFilter(PresenceFilter *filter) { m_presence = filter; }
+    // An entry in a whisper partner's conversation goes to the partner's tab too.
+    void setTabs(ConversationTabs *tabs) { m_tabs = tabs; }
 
     void beginArrival() override;
     void endArrival() override;
@@ -75,6 +79,7 @@ private:
     };
 
     void show(const QString &entry, const EntryInfo &info, const EntryMarks &marks);
+    void flush();
     void tell(ChatView::Message kind, QStringView user, QStringView text, bool fromSelf,
               bool namesUser);
 
@@ -83,6 +88,7 @@ private:
     Hooks m_hooks;
     NameCompleter *m_completer = nullptr;
     PresenceFilter *m_presence = nullptr;
+    ConversationTabs *m_tabs = nullptr;
     bool m_inArrival = false;
     bool m_holding = false;
     std::deque<Held> m_held;

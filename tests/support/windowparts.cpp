@@ -242,6 +242,21 @@ QAction *WindowParts::mnuActualSize() const
     return &part<QAction>("mnuActualSize");
 }
 
+QAction *WindowParts::mnuNextTab() const
+{
+    return &part<QAction>("mnuNextTab");
+}
+
+QAction *WindowParts::mnuPreviousTab() const
+{
+    return &part<QAction>("mnuPreviousTab");
+}
+
+QAction *WindowParts::mnuCloseTab() const
+{
+    return &part<QAction>("mnuCloseTab");
+}
+
 QAction *WindowParts::mnuFont() const
 {
     return &part<QAction>("mnuFont");

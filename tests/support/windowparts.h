@@ -58,6 +58,9 @@ public:
     QAction *mnuZoomIn() const;
     QAction *mnuZoomOut() const;
     QAction *mnuActualSize() const;
+    QAction *mnuNextTab() const;
+    QAction *mnuPreviousTab() const;
+    QAction *mnuCloseTab() const;
     // The Settings menu and its items.
     QMenu *mnuSettings() const;
     QAction *mnuLogFile() const;

@@ -197,7 +197,10 @@ void TestFrmBot::windowAndMenu()
     QCOMPARE(items(f.bot.mnuView()),
              (QStringList{u"&Users [ ]"_s, u"&Timestamps [ ]"_s, u"&Colours [x]"_s,
                           u"&Joins and Leaves [x]"_s, u"-"_s, u"&Find…"_s, u"Search &History…"_s,
-                          u"-"_s, u"Zoom &In"_s, u"Zoom &Out"_s, u"&Actual Size"_s}));
+                          u"-"_s, u"Zoom &In"_s, u"Zoom &Out"_s, u"&Actual Size"_s, u"-"_s,
+                          u"&Next Tab"_s, u"&Previous Tab"_s, u"Close Ta&b"_s}));
+    // Only a partner's tab closes; none is open.
+    QVERIFY(!f.bot.mnuCloseTab()->isEnabled());
     QCOMPARE(f.bot.mnuSettings()->title(), u"&Settings"_s);
     QCOMPARE(items(f.bot.mnuSettings()),
              (QStringList{u"Keep a &log file [ ]"_s, u"&Alert on a whisper or my name [x]"_s,

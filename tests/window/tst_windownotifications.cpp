@@ -1,6 +1,7 @@
 #include "desktop/desktopnotifier.h"
 #include "messagerows.h"
 #include "notificationstandin.h"
+#include "tabs/conversationtabs.h"
 #include "testbot.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@ private slots:
     void messagesForTheUser_data();
     void messagesForTheUser();
     void oneNotificationPerSender();
+    void clickBringsTheWindowUp_data();
     void clickBringsTheWindowUp();
     void activatingTheWindowClosesThem();
     void settingsTurnThemOffOrHideTheMessage();
@@ -172,13 +174,31 @@ void TestWindowNotifications::oneNotificationPerSender()
     QCOMPARE(f.bot.attentions, 1);
 }
 
-// A click on the notification brings the window up and makes it active, which closes it.
+void TestWindowNotifications::clickBringsTheWindowUp_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("tab"); // the partner whose tab is shown after; "" the channel's
+
+    QTest::newRow("a whisper's, with its sender's tab")
+        << QByteArray("1004 WHISPER carol 0010 \"look\"\r\n") << u"carol"_s;
+    QTest::newRow("a line naming the user, with the channel's")
+        << QByteArray("1005 TALK dave 0010 \"zoe, look\"\r\n") << QString();
+}
+
+// A click on the notification brings the window up and makes it active, which closes it; a
+// whisper's shows the sender's tab.
 void TestWindowNotifications::clickBringsTheWindowUp()
 {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, tab);
+
     Elsewhere f;
     QVERIFY(f.setUp());
     f.bot.showMinimized();
-    QVERIFY(f.arrive("1004 WHISPER carol 0010 \"look\"\r\n"));
+    const auto *tabs = f.bot.findChild<ConversationTabs *>(u"conversationTabs"_s);
+    QVERIFY(tabs);
+    QCOMPARE(tabs->currentPartner(), QString());
+    QVERIFY(f.arrive(line));
     QTRY_COMPARE(m_standIn->notifications().size(), 1);
     const uint id = m_standIn->notifications()[0].id;
 
@@ -187,6 +207,7 @@ void TestWindowNotifications::clickBringsTheWindowUp()
     QVERIFY(f.bot.isVisible());
     QVERIFY(!f.bot.isMinimized());
     QTRY_COMPARE(m_standIn->closeCalls(), QList<uint>{id});
+    QCOMPARE(tabs->currentPartner(), tab);
 }
 
 // The user comes to the window by themselves: every notification of it is closed, and the

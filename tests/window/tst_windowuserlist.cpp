@@ -3,6 +3,7 @@
 #include "names/namemenu.h"
 #include "names/userlistpanel.h"
 #include "receivepath.h"
+#include "tabs/conversationtabs.h"
 #include "testbot.h"
 #include "userlistmodel.h"
 
@@ -217,8 +218,9 @@ void TestWindowUserList::menuOnAName_data()
     const QStringList items{u"&Whisper"_s, u"&Copy Name"_s, u"&Ignore"_s};
     const QStringList ignoredItems{u"&Whisper"_s, u"&Copy Name"_s, u"Stop &Ignoring"_s};
     const QString draft = u"see you"_s;
-    QTest::newRow("Whisper") << u"Bob"_s << QStringList() << items << u"&Whisper"_s
-                             << u"/w Bob see you"_s << QString() << QStringList();
+    // Bob's tab is shown, with its own draft, empty.
+    QTest::newRow("Whisper") << u"Bob"_s << QStringList() << items << u"&Whisper"_s << QString()
+                             << QString() << QStringList();
     QTest::newRow("Copy Name") << u"Bob"_s << QStringList() << items << u"&Copy Name"_s << draft
                                << u"Bob"_s << QStringList();
     QTest::newRow("Ignore") << u"Bob"_s << QStringList{u"zoe"_s} << items << u"&Ignore"_s << draft
@@ -282,6 +284,9 @@ void TestWindowUserList::menuOnAName()
     QCOMPARE(f.bot.txtSend()->text(), entry);
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     QCOMPARE(f.bot.ignoreList().names(), ignoredAfter);
+    const ConversationTabs *tabs = f.bot.findChild<ConversationTabs *>(u"conversationTabs"_s);
+    QVERIFY(tabs);
+    QCOMPARE(tabs->currentPartner(), chosen == u"&Whisper"_s ? name : QString());
     if (chosen == u"&Whisper"_s)
         QCOMPARE(f.bot.focusWidget(), f.bot.txtSend());
 }

@@ -115,8 +115,15 @@ void DesktopNotifier::closeAll()
 
 void DesktopNotifier::actionInvoked(uint id, const QString &action)
 {
-    if (action == "default"_L1 && (m_ours.contains(id) || (id != 0 && id == m_summary.id)))
-        emit activationRequested();
+    if (action != "default"_L1 || !(m_ours.contains(id) || (id != 0 && id == m_summary.id)))
+        return;
+    for (auto it = m_shown.cbegin(); it != m_shown.cend(); ++it) {
+        if (id != 0 && it->id == id && it->channel.isEmpty()) {
+            emit whisperActivated(it.key());
+            break;
+        }
+    }
+    emit activationRequested();
 }
 
 void DesktopNotifier::notificationClosed(uint id, uint)

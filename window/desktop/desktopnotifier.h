@@ -23,7 +23,8 @@ class QDBusPendingCallWatcher;
 // rest ("12 more messages from 9 people"), updated in place, so that a flood never buries the
 // desktop. Names and texts are shown as the log shows them (a hidden character as a symbol),
 // the text escaped only where the service reads markup, and a profile other than the default
-// is named in each. Clicking a notification (its "default" action, "Show") asks for the window.
+// is named in each. Clicking a notification (its "default" action, "Show") asks for the window,
+// and for the sender's whispers where it was of a whisper.
 class DesktopNotifier : public QObject
 {
     Q_OBJECT
@@ -57,6 +58,9 @@ public:
 signals:
     // One of our notifications was clicked.
     void activationRequested();
+    // The one clicked was of a sender's whispers (its latest message a whisper): told just
+    // before activationRequested, so that the window can show the whispers with them.
+    void whisperActivated(const QString &sender);
 
 private slots:
     void actionInvoked(uint id, const QString &action);

@@ -54,8 +54,12 @@ void WindowHistory::open(const QString &path)
         [this](const HistoryEntry &entry) { return !m_shown || m_shown(entry); });
     // What the last runs showed, before anything of this one: read here, while the writer
     // opens the file on its own thread.
-    if (m_settings.keeps() && QFileInfo::exists(path) && m_reader->open())
-        m_logHistory->showAtStart(m_reader->last(LogHistory::page));
+    if (m_settings.keeps() && QFileInfo::exists(path) && m_reader->open()) {
+        const QList<HistoryEntry> last = m_reader->last(LogHistory::page);
+        m_readAtStart = true;
+        m_shownUpTo = last.isEmpty() ? 0 : last.constLast().id;
+        m_logHistory->showAtStart(last);
+    }
 
     m_session->openHistory(path);
     HistoryStore *history = store();
@@ -83,6 +87,16 @@ void WindowHistory::open(const QString &path)
             tell(u"The log files were not all read into the history: %1"_s.arg(problem));
     });
     connect(history, &HistoryStore::cleared, this, &WindowHistory::cleared);
+}
+
+bool WindowHistory::readsWhispers() const
+{
+    return m_readAtStart;
+}
+
+QList<HistoryEntry> WindowHistory::whispersWith(const QString &partner, qint64 before, int count)
+{
+    return m_readAtStart ? m_reader->withPartner(partner, before, count) : QList<HistoryEntry>();
 }
 
 void WindowHistory::tell(const QString &problem)

@@ -52,6 +52,14 @@ public:
     void showSearch();
     void showSettings();
 
+    // Whether the whispers with a partner can be read, as the log's entries were at start:
+    // in a window that runs its own session, with the history kept and read.
+    bool readsWhispers() const;
+    // Up to `count` of them just before an id, oldest first.
+    QList<HistoryEntry> whispersWith(const QString &partner, qint64 before, int count);
+    // The newest id the history held at start, the last of what it showed; 0 with none.
+    qint64 shownUpTo() const { return m_shownUpTo; }
+
     HistoryStore *store() const;
     LogHistory *logHistory() const { return m_logHistory; }
     HistorySearchWindow *searchWindow() const;
@@ -77,4 +85,6 @@ private:
     // The problems said in the log already: each once.
     QSet<QString> m_told;
     bool m_importing = false;
+    bool m_readAtStart = false;
+    qint64 m_shownUpTo = 0;
 };

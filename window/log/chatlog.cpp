@@ -13,13 +13,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 ChatLog::ChatLog(LogBox *box, QObject *parent)
     : QObject(parent), m_box(box), m_follower(new LogFollower(box)),
       m_styles(std::make_unique<LogStyles>(box->palette()))
 {
     m_box->logLayout()->setStyles(m_styles.get());
     connect(box, &LogBox::paletteChanged, this, [this] { restyle(); });
-    connect(box, &LogBox::windowDeactivated, this, [this] { placeReadMarker(); });
 }
 
 ChatLog::~ChatLog()
@@ -28,14 +29,19 @@ ChatLog::~ChatLog()
     m_box->logLayout()->forgetStyles();
 }
 
-void ChatLog::append(QStringView entry, const EntryInfo &info, const EntryMarks &marks)
+void ChatLog::append(QStringView entry, const EntryInfo &info, const EntryMarks &marks, qint64 at)
 {
     m_flushDue = true;
     if (entry.isEmpty())
         return;
     ++m_pendingEntries;
+    // Its first block: the box's last, which the first line pending goes on, and one for each
+    // line pending before it.
+    if (marks.id > 0)
+        m_ids.push_back(
+            {marks.id, m_box->document()->blockCount() - 1 + int(m_lines.size()) - m_blocksAbove});
     if (m_timestamps)
-        m_pending += m_stamp.at(QDateTime::currentMSecsSinceEpoch());
+        m_pending += m_stamp.at(at >= 0 ? at : QDateTime::currentMSecsSinceEpoch());
     const qsizetype from = m_pending.size();
     const EntryInfo shown = appendForLog(m_pending, entry, info);
 
@@ -151,16 +157,27 @@ void ChatLog::restyle()
     m_box->logLayout()->setStyles(m_colours ? m_styles.get() : nullptr);
 }
 
-void ChatLog::placeReadMarker()
+void ChatLog::setReadMarkerAt(qint64 id)
 {
-    const QTextBlock last = m_box->document()->lastBlock();
-    if (last.position() == 0) {
+    const QTextDocument *document = m_box->document();
+    // The block whose end the marker stands at: the last before the first entry after the id;
+    // the last entry's when none is after it (the last block is the empty one after it).
+    int block = -1;
+    if (id >= 0) {
+        const auto after = std::upper_bound(m_ids.begin(), m_ids.end(), id,
+                                            [](qint64 v, const IdBlock &e) { return v < e.id; });
+        block = document->blockCount() - 2;
+        if (after != m_ids.end())
+            block = std::min(block, after->block + m_blocksAbove - 1);
+    }
+    const QTextBlock under = document->findBlockByNumber(block);
+    if (block < 0 || !under.isValid()) {
         m_box->setReadMarker({});
         return;
     }
-    // At the end of the last entry: what comes after it goes in after the cursor.
+    // At the end of that entry: what comes after it goes in after the cursor.
     QTextCursor marker(m_box->document());
-    marker.setPosition(last.position() - 1);
+    marker.setPosition(under.position() + under.length() - 1);
     m_box->setReadMarker(marker);
 }
 

@@ -26,8 +26,8 @@ class LogStyles;
 // The log follows its end (LogFollower) until the user reads back: while it follows, a flush
 // moves the caret to the end and the end into view; while it does not, the entries go in
 // below without moving the view, the caret or the selection, and the bar at the bottom of the
-// log counts them. The line under the last entry read goes to the end of the log each time
-// the window stops being the active one.
+// log counts them. The line under the last entry read stands under the entry the session's
+// read marker names (setReadMarkerAt), found by the ids the entries came with.
 //
 // Each entry keeps its kind, whether it is the user's own or names the user (as the session
 // decided) and where its name stands (EntryState, in its block's user state), and with colours on
@@ -46,8 +46,10 @@ public:
 
     // Adds an entry (which ends with CR LF) to what the next flush() puts into the box: info
     // tells its kind and where its name and message stand, marks whether its name is the
-    // user's own and whether it names the user.
-    void append(QStringView entry, const EntryInfo &info = {}, const EntryMarks &marks = {});
+    // user's own and whether it names the user, and its id in the session. Its time, for a
+    // timestamp, is at (ms since the epoch), or now.
+    void append(QStringView entry, const EntryInfo &info = {}, const EntryMarks &marks = {},
+                qint64 at = -1);
     // Brings the box up to date; while following, the caret moves to the end even if nothing
     // was appended.
     void flush();
@@ -70,6 +72,13 @@ public:
     void stopFollowing();
     // The entries that came since the log stopped following: what the bar says.
     int unread() const;
+
+    // Puts the line under the last entry read under the entry with this id, or the last one
+    // before it that the log shows; under what came before this session's first entry (the
+    // history) for an id before it; nowhere for -1 or in a log that holds nothing there.
+    void setReadMarkerAt(qint64 id);
+    // This many blocks were put in above everything the log holds (the history's).
+    void insertedAtTop(int blocks) { m_blocksAbove += blocks; }
 
     // What stands at a place of the log, for a menu on names and for moving through the log
     // by keyboard. A position is one of the document's (QTextCursor::position); a point is
@@ -102,7 +111,13 @@ private:
     };
 
     void restyle();
-    void placeReadMarker();
+
+    // An entry with an id, and its first block less the blocks put in above the log since.
+    struct IdBlock
+    {
+        qint64 id;
+        int block;
+    };
 
     LogBox *m_box;
     LogFollower *m_follower;
@@ -115,4 +130,6 @@ private:
     bool m_flushDue = false;
     bool m_timestamps = false;
     LogStamp m_stamp;
+    std::vector<IdBlock> m_ids;
+    int m_blocksAbove = 0;
 };

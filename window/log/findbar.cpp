@@ -80,18 +80,7 @@ FindBar::FindBar(QPlainTextEdit *log, QWidget *parent)
     m_remark->setSingleShot(true);
     m_remark->setInterval(0);
     connect(m_remark, &QTimer::timeout, this, &FindBar::markInView);
-    const auto remark = [this] {
-        if (!m_hit.isNull())
-            m_remark->start();
-    };
-    QScrollBar *scroll = m_log->verticalScrollBar();
-    connect(scroll, &QScrollBar::valueChanged, this, remark);
-    connect(scroll, &QScrollBar::rangeChanged, this, remark);
-    connect(m_log, &QPlainTextEdit::updateRequest, this, [remark](const QRect &, int dy) {
-        if (dy != 0)
-            remark();
-    });
-    connect(m_log->document(), &QTextDocument::blockCountChanged, this, remark);
+    watchLog();
 
     // F3 and Shift+F3 work anywhere in the window, as in most programs that find.
     QWidget *window = parent ? parent->window() : this;
@@ -101,6 +90,43 @@ FindBar::FindBar(QPlainTextEdit *log, QWidget *parent)
     connect(previous, &QShortcut::activated, this, &FindBar::findPrevious);
 
     hide();
+}
+
+void FindBar::watchLog()
+{
+    const auto remark = [this] {
+        if (!m_hit.isNull())
+            m_remark->start();
+    };
+    QScrollBar *scroll = m_log->verticalScrollBar();
+    m_watching = {
+        connect(scroll, &QScrollBar::valueChanged, this, remark),
+        connect(scroll, &QScrollBar::rangeChanged, this, remark),
+        connect(m_log, &QPlainTextEdit::updateRequest, this,
+                [remark](const QRect &, int dy) {
+                    if (dy != 0)
+                        remark();
+                }),
+        connect(m_log->document(), &QTextDocument::blockCountChanged, this, remark),
+    };
+}
+
+void FindBar::setLog(QPlainTextEdit *log)
+{
+    if (log == m_log)
+        return;
+    m_search.cancel();
+    mark({});
+    for (const QMetaObject::Connection &connection : std::as_const(m_watching))
+        disconnect(connection);
+    if (m_focusBefore == m_log)
+        m_focusBefore = log;
+    m_log = log;
+    m_search.setDocument(log->document());
+    watchLog();
+    if (!isHidden())
+        search(m_log->cursorForPosition(QPoint(0, 0)).block().position(),
+               LogSearch::Direction::Forward);
 }
 
 void FindBar::open()

@@ -26,6 +26,11 @@ class FindBar : public QWidget
 public:
     explicit FindBar(QPlainTextEdit *log, QWidget *parent = nullptr);
 
+    // Finds in another log from now on (the tab shown): the hit in the one before is let go,
+    // and an open bar searches the new one for its text.
+    void setLog(QPlainTextEdit *log);
+    QPlainTextEdit *log() const { return m_log; }
+
     // Shows the bar with its text selected and the focus in it.
     void open();
     void dismiss();
@@ -62,8 +67,10 @@ private:
     void mark(const QTextCursor &hit);
     // Marks the hits in view, the current one more strongly, or none.
     void markInView();
+    void watchLog();
 
     QPlainTextEdit *m_log;
+    QList<QMetaObject::Connection> m_watching;
     LogSearch m_search;
     QTextCursor m_hit;
     QPointer<QWidget> m_focusBefore;

@@ -165,6 +165,7 @@ void LogHistory::insertAtTop(const QList<HistoryEntry> &entries, const QString &
         block.setUserData(firstGatewayName ? new GatewayName(*firstGatewayName) : nullptr);
     }
     cursor.endEditBlock();
+    m_log.insertedAtTop(int(lines.size()));
 
     if (m_log.isFollowing())
         return;

@@ -26,6 +26,12 @@ void LogSearch::start(const QString &text, int from, Direction direction)
     step();
 }
 
+void LogSearch::setDocument(QTextDocument *document)
+{
+    cancel();
+    m_document = document;
+}
+
 void LogSearch::cancel()
 {
     m_running = false;

@@ -27,6 +27,8 @@ public:
     static constexpr int stepMsec = 8;
 
     explicit LogSearch(QTextDocument *document, QObject *parent = nullptr);
+    // Searches another log from the next start on; the search that runs ends.
+    void setDocument(QTextDocument *document);
 
     // The most blocks one step searches, however fast they go (by default no more than fit in
     // stepMsec).

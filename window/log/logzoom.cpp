@@ -32,11 +32,24 @@ LogZoom::LogZoom(QWidget &box, WindowSettings &settings)
     m_steps = m_settings.zoom();
     // A step kept from another font that would now go past the bounds is held at them.
     m_steps = std::clamp(m_steps, smallestPoints - basePoints(), largestPoints - basePoints());
+    watch(box);
+    apply();
+}
+
+void LogZoom::watch(QWidget &box)
+{
     if (auto *area = qobject_cast<QAbstractScrollArea *>(&box))
         area->viewport()->installEventFilter(this);
     else
         box.installEventFilter(this);
-    apply();
+}
+
+void LogZoom::addBox(QWidget &box)
+{
+    m_others.removeAll(nullptr);
+    m_others << &box;
+    box.setFont(m_box.font());
+    watch(box);
 }
 
 void LogZoom::setBaseFont(const QFont &font)
@@ -87,6 +100,10 @@ void LogZoom::apply()
     QFont font = m_base;
     font.setPointSize(pointSize());
     m_box.setFont(font);
+    for (QWidget *other : std::as_const(m_others)) {
+        if (other)
+            other->setFont(font);
+    }
     emit changed();
 }
 

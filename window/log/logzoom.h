@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 class QWidget;
 class WindowSettings;
@@ -21,6 +23,9 @@ public:
 
     // The box's font is set from now on; settings outlives this.
     LogZoom(QWidget &box, WindowSettings &settings);
+    // Another log's box (a whisper partner's tab) has the same font, and zooms the same way,
+    // for as long as it lives.
+    void addBox(QWidget &box);
 
     // The font chosen for the log, at its actual size.
     QFont baseFont() const { return m_base; }
@@ -49,7 +54,10 @@ private:
     void apply();
     int basePoints() const;
 
+    void watch(QWidget &box);
+
     QWidget &m_box;
+    QList<QPointer<QWidget>> m_others;
     WindowSettings &m_settings;
     QFont m_base;
     int m_steps = 0;

@@ -15,15 +15,22 @@ WindowNames::WindowNames(IgnoreList &ignored, const UserListModel &users, QPlain
                          const ChatLog &log, std::function<QString()> ownName, QWidget &window)
     : QObject(&window), m_window(window), m_completer(std::make_unique<NameCompleter>(&users)),
       m_ignored(ignored), m_logNames(new LogNames(box, log)),
-      m_menu(new NameMenu(m_ignored, ownName, this))
+      m_menu(new NameMenu(m_ignored, ownName, this)), m_recentLog(&log)
 {
     // The names that spoke last are read from the log when a completion begins, from as many
     // of its latest lines as the completer would keep itself.
-    m_completer->setRecentSource([&log, ownName = std::move(ownName)](qsizetype most) {
-        return log.recentSpeakers(most, NameCompleter::recentLines, ownName());
+    m_completer->setRecentSource([this, ownName = std::move(ownName)](qsizetype most) {
+        return m_recentLog->recentSpeakers(most, NameCompleter::recentLines, ownName());
     });
     m_menu->setObjectName(u"nameMenu"_s);
     connect(m_logNames, &LogNames::nameMenuRequested, m_menu,
+            [this](const QString &name, const QPoint &at) { m_menu->popup(name, &m_window, at); });
+}
+
+void WindowNames::watchLog(QPlainTextEdit &box, const ChatLog &log)
+{
+    auto *names = new LogNames(box, log);
+    connect(names, &LogNames::nameMenuRequested, m_menu,
             [this](const QString &name, const QPoint &at) { m_menu->popup(name, &m_window, at); });
 }
 

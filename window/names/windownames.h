@@ -35,6 +35,11 @@ public:
     LogNames &logNames() const { return *m_logNames; }
     NameMenu &menu() const { return *m_menu; }
 
+    // The menu on the names of another log too (a whisper partner's tab).
+    void watchLog(QPlainTextEdit &box, const ChatLog &log);
+    // The log whose latest speakers come first when a completion begins: the tab shown.
+    void setRecentLog(const ChatLog &log) { m_recentLog = &log; }
+
     // Opens the list of the ignored users, or brings it up if it is open. It follows the list
     // while it is open, so it need not stop the chat.
     void showIgnoredUsers();
@@ -45,5 +50,6 @@ private:
     IgnoreList &m_ignored;
     LogNames *m_logNames;
     NameMenu *m_menu;
+    const ChatLog *m_recentLog;
     QPointer<IgnoredUsersDialog> m_dialog;
 };
