@@ -73,6 +73,123 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>A small, fast chat client for a text chat gateway.
+Without options it opens its window with the saved settings and waits for File &gt; Connect.
+--host, --port and --account hold for this run only: they are never saved.
+The toolkit&apos;s own options, such as -platform and -style, are taken as well.</source>
+        <translation>Ein kleiner, schneller Chat-Client für ein Text-Chat-Gateway.
+Ohne Optionen öffnet er sein Fenster mit den gespeicherten Einstellungen und wartet auf Datei &gt; Verbinden.
+--host, --port und --account gelten nur für diesen Lauf: Sie werden nie gespeichert.
+Die eigenen Optionen des Toolkits, etwa -platform und -style, werden ebenfalls angenommen.</translation>
+    </message>
+    <message>
+        <source>Displays help on commandline options.</source>
+        <translation>Zeigt Hilfe zu den Kommandozeilenoptionen an.</translation>
+    </message>
+    <message>
+        <source>Connect to &lt;HOST&gt; instead of the saved host.</source>
+        <translation>Mit &lt;HOST&gt; statt dem gespeicherten Host verbinden.</translation>
+    </message>
+    <message>
+        <source>Connect to port &lt;N&gt; (1 to 65535) instead of the saved port.</source>
+        <translation>Mit Port &lt;N&gt; (1 bis 65535) statt dem gespeicherten Port verbinden.</translation>
+    </message>
+    <message>
+        <source>Log in as &lt;NAME&gt; instead of the saved name; the password stays the saved one.</source>
+        <translation>Als &lt;NAME&gt; statt mit dem gespeicherten Namen anmelden; das Passwort bleibt das gespeicherte.</translation>
+    </message>
+    <message>
+        <source>Connect at start, as File &gt; Connect does.</source>
+        <translation>Beim Start verbinden, wie Datei &gt; Verbinden.</translation>
+    </message>
+    <message>
+        <source>Use the profile &lt;NAME&gt;: its own settings, password, log folder and window, so that two Quorrels run side by side. Without it, or with the name &quot;default&quot;, the default profile.</source>
+        <translation>Das Profil &lt;NAME&gt; verwenden: eigene Einstellungen, eigenes Passwort, eigener Protokollordner und eigenes Fenster, sodass zwei Quorrels nebeneinander laufen. Ohne diese Option oder mit dem Namen &quot;default&quot; das Standardprofil.</translation>
+    </message>
+    <message>
+        <source>Print the history&apos;s entries that &lt;QUERY&gt; finds (words, prefix*, &quot;phrases&quot;, -left out), oldest first, and exit: 0 with hits, 1 with none, 2 for a query or an option that cannot be read. Needs no display.</source>
+        <translation>Die Einträge des Verlaufs ausgeben, die &lt;QUERY&gt; findet (Wörter, Anfang*, &quot;Phrasen&quot;, -ausgelassen), die ältesten zuerst, und beenden: 0 mit Treffern, 1 ohne, 2 bei einer Suche oder Option, die nicht gelesen werden kann. Braucht keine Anzeige.</translation>
+    </message>
+    <message>
+        <source>With --search: only what &lt;NAME&gt; said.</source>
+        <translation>Mit --search: nur, was &lt;NAME&gt; gesagt hat.</translation>
+    </message>
+    <message>
+        <source>With --search: only the channel or whisper partner &lt;NAME&gt;.</source>
+        <translation>Mit --search: nur der Kanal oder Flüsterpartner &lt;NAME&gt;.</translation>
+    </message>
+    <message>
+        <source>With --search: only from &lt;DATE&gt; on (YYYY-MM-DD, or YYYY-MM-DDTHH:MM, local time).</source>
+        <translation>Mit --search: nur ab &lt;DATE&gt; (JJJJ-MM-TT oder JJJJ-MM-TTTHH:MM, Ortszeit).</translation>
+    </message>
+    <message>
+        <source>With --search: only until &lt;DATE&gt; (YYYY-MM-DD to its end, or YYYY-MM-DDTHH:MM, local time).</source>
+        <translation>Mit --search: nur bis &lt;DATE&gt; (JJJJ-MM-TT bis zu seinem Ende oder JJJJ-MM-TTTHH:MM, Ortszeit).</translation>
+    </message>
+    <message>
+        <source>Attach to the core at &lt;URL&gt;, ssh://[USER@]HOST[:PORT][/PROFILE], on another machine through ssh, instead of the profile&apos;s own.</source>
+        <translation>Mit dem Core unter &lt;URL&gt;, ssh://[USER@]HOST[:PORT][/PROFILE], auf einem anderen Rechner über ssh verbinden statt mit dem des Profils.</translation>
+    </message>
+    <message>
+        <source>Run the session in this window&apos;s own process, even where a core runs for the profile (which then keeps it).</source>
+        <translation>Die Sitzung im eigenen Prozess dieses Fensters führen, auch wo ein Core für das Profil läuft (der sie dann behält).</translation>
+    </message>
+    <message>
+        <source>Read the log files in [DIR] (the profile&apos;s log folder without it) into the history, and exit. Lines read before are not read again. Needs no display.</source>
+        <translation>Die Protokolldateien in [DIR] (ohne es der Protokollordner des Profils) in den Verlauf lesen und beenden. Schon gelesene Zeilen werden nicht noch einmal gelesen. Braucht keine Anzeige.</translation>
+    </message>
+    <message>
+        <source>Usage: %1 [options]</source>
+        <translation>Aufruf: %1 [Optionen]</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation>Unerwartetes Argument &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>--host wants a host name or address</source>
+        <translation>--host braucht einen Hostnamen oder eine Adresse</translation>
+    </message>
+    <message>
+        <source>--port wants a number from 1 to 65535</source>
+        <translation>--port braucht eine Zahl von 1 bis 65535</translation>
+    </message>
+    <message>
+        <source>--account wants a name</source>
+        <translation>--account braucht einen Namen</translation>
+    </message>
+    <message>
+        <source>--account wants a name without a line break (CR or LF)</source>
+        <translation>--account braucht einen Namen ohne Zeilenumbruch (CR oder LF)</translation>
+    </message>
+    <message>
+        <source>--profile wants a name</source>
+        <translation>--profile braucht einen Namen</translation>
+    </message>
+    <message>
+        <source>--core and --no-core ask for two things: give one</source>
+        <translation>--core und --no-core verlangen zweierlei: Geben Sie eins an</translation>
+    </message>
+    <message>
+        <source>--%1 goes with --search</source>
+        <translation>--%1 gehört zu --search</translation>
+    </message>
+    <message>
+        <source>--search and --import-logs are two runs: give one</source>
+        <translation>--search und --import-logs sind zwei Läufe: Geben Sie einen an</translation>
+    </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Unbekannte Option &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>--%1 wants a value</source>
+        <translation>--%1 braucht einen Wert</translation>
+    </message>
+</context>
+<context>
     <name>ConnectionStatus</name>
     <message>
         <source>Connection refused by %1</source>
@@ -113,6 +230,87 @@
     <message>
         <source>%1, reconnecting in %2 s (attempt %3)</source>
         <translation>%1, neue Verbindung in %2 s (Versuch %3)</translation>
+    </message>
+</context>
+<context>
+    <name>ConversationTabs</name>
+    <message>
+        <source>Conversations</source>
+        <translation>Gespräche</translation>
+    </message>
+    <message>
+        <source>The channel, then each whisper partner; Ctrl+Page Down and Ctrl+Page Up go to the next and the one before, Alt with a number to one by its place, Ctrl+W closes a partner&apos;s</source>
+        <translation>Der Kanal, dann jeder Flüsterpartner; Strg+Bild ab und Strg+Bild auf gehen zum nächsten und zum vorigen, Alt mit einer Zahl zu dem an dieser Stelle, Strg+W schließt den eines Partners</translation>
+    </message>
+    <message>
+        <source>Whisper to %1</source>
+        <translation>%1 zuflüstern</translation>
+    </message>
+    <message>
+        <source>Whispers with %1</source>
+        <translation>Geflüster mit %1</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>Kanal</translation>
+    </message>
+    <message>
+        <source>The channel %1</source>
+        <translation>Der Kanal %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unread</source>
+        <translation>
+            <numerusform>%n ungelesen</numerusform>
+            <numerusform>%n ungelesen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>a whisper or a line naming you among them</source>
+        <translation>darunter Geflüster oder eine Zeile, die Sie nennt</translation>
+    </message>
+</context>
+<context>
+    <name>CoreOptions</name>
+    <message>
+        <source>The Quorrel core: stays on the chat gateway for a profile while Quorrel&apos;s windows come and go, without a display. Windows on this machine attach to it through a socket that the user alone can reach, one on another machine through ssh (quorrel --core ssh://HOST/PROFILE); it listens on no network port.</source>
+        <translation>Der Quorrel-Core: bleibt für ein Profil mit dem Chat-Gateway verbunden, während Quorrels Fenster kommen und gehen, ohne Anzeige. Fenster auf diesem Rechner verbinden sich über einen Socket mit ihm, den nur der Benutzer selbst erreicht, eines auf einem anderen Rechner über ssh (quorrel --core ssh://HOST/PROFILE); er lauscht an keinem Netzwerkport.</translation>
+    </message>
+    <message>
+        <source>Displays help on commandline options.</source>
+        <translation>Zeigt Hilfe zu den Kommandozeilenoptionen an.</translation>
+    </message>
+    <message>
+        <source>Serve the profile &lt;NAME&gt;, as quorrel --profile has it. Without it, or with the name &quot;default&quot;, the default profile.</source>
+        <translation>Das Profil &lt;NAME&gt; bedienen, wie quorrel --profile es kennt. Ohne diese Option oder mit dem Namen &quot;default&quot; das Standardprofil.</translation>
+    </message>
+    <message>
+        <source>Connect to the gateway at start, as File &gt; Connect does.</source>
+        <translation>Beim Start mit dem Gateway verbinden, wie Datei &gt; Verbinden.</translation>
+    </message>
+    <message>
+        <source>Join standard input and output to the core that serves the profile &lt;PROFILE&gt; on this machine, for a window that reached it through ssh.</source>
+        <translation>Standardeingabe und -ausgabe mit dem Core verbinden, der auf diesem Rechner das Profil &lt;PROFILE&gt; bedient, für ein Fenster, das ihn über ssh erreicht hat.</translation>
+    </message>
+    <message>
+        <source>Usage: %1 [options]</source>
+        <translation>Aufruf: %1 [Optionen]</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation>Unerwartetes Argument &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>--attach goes alone: it names the profile itself</source>
+        <translation>--attach steht allein: Es nennt das Profil selbst</translation>
+    </message>
+    <message>
+        <source>--attach wants a profile&apos;s name</source>
+        <translation>--attach braucht den Namen eines Profils</translation>
+    </message>
+    <message>
+        <source>--profile wants a name</source>
+        <translation>--profile braucht einen Namen</translation>
     </message>
 </context>
 <context>
@@ -371,6 +569,55 @@
     <message>
         <source>&lt;h3&gt;Quorrel %1&lt;/h3&gt;&lt;p&gt;A small, fast desktop chat client.&lt;/p&gt;&lt;p&gt;Free software under the GNU General Public License, version 3 or any later version; it comes with no warranty.&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</source>
         <translation>&lt;h3&gt;Quorrel %1&lt;/h3&gt;&lt;p&gt;Ein kleiner, schneller Chat-Client für den Desktop.&lt;/p&gt;&lt;p&gt;Freie Software unter der GNU General Public License, Version 3 oder jeder späteren Version; sie kommt ohne jede Gewährleistung.&lt;/p&gt;&lt;p&gt;&lt;a href=&quot;%2&quot;&gt;%2&lt;/a&gt;&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Alt+1 … Alt+9</source>
+        <translation>Alt+1 … Alt+9</translation>
+    </message>
+    <message>
+        <source>Go to the tab at that place: the channel, then each whisper partner</source>
+        <translation>Zum Tab an dieser Stelle gehen: der Kanal, dann jeder Flüsterpartner</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryCommand</name>
+    <message>
+        <source>--%1 wants a day as 2027-01-02, or a moment as 2027-01-02T16:40, not &quot;%2&quot;</source>
+        <translation>--%1 braucht einen Tag wie 2027-01-02 oder einen Zeitpunkt wie 2027-01-02T16:40, nicht &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>say what to look for: words, or --from, --channel, --since or --until</source>
+        <translation>Sagen Sie, wonach gesucht werden soll: Wörter oder --from, --channel, --since oder --until</translation>
+    </message>
+    <message>
+        <source>there is no history yet at %1</source>
+        <translation>unter %1 gibt es noch keinen Verlauf</translation>
+    </message>
+    <message>
+        <source>Quorrel is running with the profile %1: close it first, and import the logs then</source>
+        <translation>Quorrel läuft mit dem Profil %1: Schließen Sie es zuerst und importieren Sie die Protokolle dann</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder of log files</source>
+        <translation>%1 ist kein Ordner mit Protokolldateien</translation>
+    </message>
+    <message>
+        <source>Read %1 from %2 in %3 into the history</source>
+        <translation>%1 aus %2 in %3 in den Verlauf gelesen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries</source>
+        <translation>
+            <numerusform>%n Eintrag</numerusform>
+            <numerusform>%n Einträge</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n log files</source>
+        <translation>
+            <numerusform>%n Protokolldatei</numerusform>
+            <numerusform>%n Protokolldateien</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -682,6 +929,25 @@
     </message>
 </context>
 <context>
+    <name>Quorrel</name>
+    <message>
+        <source>quorrel: the profile %1 is not locked: %2</source>
+        <translation>quorrel: Das Profil %1 ist nicht gesperrt: %2</translation>
+    </message>
+    <message>
+        <source>A Quorrel core runs with the profile %1 and keeps its session; start Quorrel without --no-core to attach to it</source>
+        <translation>Ein Quorrel-Core läuft mit dem Profil %1 und führt seine Sitzung; starten Sie Quorrel ohne --no-core, um sich mit ihm zu verbinden</translation>
+    </message>
+    <message>
+        <source>Quorrel is already running with the profile %1; start another with --profile</source>
+        <translation>Quorrel läuft bereits mit dem Profil %1; starten Sie ein weiteres mit --profile</translation>
+    </message>
+    <message>
+        <source>quorrel: --host, --port and --account hold for a window that runs its own session; the core&apos;s session keeps the profile&apos;s account (File &gt; Account), or start with --no-core</source>
+        <translation>quorrel: --host, --port und --account gelten für ein Fenster, das seine eigene Sitzung führt; die Sitzung des Cores behält das Konto des Profils (Datei &gt; Konto), oder starten Sie mit --no-core</translation>
+    </message>
+</context>
+<context>
     <name>SearchQuery</name>
     <message>
         <source>A quote is left open: close it with another &quot;.</source>
@@ -842,6 +1108,18 @@
     <message>
         <source>Close to the &amp;Tray</source>
         <translation>Beim Schließen im Systembereich &amp;bleiben</translation>
+    </message>
+    <message>
+        <source>&amp;Next Tab</source>
+        <translation>&amp;Nächster Tab</translation>
+    </message>
+    <message>
+        <source>&amp;Previous Tab</source>
+        <translation>Vo&amp;riger Tab</translation>
+    </message>
+    <message>
+        <source>Close Ta&amp;b</source>
+        <translation>Tab sch&amp;ließen</translation>
     </message>
 </context>
 <context>
