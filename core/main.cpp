@@ -19,14 +19,6 @@ namespace {
 
 int serve(const CoreOptions &options)
 {
-    // Before anything is said or served: a stop that comes as soon as the core says it serves
-    // (systemctl stop, a test) is one it handles, not one that ends it where it stands. It is
-    // read once the event loop runs.
-    StopSignals stopSignals;
-    QObject::connect(&stopSignals, &StopSignals::stopAsked, [](const QString &signalName) {
-        Journal::info(u"stopping (%1)"_s.arg(signalName));
-        QCoreApplication::quit();
-    });
     const Profile profile(options.profile());
     const QString socketPath = CoreSocket::path(profile);
     // One core a profile, and no core beside a window that runs the profile itself.
