@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,8 @@ struct StartOptions
 // toolkit left and refuses whatever is not Quorrel's.
 class CommandLine
 {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+
 public:
     enum class Stage { BeforeToolkit, AfterToolkit };
     enum class Outcome { Start, Help, Version, Refused, Search, ImportLogs };

@@ -7,6 +7,7 @@
 #include "profile.h"
 #include "profilelock.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
@@ -17,6 +18,13 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// What the history's runs say, in the user's language; the entries found stay as the history
+// keeps them.
+struct HistoryCommand
+{
+    Q_DECLARE_TR_FUNCTIONS(HistoryCommand)
+};
 
 void say(std::FILE *to, const QString &line)
 {
@@ -56,20 +64,23 @@ int searchHistory(const StartOptions &options, std::FILE *out, std::FILE *err)
             continue;
         moment = SearchQuery::momentOf(*given, &given == &options.until);
         if (!moment) {
-            say(err, u"--%1 wants a day as 2027-01-02, or a moment as 2027-01-02T16:40, not "
-                     "\"%2\""_s.arg(&given == &options.until ? u"until"_s : u"since"_s, *given));
+            say(err, HistoryCommand::tr(
+                         "--%1 wants a day as 2027-01-02, or a moment as 2027-01-02T16:40, not "
+                         "\"%2\"")
+                         .arg(&given == &options.until ? u"until"_s : u"since"_s, *given));
             return 2;
         }
     }
     if (query.isEmpty()) {
-        say(err, u"say what to look for: words, or --from, --channel, --since or --until"_s);
+        say(err, HistoryCommand::tr(
+                     "say what to look for: words, or --from, --channel, --since or --until"));
         return 2;
     }
 
     const Profile profile(options.profile);
     if (!QFileInfo::exists(profile.historyPath())) {
-        say(err, u"there is no history yet at %1"_s.arg(
-                     QDir::toNativeSeparators(profile.historyPath())));
+        say(err, HistoryCommand::tr("there is no history yet at %1")
+                     .arg(QDir::toNativeSeparators(profile.historyPath())));
         return 1;
     }
     HistoryReader reader(profile.historyPath());
@@ -109,8 +120,10 @@ int importLogs(const StartOptions &options, std::FILE *out, std::FILE *err)
     // files in itself.
     ProfileLock lock(profile.lockPath());
     if (lock.take() == ProfileLock::Outcome::HeldByAnother) {
-        say(err, u"Quorrel is running with the profile %1: close it first, and import the "
-                 "logs then"_s.arg(profile.name()));
+        say(err, HistoryCommand::tr(
+                     "Quorrel is running with the profile %1: close it first, and import the "
+                     "logs then")
+                     .arg(profile.name()));
         return 1;
     }
     const QString own = profile.logDirectory();
@@ -118,7 +131,8 @@ int importLogs(const StartOptions &options, std::FILE *out, std::FILE *err)
                                ? own
                                : QFileInfo(*options.importLogs).absoluteFilePath();
     if (!QFileInfo(folder).isDir()) {
-        say(err, u"%1 is not a folder of log files"_s.arg(QDir::toNativeSeparators(folder)));
+        say(err, HistoryCommand::tr("%1 is not a folder of log files")
+                     .arg(QDir::toNativeSeparators(folder)));
         return 1;
     }
     // The profile's own logs hold what the history has from the chat since it began; logs
@@ -166,9 +180,11 @@ int importLogs(const StartOptions &options, std::FILE *out, std::FILE *err)
     if (code != 0)
         return code;
     store.flush();
-    const QString text = u"Read %1 %2 from %3 log %4 in %5 into the history\n"_s.arg(
-        QString::number(entries), entries == 1 ? u"entry"_s : u"entries"_s, QString::number(files),
-        files == 1 ? u"file"_s : u"files"_s, QDir::toNativeSeparators(folder));
+    const QString text = HistoryCommand::tr("Read %1 from %2 in %3 into the history")
+                             .arg(HistoryCommand::tr("%n entries", nullptr, int(entries)),
+                                  HistoryCommand::tr("%n log files", nullptr, int(files)),
+                                  QDir::toNativeSeparators(folder)) +
+                         u'\n';
     std::fputs(qPrintable(text), out);
     return 0;
 }

@@ -7,9 +7,9 @@
 #include "displayguard.h"
 #include "frmbot.h"
 #include "historycommand.h"
-#include "pluralforms.h"
 #include "profile.h"
 #include "profilelock.h"
+#include "uilanguage.h"
 #include "windowservice.h"
 
 #include <QApplication>
@@ -45,20 +45,23 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine early(arguments, CommandLine::Stage::BeforeToolkit);
-    // The history's runs need no display either.
-    if (early.outcome() == CommandLine::Outcome::Search ||
-        early.outcome() == CommandLine::Outcome::ImportLogs) {
+    // The history's runs need no display either. What they and the help say is in the user's
+    // language, which the translations installed on an application object give: the command
+    // line is read again once they are.
+    if (early.outcome() != CommandLine::Outcome::Start) {
         const QCoreApplication app(argc, argv);
-        return early.outcome() == CommandLine::Outcome::Search
-                   ? searchHistory(early.options(), stdout, stderr)
-                   : importLogs(early.options(), stdout, stderr);
+        UiLanguage::install();
+        const CommandLine commandLine(arguments, CommandLine::Stage::BeforeToolkit);
+        if (commandLine.outcome() == CommandLine::Outcome::Search)
+            return searchHistory(commandLine.options(), stdout, stderr);
+        if (commandLine.outcome() == CommandLine::Outcome::ImportLogs)
+            return importLogs(commandLine.options(), stdout, stderr);
+        return finish(commandLine);
     }
-    if (early.outcome() != CommandLine::Outcome::Start)
-        return finish(early);
 
     DisplayGuard displayGuard;
     QApplication app(argc, argv);
-    installPluralForms();
+    UiLanguage::install();
     displayGuard.release();
     // The menu entry and the AppStream data carry this name; a desktop matches the window to them.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORREL_APP_ID));
@@ -83,9 +86,12 @@ int main(int argc, char *argv[])
         core = CoreLink::Target{socketPath, {}};
     } else if (const ProfileLock::Outcome taken = lock.take();
                taken == ProfileLock::Outcome::Failed) {
-        std::fputs(qPrintable(u"quorrel: the profile %1 is not locked: %2\n"_s.arg(
-                       profile.name(), lock.errorText())),
-                   stderr);
+        std::fputs(
+            qPrintable(QCoreApplication::translate("Quorrel", "quorrel: the profile %1 is not "
+                                                              "locked: %2")
+                           .arg(profile.name(), lock.errorText()) +
+                       u'\n'),
+            stderr);
     } else if (taken == ProfileLock::Outcome::HeldByAnother) {
         // A core that was starting may have begun to listen meanwhile.
         if (!options.noCore && CoreSocket::answers(socketPath)) {
@@ -93,10 +99,14 @@ int main(int argc, char *argv[])
         } else {
             const QString text =
                 options.noCore && CoreSocket::answers(socketPath)
-                    ? u"A Quorrel core runs with the profile %1 and keeps its session; start "
-                      "Quorrel without --no-core to attach to it"_s.arg(profile.name())
-                    : u"Quorrel is already running with the profile %1; start another with "
-                      "--profile"_s.arg(profile.name());
+                    ? QCoreApplication::translate(
+                          "Quorrel", "A Quorrel core runs with the profile %1 and keeps its "
+                                     "session; start Quorrel without --no-core to attach to it")
+                          .arg(profile.name())
+                    : QCoreApplication::translate(
+                          "Quorrel", "Quorrel is already running with the profile %1; start "
+                                     "another with --profile")
+                          .arg(profile.name());
             std::fputs(qPrintable(text + u'\n'), stderr);
             // Its window comes up instead of a box the user would have to close. The offscreen
             // and minimal platforms show nothing: no one would close the box.
@@ -108,9 +118,12 @@ int main(int argc, char *argv[])
         }
     }
     if (core && (options.accountName || options.host || options.port)) {
-        std::fputs("quorrel: --host, --port and --account hold for a window that runs its own "
-                   "session; the core's session keeps the profile's account (File > Account), "
-                   "or start with --no-core\n",
+        std::fputs(qPrintable(QCoreApplication::translate(
+                                  "Quorrel",
+                                  "quorrel: --host, --port and --account hold for a window that "
+                                  "runs its own session; the core's session keeps the profile's "
+                                  "account (File > Account), or start with --no-core") +
+                              u'\n'),
                    stderr);
         return 2;
     }

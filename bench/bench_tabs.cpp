@@ -1,4 +1,4 @@
-// Figure 11: switching tabs. The channel's tab and two whisper partners' hold 100,000 entries
+// Figure 12: switching tabs. The channel's tab and two whisper partners' hold 100,000 entries
 // each (the channel's as many of its own, besides the whispers, which it shows as well); each
 // switch is timed from the key's action to the moment the new tab's log has painted, the
 // window shown on the offscreen platform. Ctrl+Page Down goes round the three tabs 30 times;

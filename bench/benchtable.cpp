@@ -429,11 +429,43 @@ int main(int argc, char *argv[])
             << " µs (SQLite alone: the same rows and words, a transaction per 1,000) | "
             << times(over) << " | ≤ 1.2× | " << met(over, 1.2) << " |\n";
     }
-    // Figure 11: switching tabs
+    // Figure 11: the core
+    {
+        const double attachMs = r.value(u"core/attach-1000"_s, u"ms"_s);
+        out << "| 11. Core: a window attaches with 10M entries stored and is shown the last 1,000 "
+               "it missed, to the painted log (median of 3) | "
+            << num(attachMs, 1) << " ms | — | — | ≤ 100 ms | " << met(attachMs, 100) << " |\n";
+        const double mem1m = r.value(u"core/memory-1m"_s, u"hwm_mb"_s);
+        const double mem10m = r.value(u"core/memory-10m"_s, u"hwm_mb"_s);
+        out << "| 11. Core: its largest resident size with 1M / 10M entries stored, two attaches "
+               "served | "
+            << num(mem1m, 1) << " / " << num(mem10m, 1) << " MB | — | — | ≤ 40 MB | "
+            << met(std::max(mem1m, mem10m), 40) << " |\n";
+        const double cpu = r.value(u"core/flood"_s, u"cpu_s"_s);
+        const double floorCpu = r.value(u"core/flood"_s, u"floor_cpu_s"_s);
+        const double cpuRatio = r.value(u"core/flood"_s, u"cpu_ratio"_s);
+        out << "| 11. Core: 1M lines through a core into one window, CPU of both processes on "
+               "every thread, the history off (median of 3) | "
+            << num(cpu, 2) << " s | " << num(floorCpu, 2)
+            << " s (a window on its own, history off) | " << times(cpuRatio) << " | ≤ 1.3× | "
+            << met(cpuRatio, 1.3) << " |\n";
+        const double coreStall = r.largest(u"core/flood"_s, u"longest_stall_ms"_s);
+        const double aloneStall = r.largest(u"core/flood"_s, u"floor_longest_stall_ms"_s);
+        out << "| 11. Core: the same floods, the window's longest event-loop stall (of 3) | "
+            << num(coreStall, 1) << " ms | " << num(aloneStall, 1) << " ms (on its own) | "
+            << ratio(coreStall, aloneStall) << " | no longer | " << met(coreStall, aloneStall)
+            << " |\n";
+        const double markerMs = r.value(u"core/read-marker"_s, u"median_ms"_s);
+        out << "| 11. Core: the read marker moved in one window, told to another (median of 30; "
+               "slowest "
+            << num(r.value(u"core/read-marker"_s, u"max_ms"_s), 2) << " ms) | " << num(markerMs, 2)
+            << " ms | — | — | ≤ 50 ms | " << met(markerMs, 50) << " |\n";
+    }
+    // Figure 12: switching tabs
     {
         const QString run = u"tabs/switch"_s;
         const double longest = r.largest(run, u"longest_ms"_s);
-        out << "| 11. Switching tabs, 100,000 entries in each (the channel's "
+        out << "| 12. Switching tabs, 100,000 entries in each (the channel's "
             << group(r.value(run, u"channel_entries"_s))
             << "), Ctrl+Page Down to the painted log: median / longest of "
             << num(r.value(run, u"switches"_s), 0) << " | " << num(r.value(run, u"median_ms"_s), 2)

@@ -104,11 +104,18 @@ void GatewayClient::loggedIn()
         m_nameTimer.start();
 }
 
+namespace {
+
+// The log's entry in English, the status line's in the user's language.
+constexpr const char *nameOverdueWords =
+    QT_TRANSLATE_NOOP("GatewayClient", "No name from the gateway %1 s after the login: the account "
+                                       "or password may be wrong (File > Account…)");
+
+} // namespace
+
 QString GatewayClient::nameOverdueText() const
 {
-    return tr("No name from the gateway %1 s after the login: the account or password may be "
-              "wrong (File > Account…)")
-        .arg((m_nameTimer.interval() + 999) / 1000);
+    return tr(nameOverdueWords).arg((m_nameTimer.interval() + 999) / 1000);
 }
 
 // Nothing else changes: the connection stays as the gateway keeps it.
@@ -117,7 +124,8 @@ void GatewayClient::noNameInTime()
     if (m_state != State::LoggedIn)
         return;
     m_nameOverdue = true;
-    ShowTxt(nameOverdueText() + crlf, notice());
+    ShowTxt(QString::fromUtf8(nameOverdueWords).arg((m_nameTimer.interval() + 999) / 1000) + crlf,
+            notice());
     emit nameOverdueChanged(true);
 }
 
@@ -174,8 +182,8 @@ void GatewayClient::Winsock_Error(int Number, const QString &Description)
 
 void GatewayClient::keychainGaveUp(int waitedMsec)
 {
-    lose(tr("The keychain did not answer within %1 s: closed without logging in")
-             .arg((waitedMsec + 999) / 1000));
+    lose(u"The keychain did not answer within %1 s: closed without logging in"_s.arg(
+        (waitedMsec + 999) / 1000));
 }
 
 // The reason, and after it what was not sent, still belong to the channel (its log file); only
@@ -246,7 +254,7 @@ void GatewayClient::reportUnsent(const QStringList &lines)
     if (lines.isEmpty())
         return;
     for (const QString &line : lines)
-        ShowTxt(tr("Not sent (the connection closed): ") + line + crlf, notice());
+        ShowTxt(u"Not sent (the connection closed): "_s + line + crlf, notice());
     emit unsent(lines);
 }
 
@@ -318,7 +326,7 @@ void GatewayClient::joinAfterConnecting(const QString &landedIn)
     }
     // Until the gateway answers, the user still means to be in the target, even if it refuses.
     m_wantedChannel = target;
-    ShowTxt((rejoin ? tr("Rejoining %1") : tr("Joining %1")).arg(target) + crlf, notice());
+    ShowTxt((rejoin ? u"Rejoining %1"_s : u"Joining %1"_s).arg(target) + crlf, notice());
     const SendQueue::Added added = m_sendQueue.add(u"/join "_s + target);
     if (!added.queued)
         ShowTxt(added.refusal + crlf, notice());

@@ -31,6 +31,7 @@ CoreHost::CoreHost(const Profile &profile, QObject *parent)
                                                    PasswordKeychain::FirstFetch::AtOnce);
     m_session = new ChatSession(*m_settings, profile.logDirectory(), this);
     m_host = new SessionHost(*m_session, this);
+    m_host->setBehindMsec(CoreSettings(m_settingsFile).behindMsec());
     // The history of what the windows show, kept by the core as the window keeps its own.
     m_session->openHistory(profile.historyPath());
     m_session->setLogFileEnabled(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,8 @@
 // plus --help and --version.
 class CoreOptions
 {
+    Q_DECLARE_TR_FUNCTIONS(CoreOptions)
+
 public:
     enum class Outcome { Serve, Attach, Help, Version, Refused };
 

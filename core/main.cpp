@@ -6,6 +6,7 @@
 #include "profile.h"
 #include "profilelock.h"
 #include "stopsignals.h"
+#include "uilanguage.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,6 +39,13 @@ int serve(const CoreOptions &options)
     }
 
     CoreHost host(profile);
+    // Heard from before the core says it serves: a stop asked at once still ends it cleanly,
+    // its socket removed, once the event loop runs, instead of the signal's default death.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopAsked, [](const QString &signalName) {
+        Journal::info(u"stopping (%1)"_s.arg(signalName));
+        QCoreApplication::quit();
+    });
     QString error;
     if (!host.listen(&error)) {
         Journal::error(error);
@@ -46,11 +54,6 @@ int serve(const CoreOptions &options)
     Journal::info(u"serving the profile %1 at %2"_s.arg(profile.name(), socketPath));
     host.start(options.connect());
 
-    StopSignals stopSignals;
-    QObject::connect(&stopSignals, &StopSignals::stopAsked, [](const QString &signalName) {
-        Journal::info(u"stopping (%1)"_s.arg(signalName));
-        QCoreApplication::quit();
-    });
     QObject::connect(&host, &CoreHost::stopAsked, [] {
         Journal::info(u"stopping, as a window asked"_s);
         QCoreApplication::quit();
@@ -70,6 +73,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(u"Quorrel"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORREL_VERSION));
     Journal::installMessageHandler();
+    // Its help and its refusals in the user's language; the journal's entries stay English.
+    UiLanguage::install();
 
     const CoreOptions options(QCoreApplication::arguments());
     switch (options.outcome()) {

@@ -45,9 +45,8 @@ SendQueue::Added SendQueue::add(const QString &typed)
     const SendRule &rule = m_pacer.rule();
     if (line.command) {
         if (!rule.fits(line.text)) {
-            added.refusal = tr("Not sent: this command is %1 bytes long, and the gateway takes at "
-                               "most %2; a command is not cut into pieces.")
-                                .arg(line.bytes)
+            added.refusal = u"Not sent: this command is %1 bytes long, and the gateway takes at "
+                            "most %2; a command is not cut into pieces."_s.arg(line.bytes)
                                 .arg(rule.longestLike(line.text));
             return added;
         }
@@ -55,8 +54,8 @@ SendQueue::Added SendQueue::add(const QString &typed)
     } else {
         line.pieces = cutLine(line.text, rule.longestLine());
         if (line.pieces.isEmpty()) {
-            added.refusal = tr("Not sent: this line cannot be cut into pieces the gateway takes "
-                               "without one beginning with \"/\", which would be a command.");
+            added.refusal = u"Not sent: this line cannot be cut into pieces the gateway takes "
+                            "without one beginning with \"/\", which would be a command."_s;
             return added;
         }
     }
@@ -81,12 +80,11 @@ SendQueue::Added SendQueue::addWhisper(const QString &partner, const QString &ty
     if (room >= 4)
         line.pieces = cutLine(line.text, room);
     if (line.pieces.isEmpty()) {
-        added.refusal = room < 4 ? tr("Not sent: the name %1 leaves no room for a whisper in the "
-                                      "%2 bytes the gateway takes in a line.")
-                                       .arg(partner)
+        added.refusal = room < 4 ? u"Not sent: the name %1 leaves no room for a whisper in the "
+                                   "%2 bytes the gateway takes in a line."_s.arg(partner)
                                        .arg(m_pacer.rule().longestLine())
-                                 : tr("Not sent: this whisper cannot be cut into pieces the "
-                                      "gateway takes.");
+                                 : u"Not sent: this whisper cannot be cut into pieces the "
+                                   "gateway takes."_s;
         return added;
     }
     queue(std::move(line), added);
@@ -96,9 +94,8 @@ SendQueue::Added SendQueue::addWhisper(const QString &partner, const QString &ty
 bool SendQueue::queue(Line &&line, Added &added)
 {
     if (qsizetype(m_lines.size()) >= maxLines || m_bytes + line.bytes > maxBytes) {
-        added.refusal = tr("Not sent: %1 lines (%2 bytes) already wait to go out, as many as "
-                           "may wait; press Send again once fewer wait.")
-                            .arg(m_lines.size())
+        added.refusal = u"Not sent: %1 lines (%2 bytes) already wait to go out, as many as "
+                        "may wait; press Send again once fewer wait."_s.arg(m_lines.size())
                             .arg(m_bytes);
         return false;
     }

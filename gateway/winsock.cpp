@@ -107,6 +107,12 @@ void Winsock::Close()
     ++m_generation;
 }
 
+void Winsock::setReadingHeld(bool held)
+{
+    if (std::exchange(m_readingHeld, held) && !held)
+        scheduleDeliver();
+}
+
 void Winsock::dropSocket()
 {
     m_connectTimer.stop();
@@ -227,6 +233,9 @@ void Winsock::deliver()
         if (!raise([&] { emit Connected(); }))
             return;
     }
+
+    if (m_readingHeld)
+        return; // let go, it is delivered again
 
     // A few arrivals at most, then back to the event loop, so that a flood cannot starve it.
     for (int arrivals = 0;; ++arrivals) {

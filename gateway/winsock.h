@@ -85,6 +85,11 @@ public:
     void GetData(ChatView &view, int type = vbString);
     // Closes the connection at once; State() reads 0 afterwards and no event follows.
     void Close();
+    // Held, nothing more is taken from the connection, and its end is not raised before what
+    // came ahead of it: TCP holds the gateway back, as it does a reader that is slow. Let go,
+    // what waits is raised as it would have been. Across connections, until let go.
+    void setReadingHeld(bool held);
+    bool isReadingHeld() const { return m_readingHeld; }
 
 signals:
     void Connected();
@@ -137,4 +142,5 @@ private:
     quint64 m_generation = 0; // counts Connect() and Close(), so a handler's Close() is seen
     bool m_inEvent = false;
     bool m_deliverQueued = false;
+    bool m_readingHeld = false;
 };

@@ -24,6 +24,11 @@ int CoreSettings::helloMsec() const
     return msecValue(m_store, "HelloMsec"_L1, defaultHelloMsec);
 }
 
+int CoreSettings::behindMsec() const
+{
+    return msecValue(m_store, "BehindMsec"_L1, defaultBehindMsec);
+}
+
 ReconnectPolicy::Timing CoreSettings::reattachTiming() const
 {
     ReconnectPolicy::Timing timing;

@@ -4,6 +4,8 @@
 
 #include <QIODevice>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 SeamPeer::SeamPeer(QIODevice *device, const Hello &own, int helloMsec, QObject *parent)
@@ -15,6 +17,7 @@ SeamPeer::SeamPeer(QIODevice *device, const Hello &own, int helloMsec, QObject *
         drop(u"no hello within %1 s"_s.arg(double(m_helloDeadline.interval()) / 1000.0));
     });
     connect(device, &QIODevice::readyRead, this, &SeamPeer::readArrived);
+    connect(device, &QIODevice::bytesWritten, this, &SeamPeer::written);
     connect(device, &QIODevice::readChannelFinished, this,
             [this] { lose(u"the other side closed the link"_s); });
 }
@@ -47,7 +50,26 @@ bool SeamPeer::sendEncoded(const QByteArray &frame)
         drop(u"it stopped reading (%1 bytes waited for it)"_s.arg(m_device->bytesToWrite()));
         return false;
     }
-    return m_device->write(frame) == frame.size();
+    if (m_device->write(frame) != frame.size())
+        return false;
+    if (m_device->bytesToWrite() > behindBytes)
+        m_behind = true;
+    return true;
+}
+
+qint64 SeamPeer::waiting() const
+{
+    if (!m_device || qobject_cast<LocalPipe *>(m_device.data()))
+        return 0;
+    return m_device->bytesToWrite();
+}
+
+void SeamPeer::written()
+{
+    if (m_behind && !m_ended && waiting() <= behindBytes / 4) {
+        m_behind = false;
+        emit caughtUp();
+    }
 }
 
 void SeamPeer::drop(const QString &reason)
@@ -106,8 +128,20 @@ void SeamPeer::readArrived()
         }
         return;
     }
+    // A few chunks a turn, then back to the event loop, so that a flood cannot starve it.
     char chunk[readChunk];
-    while (alive && !m_ended && m_device->bytesAvailable() > 0) {
+    for (int chunks = 0; alive && !m_ended && m_device->bytesAvailable() > 0; ++chunks) {
+        if (chunks == chunksPerTurn) {
+            if (!std::exchange(m_readQueued, true))
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_readQueued = false;
+                        readArrived();
+                    },
+                    Qt::QueuedConnection);
+            return;
+        }
         const qint64 n = m_device->read(chunk, sizeof chunk);
         if (n <= 0 || !take(QByteArrayView(chunk, n)))
             break;

@@ -21,6 +21,8 @@ class QIODevice;
 // - after its hello, sends a kind this side does not know; from another version of the seam,
 //   any kind but the frozen ones (Hello, Stop);
 // - stops reading while more than maxBacklog bytes wait for it.
+// Whoever sends can tell when the other side falls behind (more than behindBytes wait for it)
+// and when it has caught up again (a quarter of that or less), to send less meanwhile.
 // Frames are handed on one at a time: while a handler of received runs, even one that sits in
 // a nested event loop, no other frame of this link is; what came meanwhile follows in order.
 class SeamPeer : public QObject
@@ -30,6 +32,9 @@ class SeamPeer : public QObject
 public:
     static constexpr qint64 maxBacklog = 16 * 1024 * 1024;
     static constexpr qint64 readChunk = 64 * 1024;
+    // Chunks read in one turn of the event loop; the rest waits for the next.
+    static constexpr int chunksPerTurn = 1;
+    static constexpr qint64 behindBytes = 4 * 1024 * 1024;
     static constexpr int defaultHelloMsec = 10'000;
 
     // The device is the caller's and must outlive the peer; it is open both ways.
@@ -49,6 +54,11 @@ public:
     // What both sides' hellos name.
     QStringList features() const { return m_peer ? m_own.commonFeatures(*m_peer) : QStringList(); }
     bool isOpen() const { return !m_ended; }
+    // What was sent and waits for the other side to take it, in bytes (none within one
+    // process: a pipe hands its frames over shared).
+    qint64 waiting() const;
+    // More than behindBytes wait, until caughtUp.
+    bool isBehind() const { return m_behind; }
 
     // Sends a frame; false where the link has ended or the map is too long for a frame.
     bool send(const QCborMap &message);
@@ -72,8 +82,11 @@ signals:
     // Once, when the link ends: brokeRules when this side ended it for what the other sent
     // or did not send.
     void ended(const QString &reason, bool brokeRules);
+    // The other side was behind and has taken all but a quarter of behindBytes.
+    void caughtUp();
 
 private:
+    void written();
     void readArrived();
     void deliver();
     bool handle(const QCborMap &message);
@@ -86,5 +99,7 @@ private:
     FrameReader m_reader;
     QTimer m_helloDeadline;
     bool m_delivering = false;
+    bool m_readQueued = false;
     bool m_ended = false;
+    bool m_behind = false;
 };

@@ -1,6 +1,7 @@
 #include "sessionhost.h"
 
 #include "chatsession.h"
+#include "coresettings.h"
 #include "frame.h"
 #include "history/historyreader.h"
 #include "history/historystore.h"
@@ -63,6 +64,9 @@ SessionHost::SessionHost(ChatSession &session, QObject *parent)
         flush();
         sendToAttached(linesFrame(Kind::Ignored, m_session.ignoreList().names()));
     });
+    m_behindDeadline.setSingleShot(true);
+    m_behindDeadline.setInterval(CoreSettings::defaultBehindMsec);
+    connect(&m_behindDeadline, &QTimer::timeout, this, &SessionHost::dropTheBehind);
     watchUsers();
     const Conversations &conversations = m_session.conversations();
     connect(&conversations, &Conversations::opened, this, &SessionHost::conversationsChanged);
@@ -96,6 +100,7 @@ void SessionHost::addWindow(SeamPeer *window)
     connect(window, &SeamPeer::received, this,
             [this, window](Kind kind, const QCborMap &message) { handle(window, kind, message); });
     connect(window, &SeamPeer::ended, this, [this, window] { forget(window); });
+    connect(window, &SeamPeer::caughtUp, this, &SessionHost::watchBehind);
 }
 
 int SessionHost::windowCount() const
@@ -122,6 +127,40 @@ void SessionHost::forget(SeamPeer *peer)
     }
     if (m_connector == peer)
         m_connector = nullptr;
+    watchBehind();
+}
+
+void SessionHost::watchBehind()
+{
+    if (!m_sessionAlive)
+        return;
+    const bool behind = std::any_of(m_windows.begin(), m_windows.end(), [](const Window &w) {
+        return w.peer && w.peer->isOpen() && w.peer->isBehind();
+    });
+    if (behind == m_session.isReadingHeld())
+        return;
+    m_session.holdReading(behind);
+    if (behind)
+        m_behindDeadline.start();
+    else
+        m_behindDeadline.stop();
+}
+
+void SessionHost::dropTheBehind()
+{
+    // Copied: a window dropped is forgotten at once.
+    QList<QPointer<SeamPeer>> behind;
+    for (const Window &window : m_windows) {
+        if (window.peer && window.peer->isBehind())
+            behind << window.peer;
+    }
+    for (const QPointer<SeamPeer> &peer : behind) {
+        if (peer)
+            peer->drop(
+                u"it stopped reading (%1 bytes waited for it for %2 s)"_s.arg(peer->waiting())
+                    .arg(double(m_behindDeadline.interval()) / 1000.0));
+    }
+    watchBehind();
 }
 
 // Each command checked as the frame's reader gives it; one that cannot be read drops the
@@ -250,6 +289,7 @@ void SessionHost::attach(Window &window, qint64 since)
                 kept(since > 0 ? since : std::numeric_limits<qint64>::min(), newestId() + 1,
                      since > 0 ? ringSize : firstAttach),
                 false);
+    watchBehind();
 }
 
 // The last `most` entries with ids above `after` and below `before`: from the ring, and from
@@ -446,6 +486,7 @@ void SessionHost::flush()
         if (window.peer && window.attached)
             window.peer->sendEncoded(frame);
     }
+    watchBehind();
 }
 
 void SessionHost::factsChanged()

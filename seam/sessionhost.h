@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <deque>
 #include <memory>
@@ -33,6 +34,11 @@ class SeamPeer;
 // window is told them whole whenever one changes, and a conversation is looked at while any
 // window says it looks at it (a window that goes looks at nothing any more), so that a read
 // marker moves in every window.
+//
+// A window that falls behind (SeamPeer::isBehind) holds the session's reading from the gateway
+// until it has caught up, so that a flood is held back by TCP, as for a window that runs its
+// own session, instead of piling up for it; one that takes nothing for behindMsec meanwhile is
+// dropped, and the session reads on.
 class SessionHost : public QObject, public SessionView
 {
     Q_OBJECT
@@ -51,6 +57,8 @@ public:
     int windowCount() const;
     // The id of the newest entry, as the session numbers them; 0 before the first.
     qint64 newestId() const;
+    // How long a window that fell behind has to catch up before it is dropped.
+    void setBehindMsec(int msec) { m_behindDeadline.setInterval(msec); }
 
     void beginArrival() override;
     void endArrival() override;
@@ -90,6 +98,9 @@ private:
     void watchUsers();
     Window *windowOf(SeamPeer *peer);
     void forget(SeamPeer *peer);
+    // Holds the session's reading while any window is behind, and lets it go once none is.
+    void watchBehind();
+    void dropTheBehind();
 
     // The session may go before its host (a window that runs its own goes so).
     QPointer<ChatSession> m_sessionAlive;
@@ -111,4 +122,5 @@ private:
     int m_waitsStarted = 0;
     int m_failures = 0;
     int m_lastFailure = 0;
+    QTimer m_behindDeadline;
 };

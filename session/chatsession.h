@@ -103,6 +103,10 @@ public:
     // Whoever shows the chat starts or stops looking at a conversation (an empty partner: the
     // channel's): see Conversations::look.
     void lookAt(const QString &partner, bool looking) { m_conversations.look(partner, looking); }
+    // Held, nothing more is read from the gateway (Winsock::setReadingHeld): for whoever shows
+    // the session while it cannot keep up.
+    void holdReading(bool held) { m_client.socket().setReadingHeld(held); }
+    bool isReadingHeld() const { return m_client.socket().isReadingHeld(); }
     // The id of the newest entry shown, 0 before the first (EntryMarks::id), as the history
     // numbers its entries.
     qint64 lastEntryId() const { return m_view.lastId(); }

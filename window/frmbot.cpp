@@ -49,8 +49,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr auto crlf = "\r\n"_L1;
-constexpr auto captionConnect = "&Connect"_L1;
-constexpr auto captionDisconnect = "&Disconnect"_L1;
+constexpr const char *captionConnect = QT_TRANSLATE_NOOP("frmBot", "&Connect");
+constexpr const char *captionDisconnect = QT_TRANSLATE_NOOP("frmBot", "&Disconnect");
 
 // The client area below the menu bar, in pixels, at the designed size.
 constexpr QSize clientSize = ClientLayout::designedSize;
@@ -115,7 +115,7 @@ void frmBot::wireCore()
         m_lblStatus->setAttachment(tr("The core went away; attaching again in %1 s")
                                        .arg(std::max<qint64>(1, (wait + 999) / 1000)));
         if (wasAttached)
-            m_view->showEntry(tr("The core went away (%1); attaching again").arg(reason) + crlf,
+            m_view->showEntry(u"The core went away (%1); attaching again"_s.arg(reason) + crlf,
                               EntryInfo{EntryKind::Notice}, {});
     });
     connect(m_core.get(), &CoreLink::incompatible, this, [this](const Hello &core) {
@@ -274,7 +274,7 @@ void frmBot::buildMenus()
 {
     mnuFile = menuBar()->addMenu(tr("&File"));
     mnuFile->setObjectName(u"mnuFile"_s);
-    mnuConnect = mnuFile->addAction(captionConnect);
+    mnuConnect = mnuFile->addAction(tr(captionConnect));
     mnuConnect->setObjectName(u"mnuConnect"_s);
     m_mnuAccount = mnuFile->addAction(tr("&Account…"));
     m_mnuAccount->setObjectName(u"mnuAccount"_s);
@@ -458,7 +458,7 @@ QString frmBot::strName() const
 // disconnect from the user's Connect on, whatever became of the connection since.
 void frmBot::showConnectionState()
 {
-    mnuConnect->setText(m_session->wantsConnection() ? captionDisconnect : captionConnect);
+    mnuConnect->setText(tr(m_session->wantsConnection() ? captionDisconnect : captionConnect));
 }
 
 // The entry line has lost its selection by now, if the click was elsewhere: whether it holds a

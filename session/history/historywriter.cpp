@@ -272,8 +272,10 @@ void HistoryWriter::writeWaiting()
     }
     if (const qsizetype dropped = m_queue->takeDropped(); dropped > 0) {
         m_problemShown = true;
-        emit problem(tr("%n entries were not kept in the history while it could not be written",
-                        nullptr, int(dropped)));
+        emit problem(dropped == 1 ? u"1 entry was not kept in the history while it could not be "
+                                    "written"_s
+                                  : u"%1 entries were not kept in the history while it could not "
+                                    "be written"_s.arg(dropped));
     } else if (wrote && m_problemShown) {
         m_problemShown = false;
         emit problem({});
@@ -296,10 +298,10 @@ bool HistoryWriter::handleFailure(const QSqlError &sqlError, QString *error)
     m_lastConversationId = 0;
     switch (HistoryDatabase::failureOf(sqlError)) {
     case HistoryDatabase::Failure::Full:
-        *error = tr("History paused: the disk is full; it goes on once there is room");
+        *error = u"History paused: the disk is full; it goes on once there is room"_s;
         break;
     case HistoryDatabase::Failure::Busy:
-        *error = tr("History paused: %1 is locked by another program").arg(m_path);
+        *error = u"History paused: %1 is locked by another program"_s.arg(m_path);
         break;
     case HistoryDatabase::Failure::Damaged: {
         closeDatabase();
@@ -307,17 +309,17 @@ bool HistoryWriter::handleFailure(const QSqlError &sqlError, QString *error)
         if (openDatabase()) {
             m_problemShown = true;
             emit problem(
-                tr("The history was damaged: it is kept as %1, and a new one begins").arg(aside));
+                u"The history was damaged: it is kept as %1, and a new one begins"_s.arg(aside));
             error->clear();
             // Written again at once, into the new file.
             QTimer::singleShot(0, this, &HistoryWriter::writeWaiting);
             return false;
         }
-        *error = tr("History paused: %1").arg(m_db->problem());
+        *error = u"History paused: %1"_s.arg(m_db->problem());
         break;
     }
     default:
-        *error = tr("History paused: %1").arg(sqlError.text());
+        *error = u"History paused: %1"_s.arg(sqlError.text());
         break;
     }
     return false;
@@ -556,7 +558,7 @@ void HistoryWriter::clear()
         handleFailure(db.lastError(), &error);
     if (!error.isEmpty()) {
         m_problemShown = true;
-        emit problem(tr("The history was not cleared: %1").arg(error));
+        emit problem(u"The history was not cleared: %1"_s.arg(error));
         return;
     }
     m_networks.clear();
@@ -573,7 +575,7 @@ void HistoryWriter::clear()
 void HistoryWriter::importLogs(const QString &folder, bool automatic, bool ownLogs)
 {
     if (!m_db || !m_db->isOpen()) {
-        emit importFinished(0, tr("the history is not open"));
+        emit importFinished(0, u"the history is not open"_s);
         return;
     }
     QSqlQuery query(m_db->db());
@@ -594,7 +596,7 @@ void HistoryWriter::importLogs(const QString &folder, bool automatic, bool ownLo
         m_import.reset();
         if (automatic)
             query.exec(u"INSERT OR REPLACE INTO state VALUES('logs-imported', 1)"_s);
-        emit importFinished(0, automatic ? QString() : tr("%1 cannot be read").arg(folder));
+        emit importFinished(0, automatic ? QString() : u"%1 cannot be read"_s.arg(folder));
         return;
     }
     m_importedEntries = 0;

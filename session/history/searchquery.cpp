@@ -8,11 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("SearchQuery", text);
-}
-
 // The characters the index makes words of: letters, digits, marks and private use, as its
 // tokenizer (unicode61) counts them.
 bool isWordChar(char32_t c)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -27,6 +28,8 @@
 // value, or nothing to look for at all but what is left out.
 class SearchQuery
 {
+    Q_DECLARE_TR_FUNCTIONS(SearchQuery)
+
 public:
     struct Term
     {

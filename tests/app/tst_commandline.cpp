@@ -22,6 +22,8 @@ private slots:
     void answersWithoutDisplay();
     void refusesWithoutStarting_data();
     void refusesWithoutStarting();
+    void speaksTheDesktopsLanguage_data();
+    void speaksTheDesktopsLanguage();
     void saysItNeedsADisplay_data();
     void saysItNeedsADisplay();
     void passesOnWhatTheToolkitSaysAtStart();
@@ -191,6 +193,45 @@ void TestCommandLine::answersWithoutDisplay()
     } else {
         QCOMPARE(run.out, output);
     }
+}
+
+void TestCommandLine::speaksTheDesktopsLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("help in German")
+        << u"de"_s << QStringList{u"--help"_s} << 0
+        << u"Aufruf: "_s + program +
+               u" [Optionen]\n"_s
+               "Ein kleiner, schneller Chat-Client für ein Text-Chat-Gateway.\n"_s;
+    // Qt's own words for its own option, from its German translation.
+    QTest::newRow("Qt's own option in German")
+        << u"de"_s << QStringList{u"--help"_s} << 0 << u"Zeigt Versionsinformation an."_s;
+    QTest::newRow("a mistake in German")
+        << u"de"_s << QStringList{u"--port"_s, u"0"_s} << 2
+        << u"quorrel: --port braucht eine Zahl von 1 bis 65535\n"_s;
+    QTest::newRow("a search that cannot be read, in German")
+        << u"de"_s << QStringList{u"--search"_s, u"\"open"_s} << 2
+        << u"quorrel: Ein Anführungszeichen ist offen: Schließen Sie es mit einem weiteren \".\n"_s;
+    QTest::newRow("English first: English")
+        << u"en:de"_s << QStringList{u"--help"_s} << 0 << u"Usage: "_s + program + u" [options]"_s;
+}
+
+// The help and the mistakes in the first of the desktop's languages that Quorrel speaks.
+void TestCommandLine::speaksTheDesktopsLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+
+    const Run run = runWithoutDisplay(args, {u"LANGUAGE="_s + language});
+    QCOMPARE(run.exitCode, exitCode);
+    const QString &text = exitCode == 0 ? run.out : run.err;
+    QVERIFY2(text.contains(said), qPrintable(text));
 }
 
 void TestCommandLine::refusesWithoutStarting_data()

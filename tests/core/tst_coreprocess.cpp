@@ -26,6 +26,8 @@ class TestCoreProcess : public QObject
 private slots:
     void commandLine_data();
     void commandLine();
+    void commandLineInGerman_data();
+    void commandLineInGerman();
     void oneCorePerProfile_data();
     void oneCorePerProfile();
     void socketFolder_data();
@@ -110,6 +112,37 @@ void TestCoreProcess::commandLine_data()
         << QStringList{u"serve"_s} << 2 << u"Unexpected argument 'serve'"_s;
     QTest::newRow("an option it does not have")
         << QStringList{u"--listen"_s} << 2 << u"Unknown option 'listen'"_s;
+}
+
+// The help and the mistakes in the desktop's language, German here.
+void TestCoreProcess::commandLineInGerman_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("--help") << QStringList{u"--help"_s} << 0
+                            << u"Aufruf: quorrel-core [Optionen]\nDer Quorrel-Core: "_s;
+    QTest::newRow("an empty profile")
+        << QStringList{u"--profile"_s, u""_s} << 2 << u"--profile braucht einen Namen"_s;
+}
+
+void TestCoreProcess::commandLineInGerman()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    Home home;
+    QProcess core;
+    QProcessEnvironment environment = home.environment();
+    environment.insert(u"LANGUAGE"_s, u"de"_s);
+    core.setProcessEnvironment(environment);
+    core.start(corePath, arguments);
+    QVERIFY(core.waitForFinished(waitMs));
+    QCOMPARE(core.exitCode(), exitCode);
+    const QString out = QString::fromLocal8Bit(exitCode == 0 ? core.readAllStandardOutput()
+                                                             : core.readAllStandardError());
+    QVERIFY2(out.contains(said), qPrintable(out));
 }
 
 // Answered without serving anything: no socket is made.

@@ -100,6 +100,7 @@ private slots:
     void ownCloseRaisesNothing();
     void eventsWaitForANestedLoop();
     void floodArrivesInBoundedPieces();
+    void heldReadingWaitsAndThenComesWhole();
     void keepAliveIsSetOnTheSocket_data();
     void keepAliveIsSetOnTheSocket();
     void upTimeIsThisConnections();
@@ -313,6 +314,31 @@ void TestWinsock::floodArrivesInBoundedPieces()
     QTRY_COMPARE_WITH_TIMEOUT(client.view.log.size(), expected.size(), 20000);
     QCOMPARE(client.view.log, expected);
     QVERIFY(client.maxArrival <= Winsock::readChunk);
+}
+
+// Held, the connection raises nothing of what came, not even its end; let go, all of it comes
+// as it would have, the end last.
+void TestWinsock::heldReadingWaitsAndThenComesWhole()
+{
+    LoopbackServer server;
+    Client client;
+    const int peer = client.connectTo(server);
+    QVERIFY(peer >= 0);
+    QTcpSocket *wire = client.sock.findChild<QTcpSocket *>();
+    QVERIFY(wire);
+
+    client.sock.setReadingHeld(true);
+    QSignalSpy gone(wire, &QTcpSocket::disconnected);
+    server.write(peer, "2010 NAME me\r\n1005 TALK b 0 \"two\"\r\n");
+    server.closeClient(peer);
+    QVERIFY(gone.wait());
+    QCoreApplication::processEvents();
+    QCOMPARE(client.events, QStringList{QStringLiteral("connect")});
+    QCOMPARE(client.view.log, QString());
+
+    client.sock.setReadingHeld(false);
+    QTRY_VERIFY(client.events.contains("close"));
+    QCOMPARE(client.view.log, QStringLiteral("Assigned Name: me\r\n<b> two\r\n[closed]\r\n"));
 }
 
 void TestWinsock::keepAliveIsSetOnTheSocket_data()

@@ -29,6 +29,7 @@ private slots:
     void framesComeOneAtATime_data();
     void framesComeOneAtATime();
     void aPeerThatStopsReadingIsDropped();
+    void aFloodOfFramesLeavesTheEventLoopItsTurns();
     void theOtherSideGoingAwayIsALoss_data();
     void theOtherSideGoingAwayIsALoss();
 };
@@ -260,6 +261,33 @@ void TestSeamPeer::aPeerThatStopsReadingIsDropped()
              qPrintable(ended.at(0).at(0).toString()));
     QVERIFY(sent >= int(SeamPeer::maxBacklog / Frame::maxPayload) - 1);
     QVERIFY(pair->ours().bytesToWrite() <= SeamPeer::maxBacklog);
+}
+
+// Frames that wait by the megabyte are read a part at a time, each turn of the event loop
+// between two parts: a core's flood cannot hold up the window that reads it.
+void TestSeamPeer::aFloodOfFramesLeavesTheEventLoopItsTurns()
+{
+    auto pair = socketPair();
+    QVERIFY(pair);
+    // Frames of 20 KiB: a chunk read ends at most four of them.
+    constexpr int frames = 64;
+    QByteArray flood = Frame::encode(helloOf(Hello::Role::Core).toMap());
+    for (int n = 0; n < frames; ++n)
+        flood += Frame::encode(
+            QCborMap{{u"kind"_s, int(Kind::Stop)}, {u"b"_s, QByteArray(20 * 1024, 'x')}});
+    pair->theirs().write(flood);
+    // All of it waits to be read before the first is read.
+    QTRY_COMPARE(pair->ours().bytesAvailable(), flood.size());
+    SeamPeer window(&pair->ours(), helloOf(Hello::Role::Window), 5000);
+    int received = 0;
+    int atTheTurn = -1;
+    connect(&window, &SeamPeer::received, this, [&] {
+        if (received++ == 0)
+            QTimer::singleShot(0, this, [&] { atTheTurn = received; });
+    });
+    window.start();
+    QTRY_COMPARE(received, frames);
+    QVERIFY2(atTheTurn > 0 && atTheTurn <= 4, qPrintable(QString::number(atTheTurn)));
 }
 
 void TestSeamPeer::theOtherSideGoingAwayIsALoss_data()

@@ -1,14 +1,20 @@
 #include "accountsettings.h"
 #include "chatsession.h"
 #include "conversations.h"
+#include "frame.h"
 #include "history/historystore.h"
 #include "localpipe.h"
 #include "seampeer.h"
 #include "sessionhost.h"
 #include "sessionlink.h"
+#include "sessionmessages.h"
 
+#include <QLocalSocket>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/socket.h>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +32,8 @@ private slots:
     void commandsGoThroughTheSession();
     void whatTheHistoryKeptAfterARestart();
     void conversationsAreTheSessions();
+    void aWindowBehindHoldsTheGatewayBack_data();
+    void aWindowBehindHoldsTheGatewayBack();
 };
 
 namespace {
@@ -303,6 +311,55 @@ void TestSessionHost::conversationsAreTheSessions()
 
     three->link.closeConversation(u"CAROL"_s);
     QCOMPARE(described(one->link.conversations()), u"channel 0 @3"_s);
+}
+
+void TestSessionHost::aWindowBehindHoldsTheGatewayBack_data()
+{
+    QTest::addColumn<bool>("reads");
+    QTest::newRow("it catches up: the session reads again") << true;
+    QTest::newRow("it takes nothing: dropped, and the session reads on") << false;
+}
+
+// A window over a socket that takes nothing falls behind: the session reads nothing more from
+// the gateway meanwhile, until the window has caught up or, taking nothing for the deadline,
+// is dropped.
+void TestSessionHost::aWindowBehindHoldsTheGatewayBack()
+{
+    QFETCH(bool, reads);
+    Fixture f;
+    f.host.setBehindMsec(reads ? 60'000 : 200);
+    int fds[2];
+    QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    QLocalSocket sessionEnd;
+    QLocalSocket windowEnd;
+    sessionEnd.setSocketDescriptor(fds[0]);
+    windowEnd.setSocketDescriptor(fds[1]);
+    // Read by no one until it is drained: the socket's buffers fill, then the session's side.
+    windowEnd.setReadBufferSize(64 * 1024);
+    SeamPeer peer(&sessionEnd, Hello::own(Hello::Role::Core, {}), 60'000);
+    QSignalSpy ended(&peer, &SeamPeer::ended);
+    f.host.addWindow(&peer);
+    peer.start();
+    windowEnd.write(Frame::encode(Hello::own(Hello::Role::Window, {}).toMap()) +
+                    Frame::encode(SessionMessages::attachFrame(0)));
+    QTRY_COMPARE(f.host.windowCount(), 1);
+
+    const QString big = QString(60'000, u'x') + u"\r\n"_s;
+    for (int i = 0; i < 200 && !f.session.isReadingHeld(); ++i) {
+        f.session.ShowTxt(big);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(f.session.isReadingHeld());
+    if (reads) {
+        QTRY_VERIFY((windowEnd.readAll(), !f.session.isReadingHeld()));
+        QVERIFY(ended.isEmpty());
+        QCOMPARE(f.host.windowCount(), 1);
+    } else {
+        QVERIFY(ended.wait());
+        QVERIFY2(ended.at(0).at(0).toString().startsWith(u"it stopped reading"_s),
+                 qPrintable(ended.at(0).at(0).toString()));
+        QVERIFY(!f.session.isReadingHeld());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSessionHost)

@@ -1,6 +1,6 @@
 #include "desktop/desktopnotifier.h"
 #include "notificationstandin.h"
-#include "pluralforms.h"
+#include "uilanguage.h"
 
 #include <QDBusPendingCallWatcher>
 #include <QGuiApplication>
@@ -66,7 +66,8 @@ void TestDesktopNotifier::initTestCase()
 {
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "the test wants a session bus");
     QGuiApplication::setDesktopFileName(u"org.quorrel.Quorrel"_s);
-    installPluralForms();
+    // English, with its plural forms.
+    UiLanguage::install({u"en-US"_s});
 }
 
 void TestDesktopNotifier::init()

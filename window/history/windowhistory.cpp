@@ -84,7 +84,7 @@ void WindowHistory::open(const QString &path)
             m_status.setHistory({});
         m_importing = false;
         if (!problem.isEmpty())
-            tell(tr("The log files were not all read into the history: %1").arg(problem));
+            tell(u"The log files were not all read into the history: %1"_s.arg(problem));
     });
     connect(history, &HistoryStore::cleared, this, &WindowHistory::cleared);
 }
