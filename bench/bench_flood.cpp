@@ -9,10 +9,14 @@
 // in the log the user scrolls a page up, as a click above the scroll bar's slider does; from
 // then on every arrival must leave the view where the user put it, the bar must count what
 // came, and the longest stall is read over that part alone.
+//
+// The same flood with ten whisper partners' tabs open ("flood/tabs"), beside the same flood
+// without, in one process: a channel's line costs no tab anything.
 
 #include "accountsettings.h"
 #include "benchsupport.h"
 #include "clientlayout.h"
+#include "conversationsettings.h"
 #include "frmbot.h"
 #include "gatewayclient.h"
 #include "gatewaystream.h"
@@ -21,6 +25,7 @@
 #include "history/windowhistory.h"
 #include "log/chatlog.h"
 #include "stallprobe.h"
+#include "tabs/conversationtabs.h"
 #include "windowparts.h"
 
 #include <QElapsedTimer>
@@ -128,13 +133,19 @@ struct FloodRun
     int arrivals = 0;
     qint64 kept = 0;    // the entries the history holds once written
     double guiCpuS = 0; // the window's thread's time on a core
+    int tabs = 0;       // the tabs over the log, the channel's among them
 };
 
-// One flood of the real window, with the history kept in dir's file or not.
-FloodRun floodTheWindow(const QByteArray &bytes, const QString *historyPath)
+// One flood of the real window, with the history kept in dir's file or not, and with tabs of
+// that many whisper partners open from the start.
+FloodRun floodTheWindow(const QByteArray &bytes, const QString *historyPath, int partnerTabs = 0)
 {
     QTemporaryDir dir;
     AccountSettings settings(dir.filePath(QStringLiteral("quorrel.ini")));
+    QStringList partners;
+    for (int i = 0; i < partnerTabs; ++i)
+        partners << u"partner%1"_s.arg(i);
+    ConversationSettings(settings.fileName()).setOpen(partners);
     FloodServer server(bytes);
     settings.setHost(QStringLiteral("127.0.0.1"));
     settings.setPort(server.port());
@@ -149,6 +160,8 @@ FloodRun floodTheWindow(const QByteArray &bytes, const QString *historyPath)
     const WindowParts parts(bot);
     bot.show();
     QCoreApplication::processEvents();
+    if (const auto *tabs = bot.findChild<ConversationTabs *>(u"conversationTabs"_s))
+        run.tabs = tabs->count();
 
     StallProbe probe;
     QEventLoop loop;
@@ -243,6 +256,38 @@ void floodWithHistory(benchmark::State &state)
     }
 }
 
+// The same flood with ten partners' tabs open beside it without: the window's rate of each, in
+// turns in one process, the tabs' first in every other process.
+void floodWithTabs(benchmark::State &state)
+{
+    const QByteArray bytes = talkLines(lines, 7);
+    constexpr int partnerTabs = 10;
+    for (auto _ : state) {
+        FloodRun without;
+        FloodRun with;
+        if (state.range(0) == 0) {
+            without = floodTheWindow(bytes, nullptr);
+            with = floodTheWindow(bytes, nullptr, partnerTabs);
+        } else {
+            with = floodTheWindow(bytes, nullptr, partnerTabs);
+            without = floodTheWindow(bytes, nullptr);
+        }
+        if (without.doneAt < 0 || with.doneAt < 0) {
+            state.SkipWithError("not every line reached the log within two minutes");
+            return;
+        }
+        state.SetIterationTime(double(with.doneAt) / 1e9);
+        state.counters["off_lines_per_s"] = double(lines) / (double(without.doneAt) / 1e9);
+        state.counters["on_lines_per_s"] = double(lines) / (double(with.doneAt) / 1e9);
+        // The time of the flood with the tabs over the time without.
+        state.counters["on_time_over_off"] = double(with.doneAt) / double(without.doneAt);
+        state.counters["off_longest_stall_ms"] = without.longestStallMs;
+        state.counters["on_longest_stall_ms"] = with.longestStallMs;
+        state.counters["on_tabs"] = with.tabs;
+        state.counters["off_tabs"] = without.tabs;
+    }
+}
+
 void floodReadingBack(benchmark::State &state)
 {
     const QByteArray bytes = talkLines(lines, 7);
@@ -316,6 +361,13 @@ void floodReadingBack(benchmark::State &state)
 BENCHMARK(flood)->Name("flood/quorrel")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(floodWithHistory)
     ->Name("flood/history")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(floodWithTabs)
+    ->Name("flood/tabs")
     ->Arg(0)
     ->Arg(1)
     ->Iterations(1)

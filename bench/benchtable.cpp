@@ -296,6 +296,19 @@ int main(int argc, char *argv[])
                "written (the least of 3) | "
             << num(kept, 3) << " | — | — | 1 | " << met(std::abs(kept - 1), 0.001) << " |\n";
     }
+    {
+        const QString run = u"flood/tabs"_s;
+        const double onOverOff = r.value(run, u"on_time_over_off"_s);
+        out << "| 3. Flood with ten partners' tabs open: the time to the last entry (median of 3, "
+               "each beside the same flood without in one process) | "
+            << group(r.value(run, u"on_lines_per_s"_s)) << " lines/s | "
+            << group(r.value(run, u"off_lines_per_s"_s)) << " lines/s (no tab) | "
+            << times(onOverOff) << " | ≤ 1.10× | " << met(onOverOff, 1.1) << " |\n";
+        const double onStall = r.largest(run, u"on_longest_stall_ms"_s);
+        out << "| 3. Flood with ten partners' tabs open: longest event-loop stall of 3 floods | "
+            << num(onStall, 1) << " ms | " << num(r.largest(run, u"off_longest_stall_ms"_s), 1)
+            << " ms (no tab) | — | ≤ 50 ms | " << met(onStall, 50) << " |\n";
+    }
     out << "| 4. Start to window shown (median of 30) | " << num(startMs, 1) << " ms | "
         << num(bareMs, 1) << " ms (bare QMainWindow) | " << ratio(startMs, bareMs) << " | ≤ 1.5× | "
         << met(startMs, bareMs * 1.5) << " |\n";
@@ -447,6 +460,16 @@ int main(int argc, char *argv[])
                "slowest "
             << num(r.value(u"core/read-marker"_s, u"max_ms"_s), 2) << " ms) | " << num(markerMs, 2)
             << " ms | — | — | ≤ 50 ms | " << met(markerMs, 50) << " |\n";
+    }
+    // Figure 12: switching tabs
+    {
+        const QString run = u"tabs/switch"_s;
+        const double longest = r.largest(run, u"longest_ms"_s);
+        out << "| 12. Switching tabs, 100,000 entries in each (the channel's "
+            << group(r.value(run, u"channel_entries"_s))
+            << "), Ctrl+Page Down to the painted log: median / longest of "
+            << num(r.value(run, u"switches"_s), 0) << " | " << num(r.value(run, u"median_ms"_s), 2)
+            << " / " << num(longest, 2) << " ms | — | — | ≤ 16 ms | " << met(longest, 16) << " |\n";
     }
     out << "\nRatio: Quorrel's cost ÷ the floor's cost (time per line or entry, bytes per entry, "
            "start time, growth); for figure 3, the floor's rate ÷ Quorrel's; for figure 5, the "

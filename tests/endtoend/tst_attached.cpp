@@ -4,12 +4,17 @@
 #include "history/historyreader.h"
 #include "history/historystore.h"
 #include "localgatewayfixture.h"
+#include "log/chatlog.h"
+#include "log/logbox.h"
 #include "statusline.h"
+#include "tabs/conversationtabs.h"
 #include "testbot.h"
 #include "userlistmodel.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTabBar>
+#include <QTextBlock>
 
 #include <csignal>
 #include <memory>
@@ -34,6 +39,7 @@ private slots:
     void theCoreKilledAndStartedAgain();
     void theGatewayGoneAndBack();
     void stopTheCore();
+    void partnersTabsInEveryWindow();
     void aWindowStartedAgainSeesWhatCameSince();
     void theCoreWithoutAKeychainAsksTheFirstWindow();
     void theProgram_data();
@@ -313,6 +319,56 @@ void TestAttached::stopTheCore()
     QCOMPARE(m_core->process.exitCode(), 0);
     QVERIFY(m_core->log.contains(u"stopping, as a window asked"_s));
     QVERIFY(waitForLog(*one, u"The core went away"_s));
+}
+
+// The conversations are the core's: a partner's tab opened by a whisper, or in one window,
+// opens in every window, and closed in one closes in all; what one window reads is read in all,
+// and the read marker moves in each.
+void TestAttached::partnersTabsInEveryWindow()
+{
+    auto one = attachWindow();
+    auto two = attachWindow();
+    for (TestBot *window : {one.get(), two.get()})
+        QVERIFY(waitForLog(*window, u"Joined Channel: Lobby"_s));
+    const auto tabsOf = [](const TestBot &window) -> ConversationTabs & {
+        return *window.findChild<ConversationTabs *>(u"conversationTabs"_s);
+    };
+    const auto partnerText = [&](const TestBot &window, const QString &partner) {
+        const ChatLog *log = tabsOf(window).logOf(partner);
+        return log ? log->text() : u"no tab"_s;
+    };
+
+    m_bob->send("/w zoe psst\r\n");
+    for (TestBot *window : {one.get(), two.get()})
+        QTRY_COMPARE_WITH_TIMEOUT(partnerText(*window, u"bob"_s), u"<From: bob> psst\r\n"_s,
+                                  waitMs);
+    tabsOf(*one).showPartner(u"carol"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(tabsOf(*one).currentPartner(), u"carol"_s, waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(tabsOf(*two).count(), 3, waitMs);
+    QCOMPARE(tabsOf(*two).partnerAt(2), u"carol"_s);
+    // The other window stays on the tab it showed.
+    QCOMPARE(tabsOf(*two).currentPartner(), QString());
+    one->mnuCloseTab()->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(tabsOf(*two).count(), 2, waitMs);
+    QCOMPARE(tabsOf(*one).count(), 2);
+
+    // One window reads bob's tab while he whispers; once it is left, both have read it.
+    tabsOf(*one).setCurrent(1);
+    QVERIFY(showActive(*one));
+    m_bob->send("/w zoe more\r\n");
+    for (TestBot *window : {one.get(), two.get()})
+        QTRY_VERIFY_WITH_TIMEOUT(partnerText(*window, u"bob"_s).endsWith(u"<From: bob> more\r\n"_s),
+                                 waitMs);
+    QWidget elsewhere;
+    QVERIFY(showActive(elsewhere));
+    const auto marked = [&](const TestBot &window) {
+        const QTextCursor marker = tabsOf(window).logOf(u"bob"_s)->box()->readMarker();
+        return marker.isNull() ? u"none"_s : marker.block().text();
+    };
+    for (TestBot *window : {one.get(), two.get()}) {
+        QTRY_COMPARE_WITH_TIMEOUT(marked(*window), u"<From: bob> more"_s, waitMs);
+        QCOMPARE(window->findChild<QTabBar *>(u"tabConversations"_s)->tabText(1), u"bob"_s);
+    }
 }
 
 // A window closed, and started again later, is shown what came meanwhile, from the line after

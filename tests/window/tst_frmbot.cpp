@@ -265,7 +265,8 @@ void TestFrmBot::shortcutsListEveryKey()
     }
     QVERIFY(withKeys >= 5);
     QVERIFY(rows.contains(u"Ctrl++ or Ctrl+= = View > Zoom In"_s));
-    for (const QString &key : {u"F6, Shift+F6"_s, u"Tab"_s, u"Shift+F10, Menu"_s})
+    for (const QString &key :
+         {u"F6, Shift+F6"_s, u"Tab"_s, u"Shift+F10, Menu"_s, u"Alt+1 … Alt+9"_s})
         QVERIFY2(std::any_of(rows.begin(), rows.end(),
                              [&](const QString &row) { return row.startsWith(key + u" = "_s); }),
                  qPrintable(key));

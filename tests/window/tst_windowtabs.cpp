@@ -421,8 +421,8 @@ void TestWindowTabs::aReadMarkerForEachTab()
     QCOMPARE(barOf(f.bot).tabText(1), u"carol"_s);
 }
 
-// The find bar, the menu on a name and the new-entries bar work in a partner's tab as in the
-// channel's.
+// The find bar, the menu on a name, completion and the new-entries bar work in a partner's tab
+// as in the channel's.
 void TestWindowTabs::whatTheChannelsLogHasAPartnersHasToo()
 {
     BotFixture f;
@@ -462,6 +462,20 @@ void TestWindowTabs::whatTheChannelsLogHasAPartnersHasToo()
                                   "1004 WHISPER carol 0010 \"z\"\r\n");
     QCOMPARE(carol.unread(), 2);
     QVERIFY(f.bot.chatLog().isFollowing());
+
+    // Completion offers first who spoke last in the tab shown: carol in hers, cat in the
+    // channel's.
+    feedArrival(f.bot.chatView(), "1001 USER carol 0010 [CHAT]\r\n1001 USER cat 0010 [CHAT]\r\n"
+                                  "1005 TALK cat 0010 \"meow\"\r\n");
+    for (const int tab : {1, 0}) {
+        tabs.setCurrent(tab);
+        f.bot.txtSend()->setFocus();
+        f.bot.txtSend()->setText(u"ca"_s);
+        QTest::keyClick(f.bot.txtSend(), Qt::Key_Tab);
+        QCOMPARE(f.bot.txtSend()->text(), tab == 1 ? u"carol: "_s : u"cat: "_s);
+        f.bot.txtSend()->clear();
+    }
+    tabs.setCurrent(1);
 
     // Find: in the log shown.
     FindBar *bar = f.bot.findBar();

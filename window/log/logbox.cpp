@@ -275,7 +275,15 @@ void LogBox::paintMentions()
 
 void LogBox::resizeEvent(QResizeEvent *event)
 {
-    QPlainTextEdit::resizeEvent(event);
+    // A box resized while hidden hears of it when it shows, without the size it had: the text
+    // box would lay every block out again, which a height alone never needs.
+    if (!event->oldSize().isValid() && event->size().width() == m_laidOutWidth) {
+        QResizeEvent sameWidth(event->size(), QSize(m_laidOutWidth, 0));
+        QPlainTextEdit::resizeEvent(&sameWidth);
+    } else {
+        QPlainTextEdit::resizeEvent(event);
+    }
+    m_laidOutWidth = event->size().width();
     m_bar->placeIn(viewport()->geometry().adjusted(0, 0, 0, -4));
     emit resized();
 }

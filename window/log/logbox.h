@@ -103,4 +103,6 @@ private:
     QPointer<QWidget> m_typingTarget;
     QPoint m_pressedAt;
     bool m_clickMayOpen = false;
+    // The width the text was last laid out at.
+    int m_laidOutWidth = -1;
 };

@@ -197,6 +197,18 @@ void ConversationTabs::showHistory(Partner &partner)
     partner.history->showAtStart(m_readWhispers(name, m_historyUpTo + 1, LogHistory::page));
 }
 
+// A box shown for the first time lays out every block it holds, which in a long conversation
+// would be the tab's first switch: so it takes its place while it is empty, shown and hidden
+// again at once, which paints nothing.
+void ConversationTabs::settle(LogBox &box)
+{
+    if (!m_channelLog.box()->isVisible())
+        return;
+    box.setGeometry(m_channelLog.box()->geometry());
+    box.show();
+    box.hide();
+}
+
 void ConversationTabs::opened(qsizetype index)
 {
     const Conversations::Conversation &conversation = m_session.conversations().at(index);
@@ -217,6 +229,8 @@ void ConversationTabs::opened(qsizetype index)
     box->setAccessibleDescription(m_channelLog.box()->accessibleDescription());
     box->hide();
     m_layout.setWidget(ClientLayout::Role::Log, box);
+    placeBar(true);
+    settle(*box);
     partner.log = std::make_unique<ChatLog>(box);
     partner.log->setObjectName(u"whisperLog"_s);
     partner.log->setTimestamps(m_channelLog.timestamps());
@@ -239,7 +253,6 @@ void ConversationTabs::opened(qsizetype index)
     m_bar->blockSignals(false);
     label(int(index));
     log.setReadMarkerAt(conversation.marker);
-    placeBar();
     emit logMade(log);
     if (!m_showWhenOpened.isEmpty() &&
         m_showWhenOpened.compare(conversation.partner, Qt::CaseInsensitive) == 0) {
@@ -270,7 +283,7 @@ void ConversationTabs::closed(qsizetype index, const QString &partner)
     m_bar->blockSignals(false);
     gone.log.reset();
     delete gone.box;
-    placeBar();
+    placeBar(count() > 1);
     updateLooking();
 }
 
@@ -309,13 +322,14 @@ void ConversationTabs::label(int index)
     m_bar->setTabTextColor(index, c.forUser ? m_bar->palette().color(QPalette::Link) : QColor());
 }
 
-void ConversationTabs::placeBar()
+void ConversationTabs::placeBar(bool shown)
 {
-    const bool shown = count() > 1;
     if (shown == m_bar->isVisible())
         return;
     m_bar->setVisible(shown);
+    // At once: a box about to take the log's place takes it as it will be.
     m_layout.invalidate();
+    m_layout.activate();
 }
 
 bool ConversationTabs::eventFilter(QObject *watched, QEvent *event)

@@ -117,9 +117,10 @@ private:
     void closed(qsizetype index, const QString &partner);
     void changed(qsizetype index);
     void showHistory(Partner &partner);
+    void settle(LogBox &box);
     void label(int index);
     void updateLooking();
-    void placeBar();
+    void placeBar(bool shown);
     static QString keyOf(QStringView partner) { return partner.toString().toCaseFolded(); }
 
     SessionLink &m_session;
