@@ -22,7 +22,8 @@ enum class Kind : int {
     Unsent = 21,
     Ignored = 22,
     Conversations = 23,
-    AskPassword = 24,
+    ConversationChanges = 24,
+    AskPassword = 25,
 
     // From a window to the core (SessionMessages).
     Attach = 32,
