@@ -27,9 +27,12 @@ constexpr Kind knownKinds[] = {
     Kind::SetIgnored,
     Kind::Older,
     Kind::Conversations,
+    Kind::ConversationChanges,
     Kind::OpenConversation,
     Kind::CloseConversation,
     Kind::Look,
+    Kind::AskPassword,
+    Kind::Password,
 };
 
 } // namespace

@@ -22,6 +22,8 @@ enum class Kind : int {
     Unsent = 21,
     Ignored = 22,
     Conversations = 23,
+    ConversationChanges = 24,
+    AskPassword = 25,
 
     // From a window to the core (SessionMessages).
     Attach = 32,
@@ -37,6 +39,7 @@ enum class Kind : int {
     OpenConversation = 42,
     CloseConversation = 43,
     Look = 44,
+    Password = 45,
 };
 
 inline constexpr QLatin1StringView kindKey{"kind"};
