@@ -421,8 +421,8 @@ void TestWindowTabs::aReadMarkerForEachTab()
     QCOMPARE(barOf(f.bot).tabText(1), u"carol"_s);
 }
 
-// The find bar, the menu on a name, completion and the new-entries bar work in a partner's tab
-// as in the channel's.
+// The find bar, the menu on a name, completion, the new-entries bar and F6 work in a partner's
+// tab as in the channel's.
 void TestWindowTabs::whatTheChannelsLogHasAPartnersHasToo()
 {
     BotFixture f;
@@ -476,6 +476,11 @@ void TestWindowTabs::whatTheChannelsLogHasAPartnersHasToo()
         f.bot.txtSend()->clear();
     }
     tabs.setCurrent(1);
+
+    // Shift+F6 from the entry line goes to the log shown.
+    f.bot.txtSend()->setFocus();
+    QTest::keyClick(f.bot.txtSend(), Qt::Key_F6, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), carol.box());
 
     // Find: in the log shown.
     FindBar *bar = f.bot.findBar();
