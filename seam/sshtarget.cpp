@@ -52,7 +52,7 @@ std::optional<SshTarget> SshTarget::parse(const QString &url, QString *why)
         return std::nullopt;
     };
     if (!url.startsWith(scheme))
-        return refuse(u"a core is named as ssh://[USER@]HOST[:PORT][/PROFILE]"_s);
+        return refuse(tr("a core is named as ssh://[USER@]HOST[:PORT][/PROFILE]"));
     QStringView rest = QStringView(url).sliced(scheme.size());
     SshTarget target;
 
@@ -63,8 +63,8 @@ std::optional<SshTarget> SshTarget::parse(const QString &url, QString *why)
         if (!profile.isEmpty()) {
             if (profile.size() > maxPartSize || profile.startsWith(u'-') ||
                 !std::all_of(profile.begin(), profile.end(), isAsciiNameCharacter))
-                return refuse(u"the profile of a core on another machine is ASCII letters, "
-                              "digits, '-', '_' and '.', and does not begin with '-'"_s);
+                return refuse(tr("the profile of a core on another machine is ASCII letters, "
+                                 "digits, '-', '_' and '.', and does not begin with '-'"));
             target.profile = profile.toString();
         }
     }
@@ -74,9 +74,9 @@ std::optional<SshTarget> SshTarget::parse(const QString &url, QString *why)
         const QStringView user = rest.first(at);
         rest = rest.sliced(at + 1);
         if (user.startsWith(u'-'))
-            return refuse(u"the user name of a core's URL may not begin with '-'"_s);
+            return refuse(tr("the user name of a core's URL may not begin with '-'"));
         if (!isUserText(user))
-            return refuse(u"the user name of a core's URL is letters, digits, '-', '_' and '.'"_s);
+            return refuse(tr("the user name of a core's URL is letters, digits, '-', '_' and '.'"));
         target.user = user.toString();
     }
 
@@ -87,10 +87,10 @@ std::optional<SshTarget> SshTarget::parse(const QString &url, QString *why)
     if (host.startsWith(u'[')) {
         const qsizetype close = host.indexOf(u']');
         if (close < 0)
-            return refuse(u"the address of a core's URL has no closing ']'"_s);
+            return refuse(tr("the address of a core's URL has no closing ']'"));
         const QStringView after = host.sliced(close + 1);
         if (!after.isEmpty() && !after.startsWith(u':'))
-            return refuse(u"a core's URL has something after its address that is not a port"_s);
+            return refuse(tr("a core's URL has something after its address that is not a port"));
         hasPort = !after.isEmpty();
         port = hasPort ? after.sliced(1) : QStringView();
         host = host.sliced(1, close - 1);
@@ -101,14 +101,14 @@ std::optional<SshTarget> SshTarget::parse(const QString &url, QString *why)
         host = host.first(colon);
     }
     if (host.startsWith(u'-'))
-        return refuse(u"the host of a core's URL may not begin with '-'"_s);
+        return refuse(tr("the host of a core's URL may not begin with '-'"));
     if (!isHostText(host, bracketed))
-        return refuse(u"a core's URL needs a host name or address"_s);
+        return refuse(tr("a core's URL needs a host name or address"));
     target.host = host.toString();
     if (hasPort) {
         const std::optional<int> number = portOf(port);
         if (!number)
-            return refuse(u"the port of a core's URL is a number from 1 to 65535"_s);
+            return refuse(tr("the port of a core's URL is a number from 1 to 65535"));
         target.port = *number;
     }
     return target;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,9 @@
 // (one that begins with '-') is refused.
 struct SshTarget
 {
+    Q_DECLARE_TR_FUNCTIONS(SshTarget)
+
+public:
     static constexpr const char16_t *remoteProgram = u"quorrel-core";
 
     QString user;

@@ -983,6 +983,45 @@ Die eigenen Optionen des Toolkits, etwa -platform und -style, werden ebenfalls a
     </message>
 </context>
 <context>
+    <name>SshTarget</name>
+    <message>
+        <source>a core is named as ssh://[USER@]HOST[:PORT][/PROFILE]</source>
+        <translation>ein Core wird als ssh://[USER@]HOST[:PORT][/PROFILE] angegeben</translation>
+    </message>
+    <message>
+        <source>the profile of a core on another machine is ASCII letters, digits, &apos;-&apos;, &apos;_&apos; and &apos;.&apos;, and does not begin with &apos;-&apos;</source>
+        <translation>das Profil eines Cores auf einem anderen Rechner besteht aus ASCII-Buchstaben, Ziffern, &apos;-&apos;, &apos;_&apos; und &apos;.&apos; und beginnt nicht mit &apos;-&apos;</translation>
+    </message>
+    <message>
+        <source>the user name of a core&apos;s URL may not begin with &apos;-&apos;</source>
+        <translation>der Benutzername in der URL eines Cores darf nicht mit &apos;-&apos; beginnen</translation>
+    </message>
+    <message>
+        <source>the user name of a core&apos;s URL is letters, digits, &apos;-&apos;, &apos;_&apos; and &apos;.&apos;</source>
+        <translation>der Benutzername in der URL eines Cores besteht aus Buchstaben, Ziffern, &apos;-&apos;, &apos;_&apos; und &apos;.&apos;</translation>
+    </message>
+    <message>
+        <source>the address of a core&apos;s URL has no closing &apos;]&apos;</source>
+        <translation>der Adresse in der URL eines Cores fehlt die schließende &apos;]&apos;</translation>
+    </message>
+    <message>
+        <source>a core&apos;s URL has something after its address that is not a port</source>
+        <translation>die URL eines Cores hat nach ihrer Adresse etwas, das kein Port ist</translation>
+    </message>
+    <message>
+        <source>the host of a core&apos;s URL may not begin with &apos;-&apos;</source>
+        <translation>der Host in der URL eines Cores darf nicht mit &apos;-&apos; beginnen</translation>
+    </message>
+    <message>
+        <source>a core&apos;s URL needs a host name or address</source>
+        <translation>die URL eines Cores braucht einen Hostnamen oder eine Adresse</translation>
+    </message>
+    <message>
+        <source>the port of a core&apos;s URL is a number from 1 to 65535</source>
+        <translation>der Port in der URL eines Cores ist eine Zahl von 1 bis 65535</translation>
+    </message>
+</context>
+<context>
     <name>StatusLine</name>
     <message>
         <source>Status</source>
