@@ -65,6 +65,24 @@ void takeAll(FrameReader &reader, Read &read)
                     FUZZ_CHECK(!all->at(i).partner.isEmpty() && all->at(i).unread >= 0);
             }
         }
+        if (kindOf(map) == int(Kind::ConversationChanges)) {
+            // At rising places within the bound, the channel's alone without a partner; a
+            // copy that takes them, or some of them before it refuses one, finds each partner
+            // at its place.
+            if (const auto changes = SessionMessages::readConversationChanges(map)) {
+                for (qsizetype i = 0; i < changes->size(); ++i) {
+                    const Conversations::Change &change = changes->at(i);
+                    FUZZ_CHECK(change.index >= 0 &&
+                               change.index <= SessionMessages::maxConversations);
+                    FUZZ_CHECK(i == 0 || change.index > changes->at(i - 1).index);
+                    FUZZ_CHECK(change.conversation.partner.isEmpty() == (change.index == 0));
+                }
+                Conversations copy;
+                (void)copy.update(*changes);
+                for (qsizetype i = 1; i < copy.count(); ++i)
+                    FUZZ_CHECK(copy.indexOf(copy.at(i).partner) == i);
+            }
+        }
         read.frames << map;
     }
 }

@@ -17,7 +17,7 @@ struct Hello
 {
     // Raised whenever a change would leave a window or a core of the version before unable to
     // read what the other sends; what can be left out is a feature instead.
-    static constexpr int currentVersion = 2;
+    static constexpr int currentVersion = 3;
     // Bounds on what a peer may say, for its outside input.
     static constexpr int maxFeatures = 64;
     static constexpr qsizetype maxTextSize = 200;

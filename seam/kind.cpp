@@ -27,6 +27,7 @@ constexpr Kind knownKinds[] = {
     Kind::SetIgnored,
     Kind::Older,
     Kind::Conversations,
+    Kind::ConversationChanges,
     Kind::OpenConversation,
     Kind::CloseConversation,
     Kind::Look,

@@ -22,6 +22,7 @@ enum class Kind : int {
     Unsent = 21,
     Ignored = 22,
     Conversations = 23,
+    ConversationChanges = 24,
 
     // From a window to the core (SessionMessages).
     Attach = 32,

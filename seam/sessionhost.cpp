@@ -69,10 +69,12 @@ SessionHost::SessionHost(ChatSession &session, QObject *parent)
     connect(&m_behindDeadline, &QTimer::timeout, this, &SessionHost::dropTheBehind);
     watchUsers();
     const Conversations &conversations = m_session.conversations();
-    connect(&conversations, &Conversations::opened, this, &SessionHost::conversationsChanged);
-    connect(&conversations, &Conversations::changed, this, &SessionHost::conversationsChanged);
+    connect(&conversations, &Conversations::opened, this, &SessionHost::conversationChanged);
+    connect(&conversations, &Conversations::changed, this, &SessionHost::conversationChanged);
     connect(&conversations, &Conversations::closed, this,
             [this](qsizetype, const QString &partner) {
+                // The places after it moved: the windows are told all of them.
+                m_conversationsWhole = true;
                 // Its lookers went with it: a window's word that it stops is no longer theirs.
                 for (Window &window : m_windows)
                     window.looking.removeIf([&partner](const QString &p) {
@@ -456,7 +458,23 @@ void SessionHost::watchUsers()
                     m_packer.userAdded(nameAt(row), productAt(row));
                 flushOutsideArrival();
             });
+    // A merge's changes go as they are, never the whole list again: a busy channel's arrival
+    // merges dozens of joins and leaves among thousands of users.
+    connect(&model, &UserListModel::aboutToMerge, this,
+            [this](const QList<UserListModel::Merged> &changes) {
+                for (const UserListModel::Merged &change : changes) {
+                    if (change.here)
+                        m_packer.userAdded(change.name, change.product);
+                    else
+                        m_packer.userRemoved(change.name);
+                }
+                m_usersMerged = true;
+            });
     connect(&model, &QAbstractItemModel::modelReset, this, [this, &model, nameAt, productAt] {
+        if (std::exchange(m_usersMerged, false)) {
+            flushOutsideArrival();
+            return;
+        }
         m_packer.usersCleared();
         for (int row = 0; row < model.rowCount(); ++row)
             m_packer.userAdded(nameAt(row), productAt(row));
@@ -558,6 +576,15 @@ void SessionHost::look(Window &window, const QString &partner, bool looking)
     m_session.lookAt(partner, false);
 }
 
+// What changed is told once an arrival's entries are in: only the conversations that changed
+// or opened, since a session may have thousands and an arrival changes a few.
+void SessionHost::conversationChanged(qsizetype index)
+{
+    // A conversation opens after the others, so the places told stand until one closes.
+    m_changedConversations << index;
+    conversationsChanged();
+}
+
 void SessionHost::conversationsChanged()
 {
     m_conversationsDirty = true;
@@ -570,7 +597,15 @@ void SessionHost::conversationsChanged()
 void SessionHost::sendConversations()
 {
     m_conversationsDirty = false;
-    sendToAttached(conversationsFrame(m_session.conversations().all()));
+    const QList<Conversations::Conversation> &all = m_session.conversations().all();
+    QList<qsizetype> places = std::exchange(m_changedConversations, {});
+    if (std::exchange(m_conversationsWhole, false)) {
+        sendToAttached(conversationsFrame(all));
+        return;
+    }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    sendToAttached(conversationChangesFrame(all, places));
 }
 
 void SessionHost::sendToAttached(const QCborMap &frame)

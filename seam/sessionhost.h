@@ -90,6 +90,7 @@ private:
     void flushOutsideArrival();
     void factsChanged();
     void sendFacts();
+    void conversationChanged(qsizetype index);
     void conversationsChanged();
     void sendConversations();
     void look(Window &window, const QString &partner, bool looking);
@@ -117,6 +118,11 @@ private:
     bool m_inArrival = false;
     bool m_factsDirty = false;
     bool m_conversationsDirty = false;
+    // The places of those that changed since they were last told, or all of them.
+    QList<qsizetype> m_changedConversations;
+    bool m_conversationsWhole = false;
+    // The model's reset that follows is a merge's, whose changes were told.
+    bool m_usersMerged = false;
     QString m_logProblem;
     bool m_logFileOn = false;
     int m_waitsStarted = 0;

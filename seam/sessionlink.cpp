@@ -255,6 +255,12 @@ void SessionLink::handle(Kind kind, const QCborMap &message)
         m_conversations.assign(*all);
         return;
     }
+    case Kind::ConversationChanges: {
+        const auto changes = readConversationChanges(message);
+        if (!changes || !m_conversations.update(*changes))
+            return unreadable(kind);
+        return;
+    }
     case Kind::Ignored: {
         const auto names = readLines(message);
         if (!names)

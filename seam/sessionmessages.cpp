@@ -2,6 +2,7 @@
 
 #include <QCborArray>
 #include <QCborValue>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -288,11 +289,35 @@ std::optional<Send> readSend(const QCborMap &frame)
     return send;
 }
 
+namespace {
+
+QCborArray conversationFields(const Conversations::Conversation &c)
+{
+    return QCborArray{c.partner, c.unread, c.forUser, c.marker};
+}
+
+// A conversation's fields from the item's, from the first given on.
+bool readConversation(const QCborArray &fields, qsizetype first, Conversations::Conversation &c)
+{
+    if (fields.size() != first + 4 || !readText(fields.at(first), c.partner) ||
+        !fields.at(first + 1).isInteger() || fields.at(first + 1).toInteger() < 0 ||
+        fields.at(first + 1).toInteger() > 0x7FFFFFFF || !fields.at(first + 2).isBool() ||
+        !fields.at(first + 3).isInteger() || fields.at(first + 3).toInteger() < -1 ||
+        fields.at(first + 3).toInteger() > maxId)
+        return false;
+    c.unread = int(fields.at(first + 1).toInteger());
+    c.forUser = fields.at(first + 2).toBool();
+    c.marker = fields.at(first + 3).toInteger();
+    return true;
+}
+
+} // namespace
+
 QCborMap conversationsFrame(const QList<Conversations::Conversation> &all)
 {
     QCborArray list;
     for (const Conversations::Conversation &c : all)
-        list.append(QCborArray{c.partner, c.unread, c.forUser, c.marker});
+        list.append(conversationFields(c));
     QCborMap map = frameOf(Kind::Conversations);
     map.insert("all"_L1, list);
     return map;
@@ -305,25 +330,62 @@ std::optional<QList<Conversations::Conversation>> readConversations(const QCborM
         value.toArray().size() > maxConversations + 1)
         return std::nullopt;
     QList<Conversations::Conversation> all;
+    QSet<QString> partners;
     const QCborArray list = value.toArray();
     for (const auto &item : list) {
-        const QCborArray fields = item.toArray();
         Conversations::Conversation c;
-        if (!item.isArray() || fields.size() != 4 || !readText(fields.at(0), c.partner) ||
-            !fields.at(1).isInteger() || fields.at(1).toInteger() < 0 ||
-            fields.at(1).toInteger() > 0x7FFFFFFF || !fields.at(2).isBool() ||
-            !fields.at(3).isInteger() || fields.at(3).toInteger() < -1 ||
-            fields.at(3).toInteger() > maxId)
+        if (!item.isArray() || !readConversation(item.toArray(), 0, c))
             return std::nullopt;
-        c.unread = int(fields.at(1).toInteger());
-        c.forUser = fields.at(2).toBool();
-        c.marker = fields.at(3).toInteger();
         // The channel's first, and only there a conversation without a partner.
         if (c.partner.isEmpty() != all.isEmpty())
             return std::nullopt;
+        if (!c.partner.isEmpty()) {
+            const qsizetype before = partners.size();
+            partners.insert(Conversations::keyOf(c.partner));
+            if (partners.size() == before)
+                return std::nullopt;
+        }
         all << c;
     }
     return all;
+}
+
+QCborMap conversationChangesFrame(const QList<Conversations::Conversation> &all,
+                                  const QList<qsizetype> &places)
+{
+    QCborArray list;
+    for (const qsizetype place : places) {
+        QCborArray fields = conversationFields(all.at(place));
+        fields.prepend(place);
+        list.append(fields);
+    }
+    QCborMap map = frameOf(Kind::ConversationChanges);
+    map.insert("changed"_L1, list);
+    return map;
+}
+
+std::optional<QList<Conversations::Change>> readConversationChanges(const QCborMap &frame)
+{
+    const QCborValue value = frame.value("changed"_L1);
+    if (!value.isArray() || value.toArray().size() > maxConversations + 1)
+        return std::nullopt;
+    QList<Conversations::Change> changes;
+    const QCborArray list = value.toArray();
+    for (const auto &item : list) {
+        const QCborArray fields = item.toArray();
+        Conversations::Change change;
+        if (!item.isArray() || fields.isEmpty() || !fields.at(0).isInteger() ||
+            fields.at(0).toInteger() < 0 || fields.at(0).toInteger() > maxConversations ||
+            !readConversation(fields, 1, change.conversation))
+            return std::nullopt;
+        change.index = fields.at(0).toInteger();
+        // The places rise; the channel's at the first, and only there no partner.
+        if ((!changes.isEmpty() && change.index <= changes.constLast().index) ||
+            change.conversation.partner.isEmpty() != (change.index == 0))
+            return std::nullopt;
+        changes << change;
+    }
+    return changes;
 }
 
 QCborMap partnerFrame(Kind kind, const QString &partner)

@@ -26,8 +26,11 @@
 //   SendAnswer what became of a typed line { "seq", "queued", "line", "command", "refusal" }
 //   Unsent     lines typed in this window that never went { "lines": [...] }
 //   Ignored    the ignore list, whole { "names": [...] }
-//   Conversations the channel's and each partner's, whole, each time one changes
+//   Conversations the channel's and each partner's, whole: on attaching, and when one closes
 //              { "all": [ [partner, unread, forUser, marker], ... ] }, the channel's first
+//   ConversationChanges those that changed or opened since, otherwise, once an arrival's
+//              entries are in { "changed": [ [place, partner, unread, forUser, marker], ... ] },
+//              in the order of their places; one that opened at the place after the last
 //
 // From a window to the core:
 //   Attach     { "since": the last id the window has (0: none) }: the core answers with Facts,
@@ -123,10 +126,15 @@ struct Send
 QCborMap sendFrame(const Send &send);
 std::optional<Send> readSend(const QCborMap &frame);
 
-// At most this many partners' conversations are told.
-inline constexpr qsizetype maxConversations = 10'000;
+// At most this many partners' conversations are told, as many as a session opens. No
+// partner is told twice, whatever the case of the name.
+inline constexpr qsizetype maxConversations = Conversations::maxPartners;
 QCborMap conversationsFrame(const QList<Conversations::Conversation> &all);
 std::optional<QList<Conversations::Conversation>> readConversations(const QCborMap &frame);
+// The conversations at the places given, which must rise.
+QCborMap conversationChangesFrame(const QList<Conversations::Conversation> &all,
+                                  const QList<qsizetype> &places);
+std::optional<QList<Conversations::Change>> readConversationChanges(const QCborMap &frame);
 
 QCborMap partnerFrame(Kind kind, const QString &partner); // OpenConversation, CloseConversation
 std::optional<QString> readPartner(const QCborMap &frame);

@@ -26,7 +26,8 @@ ChatSession::ChatSession(AccountSettings &settings, const QString &logDirectory,
     m_client.setObjectName(u"client"_s);
     m_view.setConnection(m_client);
     IgnoreSettings(settings.fileName()).keep(m_ignored);
-    ConversationSettings(settings.fileName()).keep(m_conversations);
+    m_keptConversations =
+        std::make_unique<ConversationKeeper>(settings.fileName(), m_conversations);
     m_view.setConversations(&m_conversations);
     // A whisper sent from a partner's conversation waits there for the gateway's answer; a new
     // connection answers nothing sent on the one before.

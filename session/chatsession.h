@@ -16,6 +16,7 @@
 #include <memory>
 
 class AccountSettings;
+class ConversationKeeper;
 class HistoryStore;
 class SessionView;
 
@@ -146,6 +147,8 @@ private:
     IgnoreList m_ignored;
     IgnoreFilter m_filter;
     Conversations m_conversations;
+    // Writes the open partners; it goes before the conversations.
+    std::unique_ptr<ConversationKeeper> m_keptConversations;
     UserListModel m_users;
     LogFile m_logFile;
     QString m_logDirectory;

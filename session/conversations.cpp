@@ -1,8 +1,7 @@
 #include "conversations.h"
 
+#include <QSet>
 #include <QStringList>
-
-#include <algorithm>
 
 namespace {
 
@@ -26,6 +25,24 @@ bool isForUser(EntryKind kind, const EntryMarks &marks)
 
 } // namespace
 
+QString Conversations::keyOf(QStringView name)
+{
+    QString key(name.size(), Qt::Uninitialized);
+    QChar *out = key.data();
+    char16_t last = 0;
+    for (const QChar c : name) {
+        const char16_t unit = c.unicode();
+        char32_t ucs4 = unit;
+        if (QChar::isLowSurrogate(ucs4) && QChar::isHighSurrogate(last))
+            ucs4 = QChar::surrogateToUcs4(last, unit);
+        last = unit;
+        const char32_t folded = QChar::toCaseFolded(ucs4);
+        *out++ = QChar::requiresSurrogates(folded) ? QChar(QChar::lowSurrogate(folded))
+                                                   : QChar(char16_t(folded));
+    }
+    return key;
+}
+
 Conversations::Conversations(QObject *parent)
     : QObject(parent), m_all{Conversation{}}, m_seen(1), m_dirty(1, false)
 {
@@ -35,11 +52,7 @@ qsizetype Conversations::indexOf(QStringView partner) const
 {
     if (partner.isEmpty())
         return 0;
-    for (qsizetype index = 1; index < m_all.size(); ++index) {
-        if (partner.compare(m_all.at(index).partner, Qt::CaseInsensitive) == 0)
-            return index;
-    }
-    return -1;
+    return m_places.value(keyOf(partner), -1);
 }
 
 QStringList Conversations::partners() const
@@ -54,8 +67,12 @@ qsizetype Conversations::open(const QString &partner)
 {
     if (partner.isEmpty())
         return -1;
-    if (const qsizetype known = indexOf(partner); known >= 0)
-        return known;
+    const QString key = keyOf(partner);
+    if (const auto known = m_places.constFind(key); known != m_places.cend())
+        return *known;
+    if (m_all.size() > maxPartners)
+        return -1;
+    m_places.insert(key, m_all.size());
     m_all.append(Conversation{partner});
     m_seen.emplace_back();
     m_dirty.push_back(false);
@@ -73,6 +90,8 @@ bool Conversations::close(QStringView partner)
     const QString name = m_all.takeAt(index).partner;
     m_seen.erase(m_seen.begin() + index);
     m_dirty.erase(m_dirty.begin() + index);
+    m_places.remove(keyOf(name));
+    placeFrom(index);
     emit closed(index, name);
     return true;
 }
@@ -145,33 +164,66 @@ void Conversations::tellChanges()
     }
 }
 
+void Conversations::placeFrom(qsizetype index)
+{
+    for (; index < m_all.size(); ++index)
+        m_places[keyOf(m_all.at(index).partner)] = index;
+}
+
 void Conversations::assign(const QList<Conversation> &all)
 {
     if (all.isEmpty() || !all.constFirst().partner.isEmpty())
         return;
+    QSet<QString> told;
+    told.reserve(all.size());
+    for (const Conversation &c : all)
+        told.insert(keyOf(c.partner));
     // Those that went, from the last, so that each place told still holds.
     for (qsizetype index = m_all.size() - 1; index > 0; --index) {
-        const QString &partner = m_all.at(index).partner;
-        const bool kept = std::any_of(all.begin() + 1, all.end(), [&](const Conversation &c) {
-            return c.partner.compare(partner, Qt::CaseInsensitive) == 0;
-        });
-        if (!kept)
+        const QString partner = m_all.at(index).partner;
+        if (!told.contains(keyOf(partner)))
             close(partner);
     }
     // Those that stay keep their order; the new ones come in where the other side has them.
     for (qsizetype index = 0; index < all.size(); ++index) {
-        const Conversation &told = all.at(index);
+        const Conversation &c = all.at(index);
         if (index < m_all.size() &&
-            told.partner.compare(m_all.at(index).partner, Qt::CaseInsensitive) == 0) {
-            if (m_all.at(index) != told) {
-                m_all[index] = told;
+            c.partner.compare(m_all.at(index).partner, Qt::CaseInsensitive) == 0) {
+            if (m_all.at(index) != c) {
+                m_all[index] = c;
                 emit changed(index);
             }
             continue;
         }
-        m_all.insert(index, told);
+        m_all.insert(index, c);
         m_seen.insert(m_seen.begin() + index, Seen{});
         m_dirty.insert(m_dirty.begin() + index, false);
+        placeFrom(index);
         emit opened(index);
     }
+}
+
+bool Conversations::update(const QList<Change> &changes)
+{
+    for (const Change &change : changes) {
+        const qsizetype index = change.index;
+        const Conversation &c = change.conversation;
+        if (index >= 0 && index < m_all.size() &&
+            c.partner.compare(m_all.at(index).partner, Qt::CaseInsensitive) == 0) {
+            if (m_all.at(index) != c) {
+                m_all[index] = c;
+                emit changed(index);
+            }
+            continue;
+        }
+        if (index != m_all.size() || c.partner.isEmpty() || index > maxPartners ||
+            indexOf(c.partner) >= 0)
+            return false;
+        m_places.insert(keyOf(c.partner), index);
+        m_all.append(c);
+        m_seen.emplace_back();
+        m_dirty.push_back(false);
+        emit opened(index);
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "entrykind.h"
 #include "mention.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -24,7 +25,12 @@
 // the marker moves under the conversation's newest entry.
 //
 // The session has the one that counts; a window of a session behind the seam has a copy that
-// it is told (assign). A change is told once an arrival's entries are all in.
+// it is told (assign, or update with what changed). A change is told once an arrival's entries
+// are all in.
+//
+// At most maxPartners partners' conversations are open: past that, a whisper from or to a new
+// partner is in the channel's conversation alone, so that a gateway that brings ever new names
+// cannot make the list, and what is kept and sent of it, grow without end.
 class Conversations : public QObject
 {
     Q_OBJECT
@@ -44,6 +50,21 @@ public:
         friend bool operator==(const Conversation &, const Conversation &) = default;
     };
 
+    // A conversation that changed, at its place.
+    struct Change
+    {
+        qsizetype index = 0;
+        Conversation conversation;
+
+        friend bool operator==(const Change &, const Change &) = default;
+    };
+
+    static constexpr qsizetype maxPartners = 10'000;
+
+    // The name as a comparison without case sees it, unit by unit (QStringView::compare with
+    // Qt::CaseInsensitive): two names have the same key exactly when it finds them equal.
+    static QString keyOf(QStringView name);
+
     explicit Conversations(QObject *parent = nullptr);
 
     // The channel's first, then the partners' in the order they were opened.
@@ -57,7 +78,7 @@ public:
     QStringList partners() const;
 
     // Opens a partner's conversation after the others, unless it is open: its place either
-    // way; -1 for an empty name.
+    // way; -1 for an empty name, or when maxPartners are open already.
     qsizetype open(const QString &partner);
     // Closes a partner's conversation; the channel's stays. False when it was not open.
     bool close(QStringView partner);
@@ -70,10 +91,15 @@ public:
     // The changes an arrival brings are told once, at its end.
     void beginArrival() { m_inArrival = true; }
     void endArrival();
+    bool inArrival() const { return m_inArrival; }
 
     // The conversations as another side has them (a core's), the differences told as if they
     // had happened here. The first must be the channel's.
     void assign(const QList<Conversation> &all);
+    // What changed on the other side, told as if it had happened here: each change is of the
+    // conversation at its place, or opens one right after the last. False, and nothing more
+    // done, at a change that fits neither.
+    bool update(const QList<Change> &changes);
 
 signals:
     void opened(qsizetype index);
@@ -92,8 +118,12 @@ private:
 
     void note(qsizetype index);
     void tellChanges();
+    // The places of the partners from index on, after those before them came or went.
+    void placeFrom(qsizetype index);
 
     QList<Conversation> m_all;
+    // Each open partner's place, by the name folded as a comparison without case folds it.
+    QHash<QString, qsizetype> m_places;
     std::vector<Seen> m_seen;
     std::vector<bool> m_dirty;
     bool m_inArrival = false;

@@ -26,14 +26,45 @@ void ConversationSettings::setOpen(const QStringList &partners)
         settings->setValue(QLatin1StringView(openKey), partners);
 }
 
-void ConversationSettings::keep(Conversations &conversations)
+int ConversationSettings::keepDelayMsec() const
 {
-    for (const QString &partner : open())
-        conversations.open(partner);
-    // A copy of these settings: the conversations may outlive this object.
-    const auto save = [settings = *this, &conversations]() mutable {
-        settings.setOpen(conversations.partners());
-    };
-    QObject::connect(&conversations, &Conversations::opened, &conversations, save);
-    QObject::connect(&conversations, &Conversations::closed, &conversations, save);
+    bool ok = false;
+    const int msec =
+        m_store.open()->value(QLatin1StringView(keepDelayKey), defaultKeepDelayMsec).toInt(&ok);
+    return ok && msec >= 0 ? msec : defaultKeepDelayMsec;
+}
+
+ConversationKeeper::ConversationKeeper(const QString &fileName, Conversations &conversations,
+                                       QObject *parent)
+    : QObject(parent), m_settings(fileName), m_conversations(conversations)
+{
+    for (const QString &partner : m_settings.open())
+        m_conversations.open(partner);
+    m_later.setSingleShot(true);
+    m_later.setInterval(m_settings.keepDelayMsec());
+    connect(&m_later, &QTimer::timeout, this, &ConversationKeeper::save);
+    connect(&m_conversations, &Conversations::opened, this, &ConversationKeeper::changed);
+    connect(&m_conversations, &Conversations::closed, this, &ConversationKeeper::changed);
+}
+
+ConversationKeeper::~ConversationKeeper()
+{
+    if (m_later.isActive())
+        save();
+}
+
+void ConversationKeeper::changed()
+{
+    if (!m_conversations.inArrival()) {
+        save();
+        return;
+    }
+    if (!m_later.isActive())
+        m_later.start();
+}
+
+void ConversationKeeper::save()
+{
+    m_later.stop();
+    m_settings.setOpen(m_conversations.partners());
 }

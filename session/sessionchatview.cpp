@@ -93,7 +93,8 @@ QString SessionChatView::partnerOf(const QString &strTxt, const EntryInfo &info,
             if (answered != m_unanswered.end())
                 m_unanswered.erase(answered);
         }
-        return m_conversations->at(index).partner;
+        // Past the most that stay open, a new partner's whisper is the channel's alone.
+        return index > 0 ? m_conversations->at(index).partner : QString();
     }
     if (!refusal || m_unanswered.empty())
         return {};
@@ -134,12 +135,13 @@ void SessionChatView::beginArrival()
 void SessionChatView::endArrival()
 {
     m_inArrival = false;
-    if (m_view)
-        m_view->endArrival();
-    m_logFile.write();
+    // What the arrival did to the list and the conversations is the view's arrival too.
     m_users.endUpdate();
     if (m_conversations)
         m_conversations->endArrival();
+    if (m_view)
+        m_view->endArrival();
+    m_logFile.write();
 }
 
 void SessionChatView::userPresent(QStringView user, QStringView product)

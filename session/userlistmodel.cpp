@@ -218,6 +218,11 @@ void UserListModel::applyWaiting()
                 eraseAt(row);
         }
     } else {
+        QList<Merged> merged;
+        merged.reserve(qsizetype(last.size()));
+        for (const Change &change : last)
+            merged.append({change.user->name, change.user->product, change.here});
+        emit aboutToMerge(merged);
         beginResetModel();
         mergeIn(last);
         endResetModel();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -52,8 +53,20 @@ public:
     // The row of a name, or -1.
     int rowOf(QStringView name) const;
 
+    // A user put in place by a merge: here (or joined) with the product, or gone.
+    struct Merged
+    {
+        QString name;
+        QString product;
+        bool here = false;
+    };
+
 signals:
     void countChanged(int count);
+    // What a merge is about to put in place, in the list's order, each name once, before the
+    // reset that follows it: the same changes, given to a list that held the same users, leave
+    // it as this one. A few changes are told as rows inserted and removed instead.
+    void aboutToMerge(const QList<UserListModel::Merged> &changes);
 
 private:
     struct User

@@ -30,9 +30,10 @@ int main(int argc, char *argv[])
     }
     if (problems > 0) {
         std::fprintf(stderr,
-                     "%lld problem(s): the translations are not finished. Build the target "
-                     "update_translations, translate them (Qt Linguist, or the .ts in "
-                     "translations/) and build again\n",
+                     "%lld problem(s): the translations are not finished. Bring them up to "
+                     "date with the sources (cmake --build --preset dev --target "
+                     "update_translations), translate what is new (linguist "
+                     "translations/quorrel_de.ts, or the .ts itself) and build again\n",
                      static_cast<long long>(problems));
         return 1;
     }

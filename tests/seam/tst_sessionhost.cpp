@@ -2,6 +2,8 @@
 #include "chatsession.h"
 #include "conversations.h"
 #include "frame.h"
+#include "gatewayclient.h"
+#include "gatewayreader.h"
 #include "history/historystore.h"
 #include "localpipe.h"
 #include "seampeer.h"
@@ -9,6 +11,7 @@
 #include "sessionlink.h"
 #include "sessionmessages.h"
 
+#include <QCborArray>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -32,6 +35,9 @@ private slots:
     void commandsGoThroughTheSession();
     void whatTheHistoryKeptAfterARestart();
     void conversationsAreTheSessions();
+    void anArrivalTellsWhatItChanged();
+    void conversationFramesAreChecked_data();
+    void conversationFramesAreChecked();
     void aWindowBehindHoldsTheGatewayBack_data();
     void aWindowBehindHoldsTheGatewayBack();
 };
@@ -114,8 +120,24 @@ struct Fixture
         return window;
     }
 
+    // Gateway lines, as one arrival of the session's socket.
+    void arrive(const QByteArray &lines)
+    {
+        GatewayReader reader;
+        reader.append(lines);
+        reader.readLines(*session.findChild<GatewayClient *>(u"client"_s));
+    }
+
     int added = 0;
 };
+
+QStringList namesIn(const UserListModel &model)
+{
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row)
+        names << model.index(row).data(UserListModel::NameRole).toString();
+    return names;
+}
 
 QStringList entries(int from, int to)
 {
@@ -311,6 +333,109 @@ void TestSessionHost::conversationsAreTheSessions()
 
     three->link.closeConversation(u"CAROL"_s);
     QCOMPARE(described(one->link.conversations()), u"channel 0 @3"_s);
+}
+
+// A busy channel's arrival changes a few of many users and conversations: the window is told
+// those, in the arrival's frames, and puts the users in place as one merge, as the session
+// did; it ends with what the session has.
+void TestSessionHost::anArrivalTellsWhatItChanged()
+{
+    Fixture f;
+    QByteArray here;
+    for (int i = 0; i < 200; ++i)
+        here += "1001 USER u" + QByteArray::number(i) + " 0010 [CHAT]\r\n";
+    f.arrive(here + "1004 WHISPER carol 0010 \"a\"\r\n1004 WHISPER bob 0010 \"b\"\r\n");
+    auto window = f.attach();
+    const UserListModel &users = window->link.users();
+    QCOMPARE(users.count(), 200);
+    QCOMPARE(described(window->link.conversations()), u"channel 2! @-1|carol 1! @-1|bob 1! @-1"_s);
+
+    QSignalSpy frames(window->windowPeer.get(), &SeamPeer::received);
+    QSignalSpy inserted(&users, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&users, &QAbstractItemModel::modelReset);
+    QByteArray busy;
+    for (int i = 0; i < 40; ++i)
+        busy += "1002 JOIN v" + QByteArray::number(i) + " 0010 [CHAT]\r\n1003 LEAVE u" +
+                QByteArray::number(i * 5) + " 0010\r\n";
+    f.arrive(busy + "1004 WHISPER bob 0010 \"c\"\r\n1004 WHISPER dave 0010 \"d\"\r\n");
+
+    QCOMPARE(namesIn(users), namesIn(f.session.users()));
+    QCOMPARE(users.count(), 200);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(described(window->link.conversations()),
+             u"channel 4! @-1|carol 1! @-1|bob 2! @-1|dave 1! @-1"_s);
+    QCOMPARE(frames.count(), 1);
+    QCOMPARE(frames.at(0).at(0).value<Kind>(), Kind::ConversationChanges);
+    const QCborArray changed = frames.at(0).at(1).value<QCborMap>().value(u"changed"_s).toArray();
+    QCOMPARE(changed.size(), 3); // the channel's, bob's and dave's
+}
+
+void TestSessionHost::conversationFramesAreChecked_data()
+{
+    // A frame's kind, and its list: each item's fields, the place first for the changes.
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QCborArray>("items");
+    QTest::addColumn<bool>("read");
+
+    const QCborArray channel{u""_s, 1, false, -1};
+    const QCborArray carol{u"carol"_s, 0, true, 4};
+    QTest::newRow("all of them") << Kind::Conversations << QCborArray{channel, carol} << true;
+    QTest::newRow("a partner told twice, whatever the case")
+        << Kind::Conversations << QCborArray{channel, carol, QCborArray{u"CAROL"_s, 0, false, -1}}
+        << false;
+    QTest::newRow("changes at rising places")
+        << Kind::ConversationChanges
+        << QCborArray{QCborArray{0, u""_s, 1, false, -1}, QCborArray{2, u"carol"_s, 0, true, 4}}
+        << true;
+    QTest::newRow("none changed") << Kind::ConversationChanges << QCborArray{} << true;
+    QTest::newRow("a place told twice")
+        << Kind::ConversationChanges
+        << QCborArray{QCborArray{2, u"carol"_s, 0, true, 4}, QCborArray{2, u"carol"_s, 1, true, 4}}
+        << false;
+    QTest::newRow("a partner at the channel's place")
+        << Kind::ConversationChanges << QCborArray{QCborArray{0, u"carol"_s, 0, true, 4}} << false;
+    QTest::newRow("no partner at a partner's place")
+        << Kind::ConversationChanges << QCborArray{QCborArray{1, u""_s, 0, true, 4}} << false;
+    QTest::newRow("a place past the most")
+        << Kind::ConversationChanges
+        << QCborArray{QCborArray{qint64(SessionMessages::maxConversations) + 1, u"carol"_s, 0, true,
+                                 4}}
+        << false;
+    QTest::newRow("a field short")
+        << Kind::ConversationChanges << QCborArray{QCborArray{1, u"carol"_s, 0, true}} << false;
+}
+
+// What a core tells of its conversations is outside input to a window: it is read only
+// within its bounds, and told back as it was read.
+void TestSessionHost::conversationFramesAreChecked()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QCborArray, items);
+    QFETCH(bool, read);
+
+    QCborMap frame;
+    frame.insert(u"kind"_s, int(kind));
+    frame.insert(kind == Kind::Conversations ? u"all"_s : u"changed"_s, items);
+    if (kind == Kind::Conversations) {
+        const auto all = SessionMessages::readConversations(frame);
+        QCOMPARE(all.has_value(), read);
+        if (all)
+            QCOMPARE(SessionMessages::conversationsFrame(*all), frame);
+        return;
+    }
+    const auto changes = SessionMessages::readConversationChanges(frame);
+    QCOMPARE(changes.has_value(), read);
+    if (!changes)
+        return;
+    QList<Conversations::Conversation> all(
+        items.isEmpty() ? 1 : items.last().toArray().at(0).toInteger() + 1);
+    QList<qsizetype> places;
+    for (const Conversations::Change &change : *changes) {
+        all[change.index] = change.conversation;
+        places << change.index;
+    }
+    QCOMPARE(SessionMessages::conversationChangesFrame(all, places), frame);
 }
 
 void TestSessionHost::aWindowBehindHoldsTheGatewayBack_data()

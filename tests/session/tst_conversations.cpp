@@ -6,6 +6,7 @@
 #include "localgatewayfixture.h"
 #include "sessionview.h"
 
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,8 +28,14 @@ private slots:
     void routing_data();
     void routing();
     void keptForTheNextStart();
+    void keptOnceAfterAnArrival();
+    void partnersAreBounded();
+    void oneWhateverTheCase_data();
+    void oneWhateverTheCase();
     void copyFollows_data();
     void copyFollows();
+    void copyFollowsChanges_data();
+    void copyFollowsChanges();
 };
 
 namespace {
@@ -256,6 +263,85 @@ void TestConversations::keptForTheNextStart()
     QCOMPARE(ConversationSettings(settings.fileName()).open(), QStringList());
 }
 
+// The conversations whispers open in an arrival are written some time later, for all of
+// them, and at once when the session goes before that.
+void TestConversations::keptOnceAfterAnArrival()
+{
+    QTemporaryDir dir;
+    AccountSettings settings(dir.filePath(u"quorrel.ini"_s));
+    const ConversationSettings kept(settings.fileName());
+    {
+        QTemporaryDir soonDir;
+        QSettings(soonDir.filePath(u"quorrel.ini"_s), QSettings::IniFormat)
+            .setValue(u"Conversations/KeepDelayMsec"_s, 50);
+        AccountSettings soon(soonDir.filePath(u"quorrel.ini"_s));
+        ChatSession session(soon, soonDir.filePath(u"logs"_s));
+        GatewayReader reader;
+        reader.append("1004 WHISPER carol 0010 \"x\"\r\n1004 WHISPER bob 0010 \"y\"\r\n");
+        reader.readLines(*session.findChild<GatewayClient *>(u"client"_s));
+        QTRY_COMPARE(ConversationSettings(soon.fileName()).open(),
+                     (QStringList{u"carol"_s, u"bob"_s}));
+    }
+    {
+        ChatSession session(settings, dir.filePath(u"logs"_s));
+        GatewayReader reader;
+        reader.append("1004 WHISPER amy 0010 \"z\"\r\n");
+        reader.readLines(*session.findChild<GatewayClient *>(u"client"_s));
+        QCOMPARE(session.conversations().partners(), QStringList{u"amy"_s});
+    }
+    QCOMPARE(kept.open(), QStringList{u"amy"_s});
+}
+
+// A gateway that brings ever new names opens no more than the most partners' conversations:
+// past them a new partner's whisper is in the channel's alone, and those open stay as they are.
+void TestConversations::partnersAreBounded()
+{
+    Session s;
+    s.session.setView(&s.view);
+    QByteArray lines;
+    for (qsizetype i = 0; i <= Conversations::maxPartners; ++i)
+        lines += "1004 WHISPER w" + QByteArray::number(i) + " 0010 \"hi\"\r\n";
+    lines += "1004 WHISPER w0 0010 \"again\"\r\n";
+    s.feed(lines);
+    const Conversations &conversations = s.session.conversations();
+    QCOMPARE(conversations.count(), Conversations::maxPartners + 1);
+    const QString last = u"w%1"_s.arg(Conversations::maxPartners);
+    QCOMPARE(conversations.indexOf(last), -1);
+    QCOMPARE(s.view.entries.at(s.view.entries.size() - 2), u"|<From: "_s + last + u"> hi"_s);
+    QCOMPARE(s.view.entries.constLast(), u"w0|<From: w0> again"_s);
+    QCOMPARE(conversations.at(1).unread, 2);
+}
+
+void TestConversations::oneWhateverTheCase_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("asked");
+
+    QTest::newRow("ASCII") << u"Carol_2"_s << u"cAROL_2"_s;
+    QTest::newRow("accents") << u"ÉLODIE"_s << u"élodie"_s;
+    QTest::newRow("the Kelvin sign") << u"\u212Aim"_s << u"kim"_s;
+    QTest::newRow("Greek final sigma") << u"ΟΔΥΣΣΕΥΣ"_s << u"οδυσσευς"_s;
+    QTest::newRow("beyond the first plane") << u"\U00010400x"_s << u"\U00010428X"_s;
+    QTest::newRow("a sharp s is not two") << u"straße"_s << u"STRASSE"_s;
+    QTest::newRow("a lone surrogate") << u"a\xD801"_s << u"A\xD801"_s;
+    QTest::newRow("another name") << u"carol"_s << u"carl"_s;
+}
+
+// A partner is found under any name the case-blind comparison of names finds equal to the
+// one opened, and under no other.
+void TestConversations::oneWhateverTheCase()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, asked);
+
+    Conversations conversations;
+    conversations.open(u"someone"_s);
+    conversations.open(open);
+    const bool same = QStringView(open).compare(asked, Qt::CaseInsensitive) == 0;
+    QCOMPARE(conversations.indexOf(asked), same ? 2 : -1);
+    QCOMPARE(conversations.open(asked), same ? 2 : 3);
+}
+
 void TestConversations::copyFollows_data()
 {
     QTest::addColumn<QStringList>("before");
@@ -312,6 +398,59 @@ void TestConversations::copyFollows()
     copy.assign(listOf(after));
     QCOMPARE(heard, told);
     QCOMPARE(copy.all(), listOf(after));
+}
+
+void TestConversations::copyFollowsChanges_data()
+{
+    // The copy holds the channel's and carol's; each change "place partner unread".
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("changed in place")
+        << QStringList{u"0 - 3"_s, u"1 carol 1"_s} << true << QStringList{u"~0"_s, u"~1"_s}
+        << u"channel 3 @-1|carol 1 @-1"_s;
+    QTest::newRow("opened after the last")
+        << QStringList{u"2 bob 1"_s, u"3 amy 0"_s} << true << QStringList{u"+2"_s, u"+3"_s}
+        << u"channel 0 @-1|carol 0 @-1|bob 1 @-1|amy 0 @-1"_s;
+    QTest::newRow("the same as before")
+        << QStringList{u"1 carol 0"_s} << true << QStringList{} << u"channel 0 @-1|carol 0 @-1"_s;
+    QTest::newRow("at a place that holds another")
+        << QStringList{u"1 bob 1"_s} << false << QStringList{} << u"channel 0 @-1|carol 0 @-1"_s;
+    QTest::newRow("past the place after the last")
+        << QStringList{u"3 bob 1"_s} << false << QStringList{} << u"channel 0 @-1|carol 0 @-1"_s;
+    QTest::newRow("a partner open already, opened again")
+        << QStringList{u"2 Carol 1"_s} << false << QStringList{} << u"channel 0 @-1|carol 0 @-1"_s;
+}
+
+// A window's copy told what changed: each change is of the conversation at its place or opens
+// one after the last; any other is refused.
+void TestConversations::copyFollowsChanges()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(bool, taken);
+    QFETCH(QStringList, told);
+    QFETCH(QString, after);
+
+    Conversations copy;
+    copy.open(u"carol"_s);
+    QList<Conversations::Change> list;
+    for (const QString &change : std::as_const(changes)) {
+        Conversations::Change c;
+        c.index = change.section(u' ', 0, 0).toInt();
+        c.conversation.partner = change.section(u' ', 1, 1);
+        if (c.conversation.partner == u"-"_s)
+            c.conversation.partner.clear();
+        c.conversation.unread = change.section(u' ', 2, 2).toInt();
+        list << c;
+    }
+    QStringList heard;
+    connect(&copy, &Conversations::opened, this, [&](qsizetype i) { heard << u"+%1"_s.arg(i); });
+    connect(&copy, &Conversations::changed, this, [&](qsizetype i) { heard << u"~%1"_s.arg(i); });
+    QCOMPARE(copy.update(list), taken);
+    QCOMPARE(heard, told);
+    QCOMPARE(described(copy), after);
 }
 
 QTEST_GUILESS_MAIN(TestConversations)
