@@ -346,3 +346,8 @@ void GatewayClient::channelLeft()
 {
     m_view.channelLeft();
 }
+
+void GatewayClient::retryNow()
+{
+    m_reconnect->retryNow();
+}

@@ -101,6 +101,8 @@ public:
     void close();
     // Reconnecting was turned off meanwhile: a wait for it ends.
     void reconnectSettingChanged();
+    // A reconnect that waits for its attempt makes it now; nothing otherwise.
+    void retryNow();
 
     // The socket control's four events, answered here where the socket is. Up: the login
     // (SendLogin, once the keychain has answered for the password). Data: each whole line

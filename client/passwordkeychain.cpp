@@ -40,6 +40,14 @@ void PasswordKeychain::store(const QString &password)
     job->start();
 }
 
+void PasswordKeychain::hold(const QString &password)
+{
+    ++m_stored;
+    m_password = password;
+    m_waitingToFetch = false;
+    emit settled();
+}
+
 void PasswordKeychain::fetch()
 {
     ++m_fetches;

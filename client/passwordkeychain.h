@@ -35,6 +35,11 @@ public:
     void store(const QString &password);
     // Begins the fetch of the stored password if it has not begun; does nothing otherwise.
     void fetchStored();
+    // Holds a password for this run only, never stored (one the user gave where no keychain
+    // answers); a fetch begun before it cannot undo it.
+    void hold(const QString &password);
+    // No keychain answers and no password is held: the user is to be asked for one.
+    bool wantsPassword() const { return !m_available && !m_password && m_fetches == 0; }
 
     // False once the keychain has answered that it cannot keep the password.
     bool isAvailable() const { return m_available; }

@@ -13,6 +13,8 @@
 
 #include <QSettings>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -32,6 +34,16 @@ CoreHost::CoreHost(const Profile &profile, QObject *parent)
     m_session = new ChatSession(*m_settings, profile.logDirectory(), this);
     m_host = new SessionHost(*m_session, this);
     m_host->setBehindMsec(CoreSettings(m_settingsFile).behindMsec());
+    // A lingering service has no keychain unlocked: the first window is asked.
+    m_host->askForPassword(&m_settings->keychain());
+    connect(&m_settings->keychain(), &PasswordKeychain::settled, this, [this] {
+        if (m_settings->keychain().wantsPassword() && !std::exchange(m_saidNoKeychain, true))
+            Journal::warning(u"no keychain answers: the account's password is asked of the "
+                             "first window that attaches"_s);
+    });
+    connect(m_host, &SessionHost::passwordGiven, this, [] {
+        Journal::info(u"a window gave the account's password; it is kept in memory only"_s);
+    });
     // The history of what the windows show, kept by the core as the window keeps its own.
     m_session->openHistory(profile.historyPath());
     m_session->setLogFileEnabled(

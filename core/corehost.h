@@ -47,4 +47,5 @@ private:
     SessionHost *m_host = nullptr;
     CoreServer *m_server = nullptr;
     int m_saidState = -1;
+    bool m_saidNoKeychain = false;
 };

@@ -31,6 +31,8 @@ constexpr Kind knownKinds[] = {
     Kind::OpenConversation,
     Kind::CloseConversation,
     Kind::Look,
+    Kind::AskPassword,
+    Kind::Password,
 };
 
 } // namespace

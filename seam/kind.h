@@ -23,6 +23,7 @@ enum class Kind : int {
     Ignored = 22,
     Conversations = 23,
     ConversationChanges = 24,
+    AskPassword = 25,
 
     // From a window to the core (SessionMessages).
     Attach = 32,
@@ -38,6 +39,7 @@ enum class Kind : int {
     OpenConversation = 42,
     CloseConversation = 43,
     Look = 44,
+    Password = 45,
 };
 
 inline constexpr QLatin1StringView kindKey{"kind"};

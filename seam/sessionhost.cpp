@@ -5,6 +5,7 @@
 #include "frame.h"
 #include "history/historyreader.h"
 #include "history/historystore.h"
+#include "passwordkeychain.h"
 #include "seampeer.h"
 #include "userlistmodel.h"
 
@@ -130,6 +131,31 @@ void SessionHost::forget(SeamPeer *peer)
     if (m_connector == peer)
         m_connector = nullptr;
     watchBehind();
+    if (m_askedForPassword == peer) {
+        m_askedForPassword = nullptr;
+        askForPasswordIfWanted();
+    }
+}
+
+void SessionHost::askForPassword(PasswordKeychain *keychain)
+{
+    m_keychain = keychain;
+    connect(keychain, &PasswordKeychain::settled, this, &SessionHost::askForPasswordIfWanted);
+    askForPasswordIfWanted();
+}
+
+void SessionHost::askForPasswordIfWanted()
+{
+    if (!m_keychain || !m_keychain->wantsPassword() ||
+        (m_askedForPassword && m_askedForPassword->isOpen()))
+        return;
+    for (const Window &window : m_windows) {
+        if (window.peer && window.attached && window.peer->isOpen()) {
+            m_askedForPassword = window.peer;
+            window.peer->send(frameOf(Kind::AskPassword));
+            return;
+        }
+    }
 }
 
 void SessionHost::watchBehind()
@@ -234,6 +260,19 @@ void SessionHost::handle(SeamPeer *peer, Kind kind, const QCborMap &message)
     case Kind::AccountChanged:
         m_session.accountChanged();
         return;
+    case Kind::Password: {
+        const std::optional<QString> password = readPassword(message);
+        if (!password)
+            return unreadable();
+        if (!m_keychain || peer != m_askedForPassword)
+            return; // not asked of it: nothing to do with it
+        m_askedForPassword = nullptr;
+        m_keychain->hold(*password);
+        emit passwordGiven();
+        // A connection that waits for its next attempt makes it now, with the password.
+        m_session.retryConnection();
+        return;
+    }
     case Kind::LogFile: {
         const std::optional<bool> on = readLogFile(message);
         if (!on)
@@ -292,6 +331,7 @@ void SessionHost::attach(Window &window, qint64 since)
                      since > 0 ? ringSize : firstAttach),
                 false);
     watchBehind();
+    askForPasswordIfWanted();
 }
 
 // The last `most` entries with ids above `after` and below `before`: from the ring, and from

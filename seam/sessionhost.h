@@ -14,6 +14,7 @@
 #include <vector>
 
 class ChatSession;
+class PasswordKeychain;
 class HistoryReader;
 class SeamPeer;
 
@@ -59,6 +60,10 @@ public:
     qint64 newestId() const;
     // How long a window that fell behind has to catch up before it is dropped.
     void setBehindMsec(int msec) { m_behindDeadline.setInterval(msec); }
+    // Where this keychain cannot give the account's password, the first window attached is
+    // asked for it (and the next, should that one go without answering); the answer is held
+    // in memory only, and a connection that waits is tried again with it at once.
+    void askForPassword(PasswordKeychain *keychain);
 
     void beginArrival() override;
     void endArrival() override;
@@ -68,6 +73,10 @@ public:
     void nameAssigned(const QString &name, NameBox box) override;
     void channelJoined(QStringView channel) override;
     void channelLeft() override;
+
+signals:
+    // A window asked for the password answered; the keychain holds it for this run.
+    void passwordGiven();
 
 private:
     struct Window
@@ -102,6 +111,7 @@ private:
     // Holds the session's reading while any window is behind, and lets it go once none is.
     void watchBehind();
     void dropTheBehind();
+    void askForPasswordIfWanted();
 
     // The session may go before its host (a window that runs its own goes so).
     QPointer<ChatSession> m_sessionAlive;
@@ -129,4 +139,7 @@ private:
     int m_failures = 0;
     int m_lastFailure = 0;
     QTimer m_behindDeadline;
+    QPointer<PasswordKeychain> m_keychain;
+    // The window asked for the password, until it answers or goes.
+    QPointer<SeamPeer> m_askedForPassword;
 };

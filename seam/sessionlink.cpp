@@ -161,6 +161,12 @@ void SessionLink::closeConversation(const QString &partner)
         m_peer->send(partnerFrame(Kind::CloseConversation, partner));
 }
 
+void SessionLink::givePassword(const QString &password)
+{
+    if (isAttached())
+        m_peer->send(passwordFrame(password));
+}
+
 void SessionLink::lookAt(const QString &partner, bool looking)
 {
     if (looking) {
@@ -248,6 +254,9 @@ void SessionLink::handle(Kind kind, const QCborMap &message)
         emit unsent(*lines);
         return;
     }
+    case Kind::AskPassword:
+        emit passwordAsked();
+        return;
     case Kind::Conversations: {
         const auto all = readConversations(message);
         if (!all)

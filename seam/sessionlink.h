@@ -64,6 +64,8 @@ public:
     void closeConversation(const QString &partner);
     // The window starts or stops looking at a conversation ("" the channel's).
     void lookAt(const QString &partner, bool looking);
+    // The answer to passwordAsked: the account's password, for the core to hold in memory.
+    void givePassword(const QString &password);
 
     State state() const { return State(m_facts.state); }
     bool wantsConnection() const { return m_facts.wantsConnection; }
@@ -97,6 +99,8 @@ signals:
     void logFileChanged(bool on);
     void unsent(const QStringList &lines);
     void sendAnswered(const SendQueue::Added &added);
+    // No keychain answers the core: it asks this window for the account's password.
+    void passwordAsked();
 
 private:
     class Events;

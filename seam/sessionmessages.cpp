@@ -388,6 +388,21 @@ std::optional<QList<Conversations::Change>> readConversationChanges(const QCborM
     return changes;
 }
 
+QCborMap passwordFrame(const QString &password)
+{
+    QCborMap map = frameOf(Kind::Password);
+    map.insert("password"_L1, password);
+    return map;
+}
+
+std::optional<QString> readPassword(const QCborMap &frame)
+{
+    QString password;
+    if (!readText(frame, "password"_L1, password))
+        return std::nullopt;
+    return password;
+}
+
 QCborMap partnerFrame(Kind kind, const QString &partner)
 {
     QCborMap map = frameOf(kind);

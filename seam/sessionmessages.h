@@ -31,6 +31,7 @@
 //   ConversationChanges those that changed or opened since, otherwise, once an arrival's
 //              entries are in { "changed": [ [place, partner, unread, forUser, marker], ... ] },
 //              in the order of their places; one that opened at the place after the last
+//   AskPassword {}: no keychain answers the core, and it asks this window for the password
 //
 // From a window to the core:
 //   Attach     { "since": the last id the window has (0: none) }: the core answers with Facts,
@@ -44,6 +45,8 @@
 //   OpenConversation, CloseConversation { "partner" }
 //   Look       { "partner", "looking" }: the window starts or stops looking at a conversation
 //              ("" the channel's); a window that goes stops looking at all of them
+//   Password   { "password" }: the account's password, as the user gave it when asked; the
+//              core holds it in memory only
 namespace SessionMessages {
 
 inline constexpr qsizetype maxText = 64 * 1024;
@@ -136,6 +139,8 @@ QCborMap conversationChangesFrame(const QList<Conversations::Conversation> &all,
                                   const QList<qsizetype> &places);
 std::optional<QList<Conversations::Change>> readConversationChanges(const QCborMap &frame);
 
+QCborMap passwordFrame(const QString &password);
+std::optional<QString> readPassword(const QCborMap &frame);
 QCborMap partnerFrame(Kind kind, const QString &partner); // OpenConversation, CloseConversation
 std::optional<QString> readPartner(const QCborMap &frame);
 

@@ -82,6 +82,8 @@ public:
     void ShowTxt(const QString &strTxt, const EntryInfo &info = {});
     // The account was edited: reconnecting turned off ends a wait for it.
     void accountChanged() { m_client.reconnectSettingChanged(); }
+    // A reconnect that waits for its attempt makes it now (the password came, say).
+    void retryConnection() { m_client.retryNow(); }
     void setLogFileEnabled(bool on) { m_logFile.setEnabled(on); }
     // Keeps the history in the file at path (the profile's) from now on: every entry after the
     // log file while keepingHistory() (as [History] of the settings says, until told otherwise),

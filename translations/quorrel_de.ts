@@ -1242,5 +1242,9 @@ Die eigenen Optionen des Toolkits, etwa -platform und -style, werden ebenfalls a
         <source>&amp;Disconnect</source>
         <translation>&amp;Trennen</translation>
     </message>
+    <message>
+        <source>The core at %1 has no keychain to give it the password of %2. Type it here: the core keeps it in memory only, until it stops.</source>
+        <translation>Der Core unter %1 hat keinen Schlüsselbund, der ihm das Passwort von %2 geben könnte. Geben Sie es hier ein: Der Core behält es nur im Speicher, bis er endet.</translation>
+    </message>
 </context>
 </TS>

@@ -35,6 +35,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
@@ -118,6 +119,10 @@ void frmBot::wireCore()
             m_view->showEntry(u"The core went away (%1); attaching again"_s.arg(reason) + crlf,
                               EntryInfo{EntryKind::Notice}, {});
     });
+    connect(m_session, &SessionLink::passwordAsked, this, [this] {
+        if (const std::optional<QString> password = askCorePassword())
+            m_session->givePassword(*password);
+    });
     connect(m_core.get(), &CoreLink::incompatible, this, [this](const Hello &core) {
         const QString text =
             tr("This window (%1) cannot attach to the core at %2 (%3): they speak different "
@@ -147,6 +152,22 @@ void frmBot::connectAtStart()
         return;
     }
     m_connectWhenAttached = true;
+}
+
+std::optional<QString> frmBot::askCorePassword()
+{
+    // No one answers a box on a screen no one sees (the offscreen platform of a test run).
+    if (const QString platform = QGuiApplication::platformName();
+        platform == u"offscreen"_s || platform == u"minimal"_s)
+        return std::nullopt;
+    bool ok = false;
+    const QString password = QInputDialog::getText(
+        this, u"Quorrel"_s,
+        tr("The core at %1 has no keychain to give it the password of %2. Type it here: the "
+           "core keeps it in memory only, until it stops.")
+            .arg(m_core->describe(), m_settings->accountName()),
+        QLineEdit::Password, {}, &ok);
+    return ok ? std::optional<QString>(password) : std::nullopt;
 }
 
 bool frmBot::confirmStopCore()

@@ -126,6 +126,9 @@ private:
     void keepSeenUpTo();
     // Asks whether to stop the core; overridden by tests, which answer themselves.
     virtual bool confirmStopCore();
+    // Asks the user for the account's password, which the core has no keychain to give; none
+    // when the user cancels. Overridden by tests, which answer themselves.
+    virtual std::optional<QString> askCorePassword();
 
     // The controls, by the names the program first gave them, which are also their object
     // names.

@@ -41,6 +41,7 @@ private slots:
     void stopTheCore();
     void partnersTabsInEveryWindow();
     void aWindowStartedAgainSeesWhatCameSince();
+    void theCoreWithoutAKeychainAsksTheFirstWindow();
     void theProgram_data();
     void theProgram();
 
@@ -391,6 +392,26 @@ void TestAttached::aWindowStartedAgainSeesWhatCameSince()
     QVERIFY(waitForLog(*again, u"<bob> meanwhile 2\r\n"_s));
     QCOMPARE(again->logText(),
              u"<bob> meanwhile 0\r\n<bob> meanwhile 1\r\n<bob> meanwhile 2\r\n"_s);
+}
+
+// No keychain runs here, as for a lingering service: the core asks the first window that
+// attaches for the password, and holds the answer; the windows after it are not asked.
+void TestAttached::theCoreWithoutAKeychainAsksTheFirstWindow()
+{
+    QVERIFY2(m_core->waitForLog(u"no keychain answers"_s), qPrintable(m_core->log));
+    auto one = attachWindow();
+    one->corePasswordAnswer = u"secret"_s;
+    QVERIFY2(m_core->waitForLog(u"a window gave the account's password"_s),
+             qPrintable(m_core->log));
+    QCOMPARE(one->corePasswordAsked, 1);
+    QVERIFY(!m_core->log.contains(u"secret"_s));
+
+    auto two = attachWindow();
+    QVERIFY(waitForLog(*two, u"Joined Channel: Lobby"_s));
+    two->ShowTxt(u"after the attach\r\n"_s);
+    QVERIFY(waitForLog(*two, u"after the attach\r\n"_s));
+    QCOMPARE(two->corePasswordAsked, 0);
+    QCOMPARE(one->corePasswordAsked, 1);
 }
 
 void TestAttached::theProgram_data()

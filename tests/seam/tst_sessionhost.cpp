@@ -6,6 +6,7 @@
 #include "gatewayreader.h"
 #include "history/historystore.h"
 #include "localpipe.h"
+#include "passwordkeychain.h"
 #include "seampeer.h"
 #include "sessionhost.h"
 #include "sessionlink.h"
@@ -40,6 +41,7 @@ private slots:
     void conversationFramesAreChecked();
     void aWindowBehindHoldsTheGatewayBack_data();
     void aWindowBehindHoldsTheGatewayBack();
+    void withoutAKeychainTheFirstWindowIsAskedThePassword();
 };
 
 namespace {
@@ -485,6 +487,49 @@ void TestSessionHost::aWindowBehindHoldsTheGatewayBack()
                  qPrintable(ended.at(0).at(0).toString()));
         QVERIFY(!f.session.isReadingHeld());
     }
+}
+
+// A keychain that cannot answer (none runs here): the first window attached is asked for the
+// password, once; one that goes without answering passes the question to the next; the answer
+// is held, and no one is asked again.
+void TestSessionHost::withoutAKeychainTheFirstWindowIsAskedThePassword()
+{
+    Fixture f;
+    PasswordKeychain keychain(u"Quorrel test"_s, u"nowhere"_s);
+    QTRY_VERIFY(!keychain.isFetching());
+    QVERIFY2(keychain.wantsPassword(), "a keychain answered");
+    f.host.askForPassword(&keychain);
+
+    // Each window is told before it attaches, so that its spy hears it.
+    std::vector<std::unique_ptr<QSignalSpy>> asked;
+    const auto attach = [&] {
+        auto window = std::make_unique<Fixture::Window>();
+        window->link.setView(&window->shown);
+        asked.push_back(std::make_unique<QSignalSpy>(&window->link, &SessionLink::passwordAsked));
+        return f.attach(std::move(window));
+    };
+    auto one = attach();
+    auto two = attach();
+    auto three = attach();
+    QTRY_COMPARE(asked[0]->size(), 1);
+    QCOMPARE(asked[1]->size() + asked[2]->size(), 0);
+    // The first goes without answering: the next is asked.
+    one->link.detach();
+    one->windowPeer->lose(u"gone"_s);
+    QTRY_COMPARE(asked[1]->size(), 1);
+    // Only the window asked is heard.
+    three->link.givePassword(u"not asked"_s);
+    // Heard once what it sent after it is shown.
+    three->link.ShowTxt(u"after the password\r\n"_s);
+    QTRY_VERIFY(three->shown.entries.contains(u"after the password"_s));
+    QVERIFY(keychain.wantsPassword());
+    two->link.givePassword(u"secret"_s);
+    QTRY_COMPARE(keychain.password(), std::optional<QString>(u"secret"_s));
+    QVERIFY(!keychain.wantsPassword());
+    auto four = attach();
+    f.add(1);
+    QTRY_VERIFY(four->shown.entries.contains(u"entry 1"_s));
+    QCOMPARE(asked[0]->size() + asked[1]->size() + asked[2]->size() + asked[3]->size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestSessionHost)

@@ -57,6 +57,10 @@ public:
     // How File > Stop the Core's question is answered, and how often it was asked.
     bool stopCoreAnswer = true;
     int stopCoreAsked = 0;
+    // How the core's question for the password is answered (none: cancelled), and how often
+    // it was asked.
+    std::optional<QString> corePasswordAnswer;
+    int corePasswordAsked = 0;
 
 protected:
     std::optional<HeldSendClock> m_sendClock;
@@ -65,6 +69,11 @@ protected:
     {
         ++stopCoreAsked;
         return stopCoreAnswer;
+    }
+    std::optional<QString> askCorePassword() override
+    {
+        ++corePasswordAsked;
+        return corePasswordAnswer;
     }
 
     void showNameBox(const QString &name) override;
