@@ -348,6 +348,13 @@ Die eigenen Optionen des Toolkits, etwa -platform und -style, werden ebenfalls a
     </message>
 </context>
 <context>
+    <name>DisplayGuard</name>
+    <message>
+        <source>Quorrel needs a graphical display: %1</source>
+        <translation>Quorrel braucht eine grafische Anzeige: %1</translation>
+    </message>
+</context>
+<context>
     <name>EntrySpelling</name>
     <message>
         <source>No dictionary installed</source>

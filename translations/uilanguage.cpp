@@ -75,6 +75,12 @@ QString UiLanguage::choose(const QStringList &languages, const QString &from)
     return own ? own->language() : QString();
 }
 
+std::unique_ptr<QTranslator> UiLanguage::translation(const QStringList &languages,
+                                                     const QString &from)
+{
+    return translationFor(languages, from);
+}
+
 QString UiLanguage::install(const QStringList &languages, const QString &from)
 {
     QCoreApplication *app = QCoreApplication::instance();
