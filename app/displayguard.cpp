@@ -1,9 +1,12 @@
 #include "displayguard.h"
 
+#include "uilanguage.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QTranslator>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -48,7 +51,15 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
     // The toolkit gives up on its platform plugin so; anything else fatal stays as it was.
     if (type == QtFatalMsg && text.contains("platform plugin"_L1)) {
         const QMutexLocker lock(&heldLock);
-        const QString line = u"Quorrel needs a graphical display: "_s + reasonFor(text) + u'\n';
+        // In the user's language, from a translation of its own: the application object
+        // that would hold the installed ones is half made.
+        const char *source =
+            QT_TRANSLATE_NOOP("DisplayGuard", "Quorrel needs a graphical display: %1");
+        const std::unique_ptr<QTranslator> own = UiLanguage::translation();
+        QString words = own ? own->translate("DisplayGuard", source) : QString();
+        if (words.isEmpty())
+            words = QString::fromUtf8(source);
+        const QString line = words.arg(reasonFor(text)) + u'\n';
         std::fputs(line.toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
         // Not exit(): the toolkit is half made, and tearing it down is what would fail now.

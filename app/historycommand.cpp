@@ -85,7 +85,7 @@ int searchHistory(const StartOptions &options, std::FILE *out, std::FILE *err)
     }
     HistoryReader reader(profile.historyPath());
     if (!reader.open()) {
-        say(err, reader.problem());
+        say(err, reader.shownProblem());
         return 2;
     }
     QList<HistoryEntry> hits;
@@ -145,21 +145,23 @@ int importLogs(const StartOptions &options, std::FILE *out, std::FILE *err)
     int code = 0;
     qint64 files = 0;
     qint64 entries = 0;
-    QObject::connect(&store, &HistoryStore::opened, &loop, [&](bool ok, const QString &problem) {
-        if (!problem.isEmpty())
-            say(err, problem);
-        if (!ok) {
-            code = 1;
-            loop.quit();
-            return;
-        }
-        store.importLogs(folder,
-                         ownLogs ? HistoryStore::Import::OwnLogs : HistoryStore::Import::OtherLogs);
-    });
+    // What is said is in the user's language.
+    QObject::connect(&store, &HistoryStore::opened, &loop,
+                     [&](bool ok, const QString &, const QString &problem) {
+                         if (!problem.isEmpty())
+                             say(err, problem);
+                         if (!ok) {
+                             code = 1;
+                             loop.quit();
+                             return;
+                         }
+                         store.importLogs(folder, ownLogs ? HistoryStore::Import::OwnLogs
+                                                          : HistoryStore::Import::OtherLogs);
+                     });
     QObject::connect(&store, &HistoryStore::importProgress, &loop,
                      [&files](qint64, qint64 total) { files = total; });
     QObject::connect(&store, &HistoryStore::importFinished, &loop,
-                     [&](qint64 read, const QString &problem) {
+                     [&](qint64 read, const QString &, const QString &problem) {
                          entries = read;
                          if (!problem.isEmpty()) {
                              say(err, problem);
@@ -168,13 +170,14 @@ int importLogs(const StartOptions &options, std::FILE *out, std::FILE *err)
                          loop.quit();
                      });
     // Said once, and the run ends: a paused history would only wait.
-    QObject::connect(&store, &HistoryStore::problem, &loop, [&](const QString &problem) {
-        if (problem.isEmpty())
-            return;
-        say(err, problem);
-        code = 1;
-        loop.quit();
-    });
+    QObject::connect(&store, &HistoryStore::problem, &loop,
+                     [&](const QString &, const QString &problem) {
+                         if (problem.isEmpty())
+                             return;
+                         say(err, problem);
+                         code = 1;
+                         loop.quit();
+                     });
     store.open();
     loop.exec();
     if (code != 0)

@@ -348,6 +348,13 @@ Die eigenen Optionen des Toolkits, etwa -platform und -style, werden ebenfalls a
     </message>
 </context>
 <context>
+    <name>DisplayGuard</name>
+    <message>
+        <source>Quorrel needs a graphical display: %1</source>
+        <translation>Quorrel braucht eine grafische Anzeige: %1</translation>
+    </message>
+</context>
+<context>
     <name>EntrySpelling</name>
     <message>
         <source>No dictionary installed</source>
@@ -640,6 +647,41 @@ Die eigenen Optionen des Toolkits, etwa -platform und -style, werden ebenfalls a
     </message>
 </context>
 <context>
+    <name>HistoryDatabase</name>
+    <message>
+        <source>there is no history at %1</source>
+        <translation>unter %1 gibt es keinen Verlauf</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>%1 cannot be made: %2</source>
+        <translation>%1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is locked by another program</source>
+        <translation>%1 ist von einem anderen Programm gesperrt</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2</source>
+        <translation>%1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is damaged and cannot be moved aside</source>
+        <translation>%1 ist beschädigt und kann nicht beiseitegelegt werden</translation>
+    </message>
+    <message>
+        <source>The history was damaged: it is kept as %1, and a new one begins</source>
+        <translation>Der Verlauf war beschädigt: Er wird als %1 aufbewahrt, und ein neuer beginnt</translation>
+    </message>
+</context>
+<context>
     <name>HistoryDialog</name>
     <message>
         <source>History — Quorrel</source>
@@ -808,6 +850,44 @@ Die eigenen Optionen des Toolkits, etwa -platform und -style, werden ebenfalls a
             <numerusform>%n gefunden</numerusform>
             <numerusform>%n gefunden</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>HistoryWriter</name>
+    <message numerus="yes">
+        <source>%n entries were not kept in the history while it could not be written</source>
+        <translation>
+            <numerusform>%n Eintrag wurde nicht im Verlauf behalten, solange er nicht geschrieben werden konnte</numerusform>
+            <numerusform>%n Einträge wurden nicht im Verlauf behalten, solange er nicht geschrieben werden konnte</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>History paused: the disk is full; it goes on once there is room</source>
+        <translation>Verlauf angehalten: Der Datenträger ist voll; es geht weiter, sobald Platz ist</translation>
+    </message>
+    <message>
+        <source>History paused: %1 is locked by another program</source>
+        <translation>Verlauf angehalten: %1 ist von einem anderen Programm gesperrt</translation>
+    </message>
+    <message>
+        <source>The history was damaged: it is kept as %1, and a new one begins</source>
+        <translation>Der Verlauf war beschädigt: Er wird als %1 aufbewahrt, und ein neuer beginnt</translation>
+    </message>
+    <message>
+        <source>History paused: %1</source>
+        <translation>Verlauf angehalten: %1</translation>
+    </message>
+    <message>
+        <source>The history was not cleared: %1</source>
+        <translation>Der Verlauf wurde nicht gelöscht: %1</translation>
+    </message>
+    <message>
+        <source>the history is not open</source>
+        <translation>der Verlauf ist nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read</source>
+        <translation>%1 kann nicht gelesen werden</translation>
     </message>
 </context>
 <context>
@@ -1166,6 +1246,10 @@ Die eigenen Optionen des Toolkits, etwa -platform und -style, werden ebenfalls a
     <message>
         <source>Reading the log files into the history: %1 of %2</source>
         <translation>Protokolldateien werden in den Verlauf gelesen: %1 von %2</translation>
+    </message>
+    <message>
+        <source>The log files were not all read into the history: %1</source>
+        <translation>Die Protokolldateien wurden nicht alle in den Verlauf gelesen: %1</translation>
     </message>
 </context>
 <context>

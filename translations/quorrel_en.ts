@@ -62,4 +62,14 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>HistoryWriter</name>
+    <message numerus="yes">
+        <source>%n entries were not kept in the history while it could not be written</source>
+        <translation>
+            <numerusform>%n entry was not kept in the history while it could not be written</numerusform>
+            <numerusform>%n entries were not kept in the history while it could not be written</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

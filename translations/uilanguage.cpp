@@ -13,10 +13,12 @@ namespace {
 
 // The contexts of Qt's own texts that the log shows: the socket's errors, the host lookup's
 // and the proxies' (a gateway connection's), the local socket's (a core's link), the process's
-// (ssh to a core elsewhere). They stay as Qt words them in English.
+// (ssh to a core elsewhere), the SQLite driver's (the history's problems). They stay as Qt
+// words them in English.
 constexpr const char *untranslatedContexts[] = {
     "QAbstractSocket",     "QNativeSocketEngine", "QHostInfo",    "QHostInfoAgent",
     "QSocks5SocketEngine", "QHttpSocketEngine",   "QLocalSocket", "QProcess",
+    "QSQLiteDriver",       "QSQLiteResult",
 };
 
 // Consulted before every other translation, it answers the contexts above with their source
@@ -71,6 +73,12 @@ QString UiLanguage::choose(const QStringList &languages, const QString &from)
 {
     const std::unique_ptr<QTranslator> own = translationFor(languages, from);
     return own ? own->language() : QString();
+}
+
+std::unique_ptr<QTranslator> UiLanguage::translation(const QStringList &languages,
+                                                     const QString &from)
+{
+    return translationFor(languages, from);
 }
 
 QString UiLanguage::install(const QStringList &languages, const QString &from)

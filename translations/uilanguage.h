@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QTranslator;
+
 // The language Quorrel speaks: the first of the user's languages, as Qt reads them (LANGUAGE,
 // then LC_ALL, LC_MESSAGES and LANG), that Quorrel has a translation of, or else English, its
 // own. Qt's own texts, the buttons of its dialogs among them, come in the same language, so
@@ -23,6 +27,12 @@ QString folder();
 // translation of, as that translation names its language ("de"); empty for English, which
 // wins where it comes first, and where none has a translation.
 QString choose(const QStringList &languages, const QString &from = folder());
+
+// That language's translation, not installed, for what is said before the application object
+// is whole (the display that could not be opened); null for English.
+std::unique_ptr<QTranslator>
+translation(const QStringList &languages = QLocale::system().uiLanguages(),
+            const QString &from = folder());
 
 // Installs on the application object (call it once): the plural forms of the English texts
 // (which tr() with %n needs even in English: "1 person", "9 people"), the translation from

@@ -113,28 +113,32 @@ void HistoryDatabase::setBusyTimeout(int msec)
 
 bool HistoryDatabase::open(Mode mode)
 {
-    m_problem.clear();
+    m_problem = {};
     if (mode == Mode::Existing) {
         QString error;
         Failure failure = Failure::None;
         if (!QFileInfo::exists(m_path)) {
             m_problem =
-                QStringLiteral("there is no history at %1").arg(QDir::toNativeSeparators(m_path));
+                HistoryWords::of("HistoryDatabase",
+                                 QT_TRANSLATE_NOOP("HistoryDatabase", "there is no history at %1"),
+                                 QDir::toNativeSeparators(m_path));
             return false;
         }
         if (openAsIs(mode, &error, &failure))
             return true;
         close();
-        m_problem =
-            QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(m_path), error);
+        m_problem = HistoryWords::of("HistoryDatabase",
+                                     QT_TRANSLATE_NOOP("HistoryDatabase", "%1 cannot be read: %2"),
+                                     QDir::toNativeSeparators(m_path), error);
         return false;
     }
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QFileInfo(folder).isDir() &&
         (!QDir().mkpath(QFileInfo(folder).path()) ||
          !QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))) {
-        m_problem =
-            QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder));
+        m_problem = HistoryWords::of(
+            "HistoryDatabase", QT_TRANSLATE_NOOP("HistoryDatabase", "the folder %1 cannot be made"),
+            QDir::toNativeSeparators(folder));
         return false;
     }
     restrictToOwner(folder);
@@ -143,8 +147,9 @@ bool HistoryDatabase::open(Mode mode)
         // journals take the same).
         QFile file(m_path);
         if (!file.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner)) {
-            m_problem = QStringLiteral("%1 cannot be made: %2")
-                            .arg(QDir::toNativeSeparators(m_path), file.errorString());
+            m_problem = HistoryWords::of(
+                "HistoryDatabase", QT_TRANSLATE_NOOP("HistoryDatabase", "%1 cannot be made: %2"),
+                QDir::toNativeSeparators(m_path), file.errorString());
             return false;
         }
     }
@@ -156,27 +161,38 @@ bool HistoryDatabase::open(Mode mode)
         return true;
     close();
     if (failure != Failure::Damaged) {
-        m_problem = failure == Failure::Busy ? QStringLiteral("%1 is locked by another program")
-                                                   .arg(QDir::toNativeSeparators(m_path))
-                                             : QStringLiteral("%1 cannot be opened: %2")
-                                                   .arg(QDir::toNativeSeparators(m_path), error);
+        m_problem =
+            failure == Failure::Busy
+                ? HistoryWords::of(
+                      "HistoryDatabase",
+                      QT_TRANSLATE_NOOP("HistoryDatabase", "%1 is locked by another program"),
+                      QDir::toNativeSeparators(m_path))
+                : HistoryWords::of("HistoryDatabase",
+                                   QT_TRANSLATE_NOOP("HistoryDatabase", "%1 cannot be opened: %2"),
+                                   QDir::toNativeSeparators(m_path), error);
         return false;
     }
     const QString aside = moveAside(m_path);
     if (aside.isEmpty()) {
-        m_problem = QStringLiteral("%1 is damaged and cannot be moved aside")
-                        .arg(QDir::toNativeSeparators(m_path));
+        m_problem = HistoryWords::of(
+            "HistoryDatabase",
+            QT_TRANSLATE_NOOP("HistoryDatabase", "%1 is damaged and cannot be moved aside"),
+            QDir::toNativeSeparators(m_path));
         return false;
     }
     if (!openAsIs(mode, &error, &failure)) {
         close();
-        m_problem =
-            QStringLiteral("%1 cannot be opened: %2").arg(QDir::toNativeSeparators(m_path), error);
+        m_problem = HistoryWords::of(
+            "HistoryDatabase", QT_TRANSLATE_NOOP("HistoryDatabase", "%1 cannot be opened: %2"),
+            QDir::toNativeSeparators(m_path), error);
         return false;
     }
     restrictToOwner(m_path);
-    m_problem = QStringLiteral("The history was damaged: it is kept as %1, and a new one begins")
-                    .arg(QDir::toNativeSeparators(aside));
+    m_problem = HistoryWords::of(
+        "HistoryDatabase",
+        QT_TRANSLATE_NOOP("HistoryDatabase",
+                          "The history was damaged: it is kept as %1, and a new one begins"),
+        QDir::toNativeSeparators(aside));
     return true;
 }
 

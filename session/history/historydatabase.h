@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/historyentry.h"
+#include "history/historywords.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -31,9 +32,11 @@ public:
     // Opens the file; false, with the reason in problem(), if it cannot be used at all.
     bool open(Mode mode = Mode::Create);
     bool isOpen() const { return m_open; }
-    // What went wrong, or what was done about it (a damaged file moved aside), for the log and
-    // the status line; empty when the file opened as it was.
-    const QString &problem() const { return m_problem; }
+    // What went wrong, or what was done about it (a damaged file moved aside), for the log (in
+    // English) and the status line (shownProblem, in the user's language); empty when the file
+    // opened as it was.
+    const QString &problem() const { return m_problem.logged; }
+    const QString &shownProblem() const { return m_problem.shown; }
     const QString &path() const { return m_path; }
     QSqlDatabase &db() { return m_db; }
     // The driver's own connection, for the statements that run for every entry written, which
@@ -60,5 +63,5 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     bool m_open = false;
-    QString m_problem;
+    HistoryWords m_problem;
 };

@@ -115,6 +115,11 @@ QString HistoryReader::problem() const
     return m_db->problem();
 }
 
+QString HistoryReader::shownProblem() const
+{
+    return m_db->shownProblem();
+}
+
 QList<HistoryEntry> HistoryReader::read(const QString &where, const QString &order,
                                         const QVariantList &values)
 {

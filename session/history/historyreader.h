@@ -23,10 +23,12 @@ public:
     explicit HistoryReader(const QString &path);
     ~HistoryReader();
 
-    // False, with the reason, when there is no history to read or it cannot be read.
+    // False, with the reason, when there is no history to read or it cannot be read: in
+    // English (problem) and in the user's language (shownProblem).
     bool open();
     bool isOpen() const;
     QString problem() const;
+    QString shownProblem() const;
 
     // The last `count` entries.
     QList<HistoryEntry> last(int count);

@@ -21,7 +21,8 @@ public:
             // A history made since the last try is found now.
             m_reader = std::make_unique<HistoryReader>(m_path);
             if (!m_reader->open()) {
-                const QString problem = m_reader->problem();
+                // For the search window, in the user's language.
+                const QString problem = m_reader->shownProblem();
                 QMetaObject::invokeMethod(owner, [owner, number, problem] {
                     if (number == owner->latest())
                         emit owner->unreadable(number, problem);

@@ -25,10 +25,11 @@ HistoryStore::HistoryStore(const QString &path, QObject *parent)
     m_writer->setOwner(this);
     m_writer->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_writer, &QObject::deleteLater);
-    connect(m_writer, &HistoryWriter::opened, this, [this](bool ok, const QString &problem) {
-        m_open = ok;
-        emit opened(ok, problem);
-    });
+    connect(m_writer, &HistoryWriter::opened, this,
+            [this](bool ok, const QString &problem, const QString &shownProblem) {
+                m_open = ok;
+                emit opened(ok, problem, shownProblem);
+            });
     connect(m_writer, &HistoryWriter::problem, this, &HistoryStore::problem);
     connect(m_writer, &HistoryWriter::written, this, &HistoryStore::written);
     connect(m_writer, &HistoryWriter::cleared, this, &HistoryStore::cleared);

@@ -59,12 +59,13 @@ public:
     void setMostPages(qint64 pages);
 
 signals:
-    void opened(bool ok, const QString &problem);
-    void problem(const QString &text);
+    // Each problem as the log keeps it, in English, and as the user reads it (HistoryWords).
+    void opened(bool ok, const QString &problem, const QString &shownProblem);
+    void problem(const QString &text, const QString &shown);
     void written(qint64 lastId);
     void cleared();
     void importProgress(qint64 filesRead, qint64 files);
-    void importFinished(qint64 entries, const QString &problem);
+    void importFinished(qint64 entries, const QString &problem, const QString &shownProblem);
 
 private:
     void handOver();

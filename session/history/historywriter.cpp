@@ -208,7 +208,7 @@ bool HistoryWriter::openDatabase()
 void HistoryWriter::start()
 {
     const bool ok = openDatabase();
-    emit opened(ok, m_db->problem());
+    emit opened(ok, m_db->problem(), m_db->shownProblem());
     if (!ok)
         return;
     prune();
@@ -257,7 +257,7 @@ void HistoryWriter::writeWaiting()
         return;
     bool wrote = false;
     for (QList<HistoryEntry> batch = m_queue->take(); !batch.isEmpty(); batch = m_queue->take()) {
-        QString error;
+        HistoryWords error;
         if (!writeBatch(batch, &error)) {
             m_queue->putBack(std::move(batch));
             if (!error.isEmpty())
@@ -275,22 +275,24 @@ void HistoryWriter::writeWaiting()
         emit problem(dropped == 1 ? u"1 entry was not kept in the history while it could not be "
                                     "written"_s
                                   : u"%1 entries were not kept in the history while it could not "
-                                    "be written"_s.arg(dropped));
+                                    "be written"_s.arg(dropped),
+                     tr("%n entries were not kept in the history while it could not be written",
+                        nullptr, int(dropped)));
     } else if (wrote && m_problemShown) {
         m_problemShown = false;
-        emit problem({});
+        emit problem({}, {});
     }
     if (wrote)
         emit written(m_nextId - 1);
     scheduleWork();
 }
 
-bool HistoryWriter::handleFailure(const QSqlQuery &query, QString *error)
+bool HistoryWriter::handleFailure(const QSqlQuery &query, HistoryWords *error)
 {
     return handleFailure(query.lastError(), error);
 }
 
-bool HistoryWriter::handleFailure(const QSqlError &sqlError, QString *error)
+bool HistoryWriter::handleFailure(const QSqlError &sqlError, HistoryWords *error)
 {
     m_db->db().rollback();
     m_networks.clear();
@@ -298,28 +300,42 @@ bool HistoryWriter::handleFailure(const QSqlError &sqlError, QString *error)
     m_lastConversationId = 0;
     switch (HistoryDatabase::failureOf(sqlError)) {
     case HistoryDatabase::Failure::Full:
-        *error = u"History paused: the disk is full; it goes on once there is room"_s;
+        *error = HistoryWords::of(
+            "HistoryWriter",
+            QT_TRANSLATE_NOOP("HistoryWriter",
+                              "History paused: the disk is full; it goes on once there is room"));
         break;
     case HistoryDatabase::Failure::Busy:
-        *error = u"History paused: %1 is locked by another program"_s.arg(m_path);
+        *error = HistoryWords::of(
+            "HistoryWriter",
+            QT_TRANSLATE_NOOP("HistoryWriter", "History paused: %1 is locked by another program"),
+            m_path);
         break;
     case HistoryDatabase::Failure::Damaged: {
         closeDatabase();
         const QString aside = HistoryDatabase::moveAside(m_path);
         if (openDatabase()) {
             m_problemShown = true;
-            emit problem(
-                u"The history was damaged: it is kept as %1, and a new one begins"_s.arg(aside));
-            error->clear();
+            const HistoryWords damaged = HistoryWords::of(
+                "HistoryWriter",
+                QT_TRANSLATE_NOOP(
+                    "HistoryWriter",
+                    "The history was damaged: it is kept as %1, and a new one begins"),
+                aside);
+            emit problem(damaged.logged, damaged.shown);
+            *error = {};
             // Written again at once, into the new file.
             QTimer::singleShot(0, this, &HistoryWriter::writeWaiting);
             return false;
         }
-        *error = u"History paused: %1"_s.arg(m_db->problem());
+        *error = {u"History paused: %1"_s.arg(m_db->problem()),
+                  tr("History paused: %1").arg(m_db->shownProblem())};
         break;
     }
     default:
-        *error = u"History paused: %1"_s.arg(sqlError.text());
+        *error = HistoryWords::of("HistoryWriter",
+                                  QT_TRANSLATE_NOOP("HistoryWriter", "History paused: %1"),
+                                  sqlError.text());
         break;
     }
     return false;
@@ -375,7 +391,7 @@ std::optional<qint64> HistoryWriter::conversationId(const HistoryEntry &entry, Q
     return *m_conversations.insert(conversationKey, query.value(0).toLongLong());
 }
 
-bool HistoryWriter::writeBatch(const QList<HistoryEntry> &batch, QString *error)
+bool HistoryWriter::writeBatch(const QList<HistoryEntry> &batch, HistoryWords *error)
 {
     QSqlDatabase &db = m_db->db();
     if (!db.transaction())
@@ -432,7 +448,7 @@ bool HistoryWriter::indexSome(int most)
     const qint64 upTo = std::min(m_indexed + most, m_nextId - 1);
     QSqlDatabase &db = m_db->db();
     QSqlQuery query(db);
-    QString error;
+    HistoryWords error;
     if (!db.transaction()) {
         handleFailure(db.lastError(), &error);
         if (!error.isEmpty())
@@ -461,11 +477,11 @@ bool HistoryWriter::indexSome(int most)
     return false;
 }
 
-void HistoryWriter::paused(const QString &why, int retryMsec)
+void HistoryWriter::paused(const HistoryWords &why, int retryMsec)
 {
     m_paused = true;
     m_problemShown = true;
-    emit problem(why);
+    emit problem(why.logged, why.shown);
     m_retryTimer.start(retryMsec);
 }
 
@@ -514,7 +530,7 @@ void HistoryWriter::prune()
         query.addBindValue(pruneStep);
         query.addBindValue(before);
         if (!query.exec()) {
-            QString error;
+            HistoryWords error;
             handleFailure(query, &error);
             if (!error.isEmpty())
                 paused(error, m_retryMsec);
@@ -545,7 +561,7 @@ void HistoryWriter::clear()
         u"DELETE FROM imported"_s,
         u"UPDATE state SET value = 0 WHERE key = 'indexed'"_s,
     };
-    QString error;
+    HistoryWords error;
     if (!db.transaction())
         handleFailure(db.lastError(), &error);
     for (const QString &statement : statements) {
@@ -558,7 +574,8 @@ void HistoryWriter::clear()
         handleFailure(db.lastError(), &error);
     if (!error.isEmpty()) {
         m_problemShown = true;
-        emit problem(u"The history was not cleared: %1"_s.arg(error));
+        emit problem(u"The history was not cleared: %1"_s.arg(error.logged),
+                     tr("The history was not cleared: %1").arg(error.shown));
         return;
     }
     m_networks.clear();
@@ -575,13 +592,15 @@ void HistoryWriter::clear()
 void HistoryWriter::importLogs(const QString &folder, bool automatic, bool ownLogs)
 {
     if (!m_db || !m_db->isOpen()) {
-        emit importFinished(0, u"the history is not open"_s);
+        const HistoryWords notOpen = HistoryWords::of(
+            "HistoryWriter", QT_TRANSLATE_NOOP("HistoryWriter", "the history is not open"));
+        emit importFinished(0, notOpen.logged, notOpen.shown);
         return;
     }
     QSqlQuery query(m_db->db());
     if (automatic && query.exec(u"SELECT 1 FROM state WHERE key = 'logs-imported'"_s) &&
         query.next()) {
-        emit importFinished(0, {});
+        emit importFinished(0, {}, {});
         return;
     }
     qint64 until = std::numeric_limits<qint64>::max();
@@ -596,7 +615,12 @@ void HistoryWriter::importLogs(const QString &folder, bool automatic, bool ownLo
         m_import.reset();
         if (automatic)
             query.exec(u"INSERT OR REPLACE INTO state VALUES('logs-imported', 1)"_s);
-        emit importFinished(0, automatic ? QString() : u"%1 cannot be read"_s.arg(folder));
+        const HistoryWords unread =
+            automatic
+                ? HistoryWords{}
+                : HistoryWords::of("HistoryWriter",
+                                   QT_TRANSLATE_NOOP("HistoryWriter", "%1 cannot be read"), folder);
+        emit importFinished(0, unread.logged, unread.shown);
         return;
     }
     m_importedEntries = 0;
@@ -611,7 +635,7 @@ void HistoryWriter::importSome()
         if (m_importAutomatic)
             QSqlQuery(db).exec(u"INSERT OR REPLACE INTO state VALUES('logs-imported', 1)"_s);
         m_import.reset();
-        emit importFinished(m_importedEntries, {});
+        emit importFinished(m_importedEntries, {}, {});
         return;
     }
     QSqlQuery read(db);
@@ -622,7 +646,7 @@ void HistoryWriter::importSome()
     });
     read.finish();
 
-    QString error;
+    HistoryWords error;
     QSqlQuery query(db);
     qint64 lowest = 0;
     if (query.exec(u"SELECT min(min(id), 0) FROM entries"_s) && query.next())
@@ -692,7 +716,7 @@ void HistoryWriter::importSome()
     if (!error.isEmpty()) {
         // The day is read again once the history can be written: its files were not marked.
         m_import.reset();
-        emit importFinished(m_importedEntries, error);
+        emit importFinished(m_importedEntries, error.logged, error.shown);
         paused(error, m_retryMsec);
         return;
     }

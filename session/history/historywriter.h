@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/historyentry.h"
+#include "history/historywords.h"
 
 #include <QHash>
 #include <QList>
@@ -89,15 +90,17 @@ public slots:
     void stop();
 
 signals:
-    void opened(bool ok, const QString &problem);
-    // What keeps the history from being written, for the status line; empty once it is
-    // written again.
-    void problem(const QString &text);
+    // Each problem comes as the log keeps it, in English, and as the user reads it
+    // (HistoryWords).
+    void opened(bool ok, const QString &problem, const QString &shownProblem);
+    // What keeps the history from being written, for the log and the status line; empty once
+    // it is written again.
+    void problem(const QString &text, const QString &shown);
     void written(qint64 lastId);
     void done();
     void cleared();
     void importProgress(qint64 read, qint64 total);
-    void importFinished(qint64 entries, const QString &problem);
+    void importFinished(qint64 entries, const QString &problem, const QString &shownProblem);
 
 private:
     // A conversation as the cache of their ids knows it.
@@ -124,16 +127,16 @@ private:
     // The statement that inserts an entry, prepared once for the connection.
     sqlite3_stmt *insertStatement();
     void writeWaiting();
-    bool writeBatch(const QList<HistoryEntry> &batch, QString *error);
+    bool writeBatch(const QList<HistoryEntry> &batch, HistoryWords *error);
     // Indexes up to `most` entries; whether any are left.
     bool indexSome(int most);
     void importSome();
     void prune();
-    void paused(const QString &why, int retryMsec);
+    void paused(const HistoryWords &why, int retryMsec);
     // Rolls back and says what keeps the history from being written; a damaged file is moved
     // aside and a new one opened, and then the error stays empty.
-    bool handleFailure(const QSqlQuery &query, QString *error);
-    bool handleFailure(const QSqlError &sqlError, QString *error);
+    bool handleFailure(const QSqlQuery &query, HistoryWords *error);
+    bool handleFailure(const QSqlError &sqlError, HistoryWords *error);
     std::optional<qint64> conversationId(const HistoryEntry &entry, QSqlError *error);
     void scheduleWork();
     void work();

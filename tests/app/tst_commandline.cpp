@@ -216,6 +216,8 @@ void TestCommandLine::speaksTheDesktopsLanguage_data()
     QTest::newRow("a search that cannot be read, in German")
         << u"de"_s << QStringList{u"--search"_s, u"\"open"_s} << 2
         << u"quorrel: Ein Anführungszeichen ist offen: Schließen Sie es mit einem weiteren \".\n"_s;
+    QTest::newRow("no display, in German")
+        << u"de"_s << QStringList{} << 1 << u"Quorrel braucht eine grafische Anzeige: "_s;
     QTest::newRow("English first: English")
         << u"en:de"_s << QStringList{u"--help"_s} << 0 << u"Usage: "_s + program + u" [options]"_s;
 }

@@ -4,10 +4,12 @@
 #include "uilanguage.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +28,7 @@ private slots:
     void aDialogAndItsButtonsAreGerman();
     void aFailedConnectionIsGermanInTheStatusLineOnly();
     void theLogSaysInEnglishWhatTheStatusLineSaysInGerman();
+    void aHistoryThatCannotBeMadeIsGermanInTheStatusLineOnly();
     void qtsDescriptionsThatTheLogShowsStayEnglish_data();
     void qtsDescriptionsThatTheLogShowsStayEnglish();
 };
@@ -114,6 +117,21 @@ void TestWindowLanguage::theLogSaysInEnglishWhatTheStatusLineSaysInGerman()
                               "password may be wrong (File > Account…)\r\n"_s);
 }
 
+// The history's problem, which the window puts in the log and the status line alike.
+void TestWindowLanguage::aHistoryThatCannotBeMadeIsGermanInTheStatusLineOnly()
+{
+    QTemporaryDir data;
+    QFile blocker(data.filePath(u"not-a-folder"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = QDir::toNativeSeparators(blocker.fileName());
+    BotFixture f;
+    f.bot.openHistory(blocker.fileName() + u"/history.sqlite"_s);
+    QTRY_COMPARE(f.bot.statusLine()->history(),
+                 u"der Ordner %1 kann nicht angelegt werden"_s.arg(folder));
+    QCOMPARE(f.bot.logText(), u"the folder %1 cannot be made\r\n"_s.arg(folder));
+}
+
 void TestWindowLanguage::qtsDescriptionsThatTheLogShowsStayEnglish_data()
 {
     QTest::addColumn<QByteArray>("context");
@@ -129,6 +147,8 @@ void TestWindowLanguage::qtsDescriptionsThatTheLogShowsStayEnglish_data()
         << QByteArray("QLocalSocket") << QByteArray("%1: Connection refused");
     QTest::newRow("ssh to a core elsewhere")
         << QByteArray("QProcess") << QByteArray("Process failed to start");
+    QTest::newRow("the history's database")
+        << QByteArray("QSQLiteResult") << QByteArray("Unable to fetch row");
 }
 
 // Qt has these in German; Quorrel shows them as Qt words them in English.

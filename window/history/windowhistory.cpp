@@ -63,29 +63,33 @@ void WindowHistory::open(const QString &path)
 
     m_session->openHistory(path);
     HistoryStore *history = store();
-    connect(history, &HistoryStore::opened, this, [this](bool, const QString &problem) {
-        if (!problem.isEmpty())
-            tell(problem);
-    });
-    connect(history, &HistoryStore::problem, this, [this](const QString &problem) {
-        if (problem.isEmpty())
-            m_status.setHistory({});
-        else
-            tell(problem);
-    });
+    connect(history, &HistoryStore::opened, this,
+            [this](bool, const QString &problem, const QString &shown) {
+                if (!problem.isEmpty())
+                    tell(problem, shown);
+            });
+    connect(history, &HistoryStore::problem, this,
+            [this](const QString &problem, const QString &shown) {
+                if (problem.isEmpty())
+                    m_status.setHistory({});
+                else
+                    tell(problem, shown);
+            });
     connect(history, &HistoryStore::importProgress, this, [this](qint64 read, qint64 all) {
         m_importing = read < all;
         m_status.setHistory(
             m_importing ? tr("Reading the log files into the history: %1 of %2").arg(read).arg(all)
                         : QString());
     });
-    connect(history, &HistoryStore::importFinished, this, [this](qint64, const QString &problem) {
-        if (m_importing)
-            m_status.setHistory({});
-        m_importing = false;
-        if (!problem.isEmpty())
-            tell(u"The log files were not all read into the history: %1"_s.arg(problem));
-    });
+    connect(history, &HistoryStore::importFinished, this,
+            [this](qint64, const QString &problem, const QString &shown) {
+                if (m_importing)
+                    m_status.setHistory({});
+                m_importing = false;
+                if (!problem.isEmpty())
+                    tell(u"The log files were not all read into the history: %1"_s.arg(problem),
+                         tr("The log files were not all read into the history: %1").arg(shown));
+            });
     connect(history, &HistoryStore::cleared, this, &WindowHistory::cleared);
 }
 
@@ -99,9 +103,9 @@ QList<HistoryEntry> WindowHistory::whispersWith(const QString &partner, qint64 b
     return m_readAtStart ? m_reader->withPartner(partner, before, count) : QList<HistoryEntry>();
 }
 
-void WindowHistory::tell(const QString &problem)
+void WindowHistory::tell(const QString &problem, const QString &shown)
 {
-    m_status.setHistory(problem);
+    m_status.setHistory(shown);
     if (m_told.contains(problem))
         return;
     m_told.insert(problem);

@@ -70,7 +70,8 @@ signals:
     void cleared();
 
 private:
-    void tell(const QString &problem);
+    // In the status line in the user's language (shown), in the log as it is (problem).
+    void tell(const QString &problem, const QString &shown);
 
     ChatLog &m_log;
     StatusLine &m_status;
