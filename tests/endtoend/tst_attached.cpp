@@ -367,7 +367,8 @@ void TestAttached::partnersTabsInEveryWindow()
     };
     for (TestBot *window : {one.get(), two.get()}) {
         QTRY_COMPARE_WITH_TIMEOUT(marked(*window), u"<From: bob> more"_s, waitMs);
-        QCOMPARE(window->findChild<QTabBar *>(u"tabConversations"_s)->tabText(1), u"bob"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(window->findChild<QTabBar *>(u"tabConversations"_s)->tabText(1),
+                                  u"bob"_s, waitMs);
     }
 }
 

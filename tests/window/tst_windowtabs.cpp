@@ -43,6 +43,7 @@ private slots:
     void theHistorysWhispersInAPartnersTab();
     void aReadMarkerForEachTab();
     void whatTheChannelsLogHasAPartnersHasToo();
+    void theRowHoldsAHundredPartners();
 };
 
 namespace {
@@ -131,7 +132,8 @@ void TestWindowTabs::tabsAsWhispersCome()
     const QRect logAlone = f.bot.txtChat()->geometry();
     feedArrival(f.bot.chatView(), lines);
 
-    QCOMPARE(labelsOf(bar), labels);
+    // The labels an arrival changed, at the next turn of the event loop.
+    QTRY_COMPARE(labelsOf(bar), labels);
     QCOMPARE(bar.isVisible(), !partners.isEmpty());
     // The row over the log, the log below it; without it the log is where it always was.
     if (partners.isEmpty()) {
@@ -417,12 +419,12 @@ void TestWindowTabs::aReadMarkerForEachTab()
     QVERIFY(showActive(other));
     QTRY_COMPARE(markedLine(tabs.logAt(1)), u"<From: carol> b"_s);
     QCOMPARE(markedLine(f.bot.chatLog()), u"<From: carol> a"_s);
-    QCOMPARE(barOf(f.bot).tabText(0), u"\u25cf Channel (2)"_s);
-    QCOMPARE(barOf(f.bot).tabText(1), u"carol"_s);
+    QTRY_COMPARE(barOf(f.bot).tabText(0), u"\u25cf Channel (2)"_s);
+    QTRY_COMPARE(barOf(f.bot).tabText(1), u"carol"_s);
 }
 
-// The find bar, the menu on a name, completion and the new-entries bar work in a partner's tab
-// as in the channel's.
+// The find bar, the menu on a name, completion, the new-entries bar and F6 work in a partner's
+// tab as in the channel's.
 void TestWindowTabs::whatTheChannelsLogHasAPartnersHasToo()
 {
     BotFixture f;
@@ -477,6 +479,11 @@ void TestWindowTabs::whatTheChannelsLogHasAPartnersHasToo()
     }
     tabs.setCurrent(1);
 
+    // Shift+F6 from the entry line goes to the log shown.
+    f.bot.txtSend()->setFocus();
+    QTest::keyClick(f.bot.txtSend(), Qt::Key_F6, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), carol.box());
+
     // Find: in the log shown.
     FindBar *bar = f.bot.findBar();
     f.bot.mnuFind()->trigger();
@@ -488,6 +495,29 @@ void TestWindowTabs::whatTheChannelsLogHasAPartnersHasToo()
     tabs.setCurrent(0);
     QTRY_VERIFY(!bar->hit().isNull());
     QCOMPARE(bar->hit().document(), f.bot.txtChat()->document());
+}
+
+// Whispers from ever new names never grow the window without end: the row holds a hundred
+// partners' tabs, and a partner after them has one once a tab before closes.
+void TestWindowTabs::theRowHoldsAHundredPartners()
+{
+    BotFixture f;
+    QString lines;
+    for (int i = 0; i <= ConversationTabs::mostPartnerTabs; ++i)
+        lines += u"1004 WHISPER user%1 0010 \"hi\"\r\n"_s.arg(i);
+    feedArrival(f.bot.chatView(), lines.toUtf8());
+    ConversationTabs &tabs = tabsOf(f.bot);
+    QCOMPARE(tabs.count(), ConversationTabs::mostPartnerTabs + 1);
+    QCOMPARE(barOf(f.bot).count(), tabs.count());
+    const QString last = u"user%1"_s.arg(ConversationTabs::mostPartnerTabs);
+    QCOMPARE(partnerText(f.bot, last), u"no tab"_s);
+    QCOMPARE(f.bot.logText().count(u"\r\n"_s), ConversationTabs::mostPartnerTabs + 1);
+
+    tabs.setCurrent(1);
+    f.bot.mnuCloseTab()->trigger();
+    QCOMPARE(tabs.count(), ConversationTabs::mostPartnerTabs + 1);
+    QCOMPARE(tabs.partnerAt(tabs.count() - 1), last);
+    QCOMPARE(partnerText(f.bot, last), u"<From: %1> hi\r\n"_s.arg(last));
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestWindowTabs)

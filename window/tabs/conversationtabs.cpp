@@ -12,6 +12,9 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +40,8 @@ ConversationTabs::ConversationTabs(SessionLink &session, ChatLog &channelLog, QL
     m_bar->setTabButton(0, QTabBar::LeftSide, nullptr);
     m_bar->hide();
     m_layout.setWidget(ClientLayout::Role::Tabs, m_bar);
+    m_labelTimer.setSingleShot(true);
+    connect(&m_labelTimer, &QTimer::timeout, this, &ConversationTabs::labelChanged);
     label(0);
     connect(m_bar, &QTabBar::currentChanged, this, &ConversationTabs::setCurrent);
     connect(m_bar, &QTabBar::tabCloseRequested, this, [this](int index) {
@@ -175,6 +180,7 @@ void ConversationTabs::flush()
         if (std::exchange(partner.dirty, false))
             partner.log->flush();
     }
+    labelChanged();
 }
 
 void ConversationTabs::setHistory(ReadWhispers read, qint64 upTo)
@@ -211,6 +217,9 @@ void ConversationTabs::settle(LogBox &box)
 
 void ConversationTabs::opened(qsizetype index)
 {
+    // Past the tabs the row holds, a conversation has none (until one before it closes).
+    if (index > qsizetype(std::min(m_partners.size(), size_t(mostPartnerTabs - 1))) + 1)
+        return;
     const Conversations::Conversation &conversation = m_session.conversations().at(index);
     Partner partner;
     partner.name = conversation.partner;
@@ -254,8 +263,11 @@ void ConversationTabs::opened(qsizetype index)
     label(int(index));
     log.setReadMarkerAt(conversation.marker);
     emit logMade(log);
-    if (!m_showWhenOpened.isEmpty() &&
-        m_showWhenOpened.compare(conversation.partner, Qt::CaseInsensitive) == 0) {
+    const QString name = conversation.partner;
+    // One put in before the last the row holds pushes that one out of it.
+    if (m_partners.size() > size_t(mostPartnerTabs))
+        removeTab(count() - 1);
+    if (!m_showWhenOpened.isEmpty() && m_showWhenOpened.compare(name, Qt::CaseInsensitive) == 0) {
         m_showWhenOpened.clear();
         setCurrent(int(index));
     }
@@ -270,11 +282,19 @@ void ConversationTabs::closed(qsizetype index, const QString &partner)
         m_session.lookAt(*m_looking, false);
         m_looking.reset();
     }
+    m_drafts.remove(keyOf(partner));
+    removeTab(int(index));
+    // The first conversation without a tab has room now.
+    if (m_session.conversations().count() > count())
+        opened(count());
+}
+
+void ConversationTabs::removeTab(int index)
+{
     if (m_current == index)
         setCurrent(int(index) - 1);
     else if (m_current > index)
         --m_current;
-    m_drafts.remove(keyOf(partner));
     Partner gone = std::move(m_partners[size_t(index - 1)]);
     m_partners.erase(m_partners.begin() + (index - 1));
     m_bar->blockSignals(true);
@@ -291,8 +311,43 @@ void ConversationTabs::changed(qsizetype index)
 {
     if (index < 0 || index >= count())
         return;
-    label(int(index));
     logAt(int(index)).setReadMarkerAt(m_session.conversations().at(index).marker);
+    // The labels an arrival changed are shown together, once its entries are in (flush), or at
+    // the next turn of the event loop where the changes come on their own.
+    m_labelsDue.insert(int(index));
+    if (!m_labelsQueued) {
+        m_labelsQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_labelsQueued = false;
+            labelChanged();
+        });
+    }
+}
+
+void ConversationTabs::labelChanged()
+{
+    if (m_labelsDue.isEmpty())
+        return;
+    // Each new text lays every tab of the row out again (and the buttons that close them): in a
+    // flood the labels change once in labelMsec at most.
+    if (m_labelsShownAt.isValid() && m_labelsShownAt.elapsed() < labelMsec) {
+        if (!m_labelTimer.isActive())
+            m_labelTimer.start(int(labelMsec - m_labelsShownAt.elapsed()));
+        return;
+    }
+    // Several at once, with the row hidden meanwhile, are laid out once, as it shows again
+    // before anything is painted.
+    const bool hold = m_labelsDue.size() > 1 && m_bar->isVisible();
+    if (hold)
+        m_bar->hide();
+    for (const int index : std::as_const(m_labelsDue)) {
+        if (index < count())
+            label(index);
+    }
+    m_labelsDue.clear();
+    if (hold)
+        m_bar->show();
+    m_labelsShownAt.start();
 }
 
 // "carol (3)", with a sign before it when a whisper or a line naming the user is unread; the

@@ -4,10 +4,13 @@
 #include "history/historyentry.h"
 #include "mention.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -41,6 +44,12 @@ class ConversationTabs : public QObject
     Q_OBJECT
 
 public:
+    // The most partners' tabs the row holds: a partner's conversation after them has a tab once
+    // one before it closes. A gateway's ever new names never make the window grow without end.
+    static constexpr int mostPartnerTabs = 100;
+    // The labels change at most once in this time (ms).
+    static constexpr qint64 labelMsec = 100;
+
     // Up to `count` of the history's whispers with a partner just before an id, oldest first.
     using ReadWhispers =
         std::function<QList<HistoryEntry>(const QString &partner, qint64 before, int count)>;
@@ -116,9 +125,12 @@ private:
     void opened(qsizetype index);
     void closed(qsizetype index, const QString &partner);
     void changed(qsizetype index);
+    // Takes a partner's tab out of the row, its log with it.
+    void removeTab(int index);
     void showHistory(Partner &partner);
     void settle(LogBox &box);
     void label(int index);
+    void labelChanged();
     void updateLooking();
     void placeBar(bool shown);
     static QString keyOf(QStringView partner) { return partner.toString().toCaseFolded(); }
@@ -136,6 +148,10 @@ private:
     // The conversation the window tells the session it looks at, if any.
     std::optional<QString> m_looking;
     QHash<QString, Draft> m_drafts;
+    QSet<int> m_labelsDue;
+    bool m_labelsQueued = false;
+    QElapsedTimer m_labelsShownAt;
+    QTimer m_labelTimer;
     QHash<QString, std::vector<Kept>> m_kept;
     ReadWhispers m_readWhispers;
     qint64 m_historyUpTo = 0;
