@@ -28,7 +28,9 @@ void SeamPeer::start()
 {
     if (m_ended)
         return;
-    m_helloDeadline.start();
+    // Within one process the other side's hello may have come before this side starts.
+    if (!m_peer)
+        m_helloDeadline.start();
     send(m_own.toMap());
     readArrived();
 }

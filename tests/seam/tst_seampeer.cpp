@@ -23,6 +23,8 @@ class TestSeamPeer : public QObject
 private slots:
     void hellosExchanged_data();
     void hellosExchanged();
+    void aHelloHeardBeforeTheStartStands_data();
+    void aHelloHeardBeforeTheStartStands();
     void anotherVersionMayOnlyStop();
     void dropped_data();
     void dropped();
@@ -121,6 +123,33 @@ void TestSeamPeer::hellosExchanged()
     QVERIFY(window.send(frameOf(Kind::Stop)));
     QTRY_COMPARE(received.size(), 1);
     QCOMPARE(received.at(0).at(0).value<Kind>(), Kind::Stop);
+}
+
+void TestSeamPeer::aHelloHeardBeforeTheStartStands_data()
+{
+    addDevices();
+}
+
+// Within one process the window's end hears the session's hello before it starts itself, as a
+// window that runs its own session starts them: the link stays once the hello's deadline is
+// past, and frames go on.
+void TestSeamPeer::aHelloHeardBeforeTheStartStands()
+{
+    QFETCH(bool, pipe);
+    auto pair = socketPair(pipe);
+    QVERIFY(pair);
+    SeamPeer core(&pair->ours(), helloOf(Hello::Role::Core), shortHelloMsec);
+    SeamPeer window(&pair->theirs(), helloOf(Hello::Role::Window), shortHelloMsec);
+    QSignalSpy ended(&window, &SeamPeer::ended);
+    QSignalSpy heard(&core, &SeamPeer::helloReceived);
+    core.start();
+    window.start();
+    QTRY_COMPARE(heard.size(), 1);
+    QVERIFY2(!ended.wait(3 * shortHelloMsec), qPrintable(ended.value(0).value(0).toString()));
+    QVERIFY(window.isReady());
+    QSignalSpy received(&core, &SeamPeer::received);
+    QVERIFY(window.send(frameOf(Kind::Stop)));
+    QTRY_COMPARE(received.size(), 1);
 }
 
 // A peer of another version is heard, and may say only what every version has.
