@@ -33,6 +33,8 @@ constexpr Kind knownKinds[] = {
     Kind::Look,
     Kind::AskPassword,
     Kind::Password,
+    Kind::Notify,
+    Kind::Focus,
 };
 
 } // namespace

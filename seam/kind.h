@@ -24,6 +24,7 @@ enum class Kind : int {
     Conversations = 23,
     ConversationChanges = 24,
     AskPassword = 25,
+    Notify = 26,
 
     // From a window to the core (SessionMessages).
     Attach = 32,
@@ -40,6 +41,7 @@ enum class Kind : int {
     CloseConversation = 43,
     Look = 44,
     Password = 45,
+    Focus = 46,
 };
 
 inline constexpr QLatin1StringView kindKey{"kind"};

@@ -99,7 +99,7 @@ void SessionHost::addWindow(SeamPeer *window)
 {
     // Only here are windows that left taken out: a handler may hold one while its link ends.
     std::erase_if(m_windows, [](const Window &w) { return !w.peer; });
-    m_windows.push_back({window, false, {}, {}});
+    m_windows.push_back({window, false, {}, {}, {}, false, {}});
     connect(window, &SeamPeer::received, this,
             [this, window](Kind kind, const QCborMap &message) { handle(window, kind, message); });
     connect(window, &SeamPeer::ended, this, [this, window] { forget(window); });
@@ -208,7 +208,15 @@ void SessionHost::handle(SeamPeer *peer, Kind kind, const QCborMap &message)
         const std::optional<qint64> since = readAttach(message);
         if (!since || window->attached)
             return unreadable();
+        window->machine = readMachine(message);
         attach(*window, *since);
+        return;
+    }
+    case Kind::Focus: {
+        const std::optional<bool> focused = readFocus(message);
+        if (!focused)
+            return unreadable();
+        window->focused = *focused;
         return;
     }
     case Kind::Connect:
@@ -417,6 +425,7 @@ void SessionHost::endArrival()
         sendFacts();
     if (m_conversationsDirty)
         sendConversations();
+    sendNotifications();
 }
 
 void SessionHost::showEntry(const QString &entry, const EntryInfo &info, EntryMarks marks)
@@ -442,6 +451,18 @@ void SessionHost::messageReceived(ChatView::Message kind, QStringView user, QStr
     const SessionEvents::MessageKind packed = messageKindOf(kind);
     if (!m_packer.messageOfLastEntry(packed, user, text, fromSelf))
         m_packer.message(packed, user, text, fromSelf, namesUser);
+    const bool forUser = kind == ChatView::Message::WhisperFrom || (!fromSelf && namesUser);
+    const auto attached = [](const Window &w) { return w.peer && w.attached && w.peer->isOpen(); };
+    if (forUser && std::none_of(m_windows.begin(), m_windows.end(),
+                                [&](const Window &w) { return attached(w) && w.focused; })) {
+        QStringList machines;
+        for (Window &window : m_windows) {
+            if (!attached(window) || window.machine.isEmpty() || machines.contains(window.machine))
+                continue;
+            machines << window.machine;
+            window.toNotify.append({int(packed), user.toString(), text.toString()});
+        }
+    }
     flushOutsideArrival();
 }
 
@@ -531,20 +552,33 @@ void SessionHost::flushOutsideArrival()
         sendFacts();
     if (m_conversationsDirty)
         sendConversations();
+    sendNotifications();
 }
 
 void SessionHost::flush()
 {
-    if (m_packer.isEmpty())
-        return;
-    qsizetype textAt = 0;
-    const QByteArray frame = m_packer.takeFrame(m_inArrival, &textAt);
-    m_ring.sent(frame, textAt);
-    for (Window &window : m_windows) {
-        if (window.peer && window.attached)
-            window.peer->sendEncoded(frame);
+    if (!m_packer.isEmpty()) {
+        qsizetype textAt = 0;
+        const QByteArray frame = m_packer.takeFrame(m_inArrival, &textAt);
+        m_ring.sent(frame, textAt);
+        for (Window &window : m_windows) {
+            if (window.peer && window.attached)
+                window.peer->sendEncoded(frame);
+        }
     }
     watchBehind();
+}
+
+// After the arrival's frames, so that what a notification tells is in the window's log.
+void SessionHost::sendNotifications()
+{
+    for (Window &window : m_windows) {
+        const QList<Notification> toNotify = std::exchange(window.toNotify, {});
+        for (const Notification &notification : toNotify) {
+            if (window.peer && window.attached)
+                window.peer->send(notifyFrame(notification));
+        }
+    }
 }
 
 void SessionHost::factsChanged()

@@ -34,7 +34,9 @@ class SeamPeer;
 // in the window whose Connect made the connection. The conversations are the session's: each
 // window is told them whole whenever one changes, and a conversation is looked at while any
 // window says it looks at it (a window that goes looks at nothing any more), so that a read
-// marker moves in every window.
+// marker moves in every window. A message for the user is notified of once on each machine
+// with a window attached (of the windows that name their machine), by the first window of that
+// machine, and not at all while a window has the focus (each window shows the same log).
 //
 // A window that falls behind (SeamPeer::isBehind) holds the session's reading from the gateway
 // until it has caught up, so that a flood is held back by TCP, as for a window that runs its
@@ -86,6 +88,12 @@ private:
         SessionMessages::SessionFacts told;
         // The conversations it looks at ("" the channel's), once for each time it said so.
         QStringList looking;
+        // Its machine, as it said when it attached (empty: it notifies of what it is shown
+        // itself, as a window that runs its own session does), and whether it has the focus.
+        QString machine;
+        bool focused = false;
+        // The messages it is to notify of once the events before them have gone.
+        QList<SessionMessages::Notification> toNotify;
     };
 
     void handle(SeamPeer *peer, Kind kind, const QCborMap &message);
@@ -102,6 +110,7 @@ private:
     void conversationChanged(qsizetype index);
     void conversationsChanged();
     void sendConversations();
+    void sendNotifications();
     void look(Window &window, const QString &partner, bool looking);
     SessionMessages::SessionFacts facts() const;
     void sendToAttached(const QCborMap &frame);

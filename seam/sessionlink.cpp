@@ -109,7 +109,9 @@ void SessionLink::attach(SeamPeer *peer)
             unreadable(Kind::Events);
     });
     m_attached = true;
-    peer->send(attachFrame(m_lastId));
+    peer->send(attachFrame(m_lastId, m_machine));
+    if (m_focused)
+        peer->send(focusFrame(true));
     for (const QString &partner : std::as_const(m_looking))
         peer->send(lookFrame(partner, true));
 }
@@ -159,6 +161,12 @@ void SessionLink::closeConversation(const QString &partner)
 {
     if (isAttached() && !partner.isEmpty())
         m_peer->send(partnerFrame(Kind::CloseConversation, partner));
+}
+
+void SessionLink::setFocused(bool focused)
+{
+    if (std::exchange(m_focused, focused) != focused && isAttached())
+        m_peer->send(focusFrame(focused));
 }
 
 void SessionLink::givePassword(const QString &password)
@@ -257,6 +265,18 @@ void SessionLink::handle(Kind kind, const QCborMap &message)
     case Kind::AskPassword:
         emit passwordAsked();
         return;
+    case Kind::Notify: {
+        const std::optional<Notification> n = readNotify(message);
+        if (!n)
+            return unreadable(kind);
+        const auto messageKind = SessionEvents::MessageKind(n->kind);
+        emit notifyAsked(
+            messageKind == SessionEvents::MessageKind::WhisperFrom ? ChatView::Message::WhisperFrom
+            : messageKind == SessionEvents::MessageKind::Emote     ? ChatView::Message::Emote
+                                                                   : ChatView::Message::Talk,
+            n->user, n->text);
+        return;
+    }
     case Kind::Conversations: {
         const auto all = readConversations(message);
         if (!all)

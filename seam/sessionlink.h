@@ -66,6 +66,11 @@ public:
     void lookAt(const QString &partner, bool looking);
     // The answer to passwordAsked: the account's password, for the core to hold in memory.
     void givePassword(const QString &password);
+    // The window's machine, said when it attaches, so that a message is notified of once on
+    // each machine.
+    void setMachine(const QString &machine) { m_machine = machine; }
+    // The window has the focus, or no longer: while one has it, no window notifies.
+    void setFocused(bool focused);
 
     State state() const { return State(m_facts.state); }
     bool wantsConnection() const { return m_facts.wantsConnection; }
@@ -101,6 +106,8 @@ signals:
     void sendAnswered(const SendQueue::Added &added);
     // No keychain answers the core: it asks this window for the account's password.
     void passwordAsked();
+    // The core chose this window to notify of a message for the user.
+    void notifyAsked(ChatView::Message kind, const QString &user, const QString &text);
 
 private:
     class Events;
@@ -118,6 +125,8 @@ private:
     Conversations m_conversations;
     // What the window looks at, once for each time it said so.
     QStringList m_looking;
+    QString m_machine;
+    bool m_focused = false;
     bool m_applyingIgnored = false;
     SessionMessages::SessionFacts m_facts;
     QDeadlineTimer m_reconnectDue;

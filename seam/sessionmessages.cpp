@@ -256,11 +256,54 @@ std::optional<QStringList> readLines(const QCborMap &frame)
     return lines;
 }
 
-QCborMap attachFrame(qint64 since)
+QCborMap attachFrame(qint64 since, const QString &machine)
 {
     QCborMap map = frameOf(Kind::Attach);
     map.insert("since"_L1, since);
+    if (!machine.isEmpty())
+        map.insert("machine"_L1, machine);
     return map;
+}
+
+QString readMachine(const QCborMap &frame)
+{
+    const QCborValue value = frame.value("machine"_L1);
+    return value.isString() && value.toString().size() <= 256 ? value.toString() : QString();
+}
+
+QCborMap focusFrame(bool focused)
+{
+    QCborMap map = frameOf(Kind::Focus);
+    map.insert("focused"_L1, focused);
+    return map;
+}
+
+std::optional<bool> readFocus(const QCborMap &frame)
+{
+    const QCborValue value = frame.value("focused"_L1);
+    if (!value.isBool())
+        return std::nullopt;
+    return value.toBool();
+}
+
+QCborMap notifyFrame(const Notification &notification)
+{
+    QCborMap map = frameOf(Kind::Notify);
+    map.insert("message"_L1, notification.kind);
+    map.insert("user"_L1, notification.user);
+    map.insert("text"_L1, notification.text);
+    return map;
+}
+
+std::optional<Notification> readNotify(const QCborMap &frame)
+{
+    Notification n;
+    qint64 kind = 0;
+    if (!readInt(frame, "message"_L1, 0, 2, kind) || !readText(frame, "user"_L1, n.user) ||
+        !readText(frame, "text"_L1, n.text))
+        return std::nullopt;
+    n.kind = int(kind);
+    return n;
 }
 
 std::optional<qint64> readAttach(const QCborMap &frame)

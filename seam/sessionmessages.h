@@ -32,9 +32,13 @@
 //              entries are in { "changed": [ [place, partner, unread, forUser, marker], ... ] },
 //              in the order of their places; one that opened at the place after the last
 //   AskPassword {}: no keychain answers the core, and it asks this window for the password
+//   Notify     { "message", "user", "text" }: the message for the user (SessionEvents::MessageKind)
+//              that this window is to show as a notification, the one window of its machine
+//              told, and none while a window has the focus
 //
 // From a window to the core:
-//   Attach     { "since": the last id the window has (0: none) }: the core answers with Facts,
+//   Attach     { "since": the last id the window has (0: none), "machine": the id of the
+//              window's machine, which may be left out }: the core answers with Facts,
 //              Users, Ignored and Backlog, then tells the window everything as it happens
 //   Connect, Disconnect, Close (Exit of a window that runs its own session)
 //   Send       { "seq", "text", "partner" }: a typed line, in a partner's conversation
@@ -45,6 +49,7 @@
 //   OpenConversation, CloseConversation { "partner" }
 //   Look       { "partner", "looking" }: the window starts or stops looking at a conversation
 //              ("" the channel's); a window that goes stops looking at all of them
+//   Focus      { "focused" }: the window has the focus, or no longer
 //   Password   { "password" }: the account's password, as the user gave it when asked; the
 //              core holds it in memory only
 namespace SessionMessages {
@@ -117,7 +122,19 @@ std::optional<SendAnswer> readSendAnswer(const QCborMap &frame);
 QCborMap linesFrame(Kind kind, const QStringList &lines); // Unsent, Ignored, SetIgnored
 std::optional<QStringList> readLines(const QCborMap &frame);
 
-QCborMap attachFrame(qint64 since);
+QCborMap attachFrame(qint64 since, const QString &machine = {});
+// The machine an Attach names, empty where it names none or one that cannot be read.
+QString readMachine(const QCborMap &frame);
+QCborMap focusFrame(bool focused);
+std::optional<bool> readFocus(const QCborMap &frame);
+struct Notification
+{
+    int kind = 0; // SessionEvents::MessageKind
+    QString user;
+    QString text;
+};
+QCborMap notifyFrame(const Notification &notification);
+std::optional<Notification> readNotify(const QCborMap &frame);
 std::optional<qint64> readAttach(const QCborMap &frame);
 
 struct Send

@@ -44,6 +44,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QSysInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -103,6 +104,10 @@ void frmBot::wireCore()
     mnuFile->insertAction(mnuSep1, m_mnuStopCore);
     connect(m_mnuStopCore, &QAction::triggered, this, &frmBot::mnuStopCore_Click);
     m_lblStatus->setAttachment(tr("Attaching to the core"));
+    // So that the core notifies once on this machine, and not while a window has the focus.
+    const QByteArray machine = QSysInfo::machineUniqueId();
+    m_session->setMachine(machine.isEmpty() ? QSysInfo::machineHostName()
+                                            : QString::fromLatin1(machine));
     connect(m_core.get(), &CoreLink::attached, this, [this] {
         m_session->attach(m_core->peer());
         m_lblStatus->setAttachment(tr("Attached to the core (%1)").arg(m_core->describe()));
@@ -168,6 +173,13 @@ std::optional<QString> frmBot::askCorePassword()
             .arg(m_core->describe(), m_settings->accountName()),
         QLineEdit::Password, {}, &ok);
     return ok ? std::optional<QString>(password) : std::nullopt;
+}
+
+void frmBot::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && m_core)
+        m_session->setFocused(isActiveWindow());
+    QMainWindow::changeEvent(event);
 }
 
 bool frmBot::confirmStopCore()
@@ -354,16 +366,20 @@ void frmBot::wireNotifications()
             [this](bool on) { m_notifier->setEnabled(on); });
     connect(m_menus.mnuNotificationMessage, &QAction::toggled, m_notifier,
             [this](bool on) { m_notifier->setShowMessage(on); });
-    connect(m_alert, &MessageAlert::messageForUser, m_notifier,
-            [this](ChatView::Message kind, const QString &user, const QString &text) {
-                if (kind == ChatView::Message::WhisperFrom)
-                    m_notifier->notify(user, {}, text);
-                else
-                    // An emote's text goes on from its sender's name, as the log shows it.
-                    m_notifier->notify(user, m_session->channel(),
-                                       kind == ChatView::Message::Emote ? user + u' ' + text
-                                                                        : text);
-            });
+    // Attached to a core, the core chooses the one window of this machine that notifies, and
+    // none while a window has the focus; a window on its own notifies of what it is told.
+    const auto notify = [this](ChatView::Message kind, const QString &user, const QString &text) {
+        if (kind == ChatView::Message::WhisperFrom)
+            m_notifier->notify(user, {}, text);
+        else
+            // An emote's text goes on from its sender's name, as the log shows it.
+            m_notifier->notify(user, m_session->channel(),
+                               kind == ChatView::Message::Emote ? user + u' ' + text : text);
+    };
+    if (m_core)
+        connect(m_session, &SessionLink::notifyAsked, m_notifier, notify);
+    else
+        connect(m_alert, &MessageAlert::messageForUser, m_notifier, notify);
     connect(m_alert, &MessageAlert::windowActivated, m_notifier, &DesktopNotifier::closeAll);
     connect(m_notifier, &DesktopNotifier::activationRequested, this, &frmBot::bringToFront);
     // A whisper's opens the whispers with its sender.

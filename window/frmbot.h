@@ -126,6 +126,7 @@ private:
     void keepSeenUpTo();
     // Asks whether to stop the core; overridden by tests, which answer themselves.
     virtual bool confirmStopCore();
+    void changeEvent(QEvent *event) override;
     // Asks the user for the account's password, which the core has no keychain to give; none
     // when the user cancels. Overridden by tests, which answer themselves.
     virtual std::optional<QString> askCorePassword();

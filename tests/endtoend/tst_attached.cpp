@@ -6,6 +6,7 @@
 #include "localgatewayfixture.h"
 #include "log/chatlog.h"
 #include "log/logbox.h"
+#include "sessionlink.h"
 #include "statusline.h"
 #include "tabs/conversationtabs.h"
 #include "testbot.h"
@@ -44,6 +45,7 @@ private slots:
     void aPartnersTabShowsTheCoresHistory();
     void aWindowStartedAgainSeesWhatCameSince();
     void theCoreWithoutAKeychainAsksTheFirstWindow();
+    void aWhisperIsNotifiedOnceOnThisMachine();
     void theProgram_data();
     void theProgram();
 
@@ -451,6 +453,38 @@ void TestAttached::theCoreWithoutAKeychainAsksTheFirstWindow()
     QVERIFY(waitForLog(*two, u"after the attach\r\n"_s));
     QCOMPARE(two->corePasswordAsked, 0);
     QCOMPARE(one->corePasswordAsked, 1);
+}
+
+// Two windows on this machine: the core has the first notify of a whisper, and neither while
+// one of them has the focus.
+void TestAttached::aWhisperIsNotifiedOnceOnThisMachine()
+{
+    auto one = attachWindow();
+    auto two = attachWindow();
+    for (TestBot *window : {one.get(), two.get()})
+        QVERIFY(waitForLog(*window, u"Joined Channel: Lobby"_s));
+    QSignalSpy oneTold(one->findChild<SessionLink *>(), &SessionLink::notifyAsked);
+    QSignalSpy twoTold(two->findChild<SessionLink *>(), &SessionLink::notifyAsked);
+    const auto whisperAndAfter = [&](const QByteArray &text) {
+        m_bob->send("/w zoe " + text + "\r\n");
+        // What the core sends after the whisper's notification comes after it.
+        m_bob->send("after " + text + "\r\n");
+        for (TestBot *window : {one.get(), two.get()})
+            QVERIFY(waitForLog(*window, u"<bob> after "_s + QString::fromLatin1(text)));
+    };
+    whisperAndAfter("psst");
+    QCOMPARE(oneTold.size() + twoTold.size(), 1);
+    QCOMPARE(oneTold.size(), 1);
+    QCOMPARE(oneTold.first().at(1).toString(), u"bob"_s);
+
+    two->show();
+    two->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(two.get()));
+    // Heard by the core once what the window sends after it is shown.
+    two->ShowTxt(u"focused\r\n"_s);
+    QVERIFY(waitForLog(*one, u"focused\r\n"_s));
+    whisperAndAfter("again");
+    QCOMPARE(oneTold.size() + twoTold.size(), 1);
 }
 
 void TestAttached::theProgram_data()

@@ -42,6 +42,8 @@ private slots:
     void aWindowBehindHoldsTheGatewayBack_data();
     void aWindowBehindHoldsTheGatewayBack();
     void withoutAKeychainTheFirstWindowIsAskedThePassword();
+    void aMessageIsNotifiedOnceAMachine_data();
+    void aMessageIsNotifiedOnceAMachine();
 };
 
 namespace {
@@ -530,6 +532,78 @@ void TestSessionHost::withoutAKeychainTheFirstWindowIsAskedThePassword()
     f.add(1);
     QTRY_VERIFY(four->shown.entries.contains(u"entry 1"_s));
     QCOMPARE(asked[0]->size() + asked[1]->size() + asked[2]->size() + asked[3]->size(), 2);
+}
+
+void TestSessionHost::aMessageIsNotifiedOnceAMachine_data()
+{
+    QTest::addColumn<QStringList>("machines"); // each window's, in the order they attach
+    QTest::addColumn<int>("focused");          // the window with the focus, or -1
+    QTest::addColumn<int>("message");          // ChatView::Message
+    QTest::addColumn<bool>("fromSelf");
+    QTest::addColumn<bool>("namesUser");
+    QTest::addColumn<QList<int>>("told");
+
+    const int whisper = int(ChatView::Message::WhisperFrom);
+    const int talk = int(ChatView::Message::Talk);
+    QTest::newRow("two windows of one machine: the first")
+        << QStringList{u"a"_s, u"a"_s} << -1 << whisper << false << false << QList<int>{1, 0};
+    QTest::newRow("three windows of two machines: the first of each")
+        << QStringList{u"a"_s, u"b"_s, u"a"_s} << -1 << whisper << false << false
+        << QList<int>{1, 1, 0};
+    QTest::newRow("a window has the focus: none")
+        << QStringList{u"a"_s, u"b"_s} << 1 << whisper << false << false << QList<int>{0, 0};
+    QTest::newRow("a line that names the user")
+        << QStringList{u"a"_s} << -1 << talk << false << true << QList<int>{1};
+    QTest::newRow("the user's own line that names the user: none")
+        << QStringList{u"a"_s} << -1 << talk << true << true << QList<int>{0};
+    QTest::newRow("a line that does not name the user: none")
+        << QStringList{u"a"_s} << -1 << talk << false << false << QList<int>{0};
+    QTest::newRow("a window that names no machine notifies by itself")
+        << QStringList{QString(), u"a"_s} << -1 << whisper << false << false << QList<int>{0, 1};
+}
+
+// A message for the user: the core tells one window of each machine to notify of it, and none
+// while a window has the focus.
+void TestSessionHost::aMessageIsNotifiedOnceAMachine()
+{
+    QFETCH(QStringList, machines);
+    QFETCH(int, focused);
+    QFETCH(int, message);
+    QFETCH(bool, fromSelf);
+    QFETCH(bool, namesUser);
+    QFETCH(QList<int>, told);
+
+    Fixture f;
+    std::vector<std::unique_ptr<Fixture::Window>> windows;
+    std::vector<std::unique_ptr<QSignalSpy>> notified;
+    for (const QString &machine : machines) {
+        auto window = std::make_unique<Fixture::Window>();
+        window->link.setView(&window->shown);
+        window->link.setMachine(machine);
+        notified.push_back(std::make_unique<QSignalSpy>(&window->link, &SessionLink::notifyAsked));
+        windows.push_back(f.attach(std::move(window)));
+    }
+    if (focused >= 0)
+        windows[size_t(focused)]->link.setFocused(true);
+    // Heard once what each window sent after it is shown.
+    for (size_t i = 0; i < windows.size(); ++i)
+        windows[i]->link.ShowTxt(u"attached %1\r\n"_s.arg(i));
+    for (size_t i = 0; i < windows.size(); ++i)
+        QTRY_VERIFY(windows.front()->shown.entries.contains(u"attached %1"_s.arg(i)));
+
+    f.session.ShowTxt(u"<From: carol> psst zoe\r\n"_s);
+    f.host.messageReceived(ChatView::Message(message), u"carol", u"psst zoe", fromSelf, namesUser);
+    f.add(1);
+    for (const auto &window : windows)
+        QTRY_VERIFY(window->shown.entries.contains(u"entry 1"_s));
+    QList<int> counts;
+    for (const auto &spy : notified)
+        counts << int(spy->size());
+    QCOMPARE(counts, told);
+    for (size_t i = 0; i < notified.size(); ++i) {
+        if (told[qsizetype(i)] > 0)
+            QCOMPARE(notified[i]->first().at(1).toString(), u"carol"_s);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSessionHost)
