@@ -560,7 +560,7 @@ void frmBot::openHistory(const QString &path)
             [history = m_historyKept](const QString &partner, qint64 before, int count) {
                 return history->whispersWith(partner, before, count);
             },
-            m_historyKept->shownUpTo());
+            m_core ? ConversationTabs::beforeFirstShown : m_historyKept->shownUpTo());
     m_menus.mnuSearchHistory->setEnabled(true);
     // A core keeps its history as its own settings say.
     m_menus.mnuHistory->setEnabled(!m_core);

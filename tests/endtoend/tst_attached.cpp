@@ -12,6 +12,7 @@
 #include "testbot.h"
 #include "userlistmodel.h"
 
+#include <QDateTime>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -41,6 +42,7 @@ private slots:
     void theGatewayGoneAndBack();
     void stopTheCore();
     void partnersTabsInEveryWindow();
+    void aPartnersTabShowsTheCoresHistory();
     void aWindowStartedAgainSeesWhatCameSince();
     void theCoreWithoutAKeychainAsksTheFirstWindow();
     void aWhisperIsNotifiedOnceOnThisMachine();
@@ -372,6 +374,43 @@ void TestAttached::partnersTabsInEveryWindow()
         QTRY_COMPARE_WITH_TIMEOUT(window->findChild<QTabBar *>(u"tabConversations"_s)->tabText(1),
                                   u"bob"_s, waitMs);
     }
+}
+
+// A window of a core on this machine shows in a partner's tab the whispers with them that the
+// core's history kept from before what the core showed it, under the history's divider.
+void TestAttached::aPartnersTabShowsTheCoresHistory()
+{
+    const QString path = HistoryStore::pathFor(m_home->data() + u"/Quorrel/Quorrel"_s);
+    auto first = attachWindow();
+    QVERIFY(waitForLog(*first, u"Joined Channel: Lobby"_s));
+    m_bob->send("/w zoe an old whisper\r\n");
+    QVERIFY(waitForLog(*first, u"<From: bob> an old whisper\r\n"_s));
+    first->mnuExit_Click();
+    first.reset();
+    // More than a new window is shown of what the core kept, the whisper before them.
+    for (int i = 0; i < 250; ++i)
+        m_bob->send("line " + QByteArray::number(i) + "\r\n");
+    HistoryReader history(path);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QList<HistoryEntry> kept =
+                history.open() ? history.last(1) : QList<HistoryEntry>();
+            return !kept.isEmpty() && kept.constFirst().text == u"<bob> line 249"_s;
+        },
+        waitMs));
+    const QList<HistoryEntry> whisper = history.withPartner(u"bob"_s, history.last(1)[0].id, 1);
+    QCOMPARE(whisper.size(), 1);
+
+    auto second = attachWindow();
+    second->openHistory(path);
+    QVERIFY2(waitForLog(*second, u"<bob> line 249\r\n"_s), qPrintable(second->logText()));
+    QVERIFY(!second->logText().contains(u"an old whisper"_s));
+    const auto *tabs = second->findChild<ConversationTabs *>(u"conversationTabs"_s);
+    const QString divider =
+        u"History until "_s +
+        QDateTime::fromMSecsSinceEpoch(whisper[0].at).toString(u"yyyy-MM-dd HH:mm"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(tabs->logOf(u"bob"_s) ? tabs->logOf(u"bob"_s)->text() : QString(),
+                              u"<From: bob> an old whisper\r\n"_s + divider + u"\r\n"_s, waitMs);
 }
 
 // A window closed, and started again later, is shown what came meanwhile, from the line after

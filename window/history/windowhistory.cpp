@@ -43,9 +43,11 @@ void WindowHistory::open(const QString &path)
     if (isOpen())
         return;
     m_path = path;
-    // The core's: searched here, kept and shown there.
-    if (!m_session)
+    // The core's: searched here, kept and shown there; a partner's whispers are read from it.
+    if (!m_session) {
+        m_reader = std::make_unique<HistoryReader>(path);
         return;
+    }
     m_reader = std::make_unique<HistoryReader>(path);
     m_logHistory = new LogHistory(
         m_log, m_log.box(),
@@ -95,12 +97,14 @@ void WindowHistory::open(const QString &path)
 
 bool WindowHistory::readsWhispers() const
 {
-    return m_readAtStart;
+    return m_readAtStart || (!m_session && m_reader);
 }
 
 QList<HistoryEntry> WindowHistory::whispersWith(const QString &partner, qint64 before, int count)
 {
-    return m_readAtStart ? m_reader->withPartner(partner, before, count) : QList<HistoryEntry>();
+    if (!readsWhispers() || (!m_reader->isOpen() && !m_reader->open()))
+        return {};
+    return m_reader->withPartner(partner, before, count);
 }
 
 void WindowHistory::tell(const QString &problem, const QString &shown)

@@ -52,8 +52,9 @@ public:
     void showSearch();
     void showSettings();
 
-    // Whether the whispers with a partner can be read, as the log's entries were at start:
-    // in a window that runs its own session, with the history kept and read.
+    // Whether the whispers with a partner can be read: in a window that runs its own session,
+    // as the log's entries were at start, with the history kept and read; in a window of a
+    // core on this machine, from the core's history.
     bool readsWhispers() const;
     // Up to `count` of them just before an id, oldest first.
     QList<HistoryEntry> whispersWith(const QString &partner, qint64 before, int count);

@@ -77,6 +77,8 @@ public:
     // before it that the log shows; under what came before this session's first entry (the
     // history) for an id before it; nowhere for -1 or in a log that holds nothing there.
     void setReadMarkerAt(qint64 id);
+    // The id of the first entry the log was given with one; -1 before it.
+    qint64 firstId() const { return m_ids.empty() ? -1 : m_ids.front().id; }
     // This many blocks were put in above everything the log holds (the history's).
     void insertedAtTop(int blocks) { m_blocksAbove += blocks; }
 

@@ -180,6 +180,11 @@ void ConversationTabs::flush()
         if (std::exchange(partner.dirty, false))
             partner.log->flush();
     }
+    if (m_historyWaits && m_channelLog.firstId() >= 0) {
+        m_historyWaits = false;
+        for (Partner &partner : m_partners)
+            showHistory(partner);
+    }
     labelChanged();
 }
 
@@ -195,12 +200,20 @@ void ConversationTabs::showHistory(Partner &partner)
 {
     if (!m_readWhispers || partner.history)
         return;
+    qint64 before = m_historyUpTo + 1;
+    if (m_historyUpTo == beforeFirstShown) {
+        before = m_channelLog.firstId();
+        if (before < 0) {
+            m_historyWaits = true;
+            return;
+        }
+    }
     const QString name = partner.name;
     partner.history = new LogHistory(
         *partner.log, partner.box,
         [this, name](qint64 before, int count) { return m_readWhispers(name, before, count); },
         partner.log.get());
-    partner.history->showAtStart(m_readWhispers(name, m_historyUpTo + 1, LogHistory::page));
+    partner.history->showAtStart(m_readWhispers(name, before, LogHistory::page));
 }
 
 // A box shown for the first time lays out every block it holds, which in a long conversation

@@ -89,7 +89,9 @@ public:
     void flush();
 
     // The history's whispers for every partner's tab, those before and at upTo: the entries
-    // the history held before this session.
+    // the history held before this session; with beforeFirstShown, those before the first
+    // entry the window was shown (a core's, whose history goes on as the window looks).
+    static constexpr qint64 beforeFirstShown = -1;
     void setHistory(ReadWhispers read, qint64 upTo);
 
 signals:
@@ -155,4 +157,7 @@ private:
     QHash<QString, std::vector<Kept>> m_kept;
     ReadWhispers m_readWhispers;
     qint64 m_historyUpTo = 0;
+    // Partners' tabs waiting for the first entry the window is shown, to read the history
+    // before it.
+    bool m_historyWaits = false;
 };
