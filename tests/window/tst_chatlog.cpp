@@ -1,4 +1,5 @@
 #include "log/chatlog.h"
+#include "log/logbox.h"
 #include "log/loglayout.h"
 #include "testbot.h"
 #include "textlines.h"
@@ -55,6 +56,8 @@ private slots:
     void blocksInViewKeepTheirGlyphs();
     void whatStandsWhere_data();
     void whatStandsWhere();
+    void readMarkerByIds_data();
+    void readMarkerByIds();
 };
 
 void TestChatLog::showTxt_data()
@@ -381,6 +384,46 @@ void TestChatLog::whatStandsWhere()
             QCOMPARE(found->length, link.size());
         }
     }
+}
+
+void TestChatLog::readMarkerByIds_data()
+{
+    // The entries, the id 1, 2, 3 in turn; the id the marker is set at; the line it stands
+    // under ("none": no marker).
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("under");
+
+    const QStringList oneLineEach{u"one\r\n"_s, u"two\r\n"_s, u"three\r\n"_s};
+    const QStringList twoLinesInTheMiddle{u"one\r\n"_s, u"two a\r\ntwo b\r\n"_s, u"three\r\n"_s};
+    QTest::newRow("between entries of a line each") << oneLineEach << 2 << u"two"_s;
+    QTest::newRow("under the first") << oneLineEach << 1 << u"one"_s;
+    QTest::newRow("under the last") << oneLineEach << 3 << u"three"_s;
+    QTest::newRow("above the first") << oneLineEach << 0 << u"none"_s;
+    QTest::newRow("under an entry of two lines") << twoLinesInTheMiddle << 2 << u"two b"_s;
+    QTest::newRow("above an entry of two lines") << twoLinesInTheMiddle << 1 << u"one"_s;
+}
+
+// The read marker stands under the entry with the id given, however many lines the entries
+// before and after it have.
+void TestChatLog::readMarkerByIds()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(int, at);
+    QFETCH(QString, under);
+
+    LogBox box;
+    ChatLog log(&box);
+    qint64 id = 0;
+    for (const QString &entry : std::as_const(entries)) {
+        EntryMarks marks;
+        marks.id = ++id;
+        log.append(entry, {}, marks);
+    }
+    log.flush();
+    log.setReadMarkerAt(at);
+    const QTextCursor marker = box.readMarker();
+    QCOMPARE(marker.isNull() ? u"none"_s : marker.block().text(), under);
 }
 
 QUORREL_WINDOW_TEST_MAIN(TestChatLog)

@@ -14,6 +14,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
 
 ChatLog::ChatLog(LogBox *box, QObject *parent)
     : QObject(parent), m_box(box), m_follower(new LogFollower(box)),
@@ -37,9 +38,14 @@ void ChatLog::append(QStringView entry, const EntryInfo &info, const EntryMarks 
     ++m_pendingEntries;
     // Its first block: the box's last, which the first line pending goes on, and one for each
     // line pending before it.
-    if (marks.id > 0)
-        m_ids.push_back(
-            {marks.id, m_box->document()->blockCount() - 1 + int(m_lines.size()) - m_blocksAbove});
+    if (marks.id > 0) {
+        const int block = m_box->document()->blockCount() - 1 + int(m_lines.size()) - m_blocksAbove;
+        if (!m_ids.empty() && marks.id == m_ids.back().id + m_ids.back().count &&
+            block == m_ids.back().block + m_ids.back().count)
+            ++m_ids.back().count;
+        else
+            m_ids.push_back({marks.id, block});
+    }
     if (m_timestamps)
         m_pending += m_stamp.at(at >= 0 ? at : QDateTime::currentMSecsSinceEpoch());
     const qsizetype from = m_pending.size();
@@ -164,11 +170,18 @@ void ChatLog::setReadMarkerAt(qint64 id)
     // the last entry's when none is after it (the last block is the empty one after it).
     int block = -1;
     if (id >= 0) {
-        const auto after = std::upper_bound(m_ids.begin(), m_ids.end(), id,
-                                            [](qint64 v, const IdBlock &e) { return v < e.id; });
+        // The first entry after the id: within the run that holds the id, or the next run's
+        // first.
+        const auto next = std::upper_bound(m_ids.begin(), m_ids.end(), id,
+                                           [](qint64 v, const IdBlock &e) { return v < e.id; });
+        std::optional<int> after;
+        if (next != m_ids.begin() && id + 1 < std::prev(next)->id + std::prev(next)->count)
+            after = std::prev(next)->block + int(id + 1 - std::prev(next)->id);
+        else if (next != m_ids.end())
+            after = next->block;
         block = document->blockCount() - 2;
-        if (after != m_ids.end())
-            block = std::min(block, after->block + m_blocksAbove - 1);
+        if (after)
+            block = std::min(block, *after + m_blocksAbove - 1);
     }
     const QTextBlock under = document->findBlockByNumber(block);
     if (block < 0 || !under.isValid()) {

@@ -114,11 +114,15 @@ private:
 
     void restyle();
 
-    // An entry with an id, and its first block less the blocks put in above the log since.
+    // Entries with ids, each one block after the one before and its id one above: the first's
+    // id, its first block less the blocks put in above the log since, and how many there are.
+    // Most entries go on the run before them, so a log of a million entries keeps a few runs
+    // rather than an id for each.
     struct IdBlock
     {
         qint64 id;
         int block;
+        int count = 1;
     };
 
     LogBox *m_box;
