@@ -7,6 +7,7 @@
 #include "displayguard.h"
 #include "frmbot.h"
 #include "historycommand.h"
+#include "largeblocks.h"
 #include "profile.h"
 #include "profilelock.h"
 #include "uilanguage.h"
@@ -35,6 +36,7 @@ int finish(const CommandLine &commandLine)
 
 int main(int argc, char *argv[])
 {
+    keepLargeBlocksMapped();
     // Where QSettings keeps the account.
     QCoreApplication::setOrganizationName(u"Quorrel"_s);
     QCoreApplication::setApplicationName(u"Quorrel"_s);

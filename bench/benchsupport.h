@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frmbot.h"
+#include "largeblocks.h"
 #include "probes.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #define QUORREL_BENCH_GUI_MAIN()                                                                   \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
+        keepLargeBlocksMapped(); /* as the program's own main */                                   \
         qputenv("QT_QPA_PLATFORM", "offscreen");                                                   \
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quorrel-bench-bus");           \
         QApplication app(argc, argv);                                                              \
