@@ -29,6 +29,8 @@ private slots:
     void secondStartBringsTheWindowUp();
 
 private:
+    // Starts the display of its own, stopping the one before.
+    void startDisplay();
     QProcessEnvironment environmentIn(const QTemporaryDir &home) const;
     // Runs an X tool on the display: its output, trimmed, or nothing where it failed.
     std::optional<QString> tool(const QString &name, const QStringList &args,
@@ -92,6 +94,12 @@ Process started(const QProcessEnvironment &env, const QStringList &args)
 // meanwhile, and between two test functions there is none.
 void TestDisplay::initTestCase()
 {
+    startDisplay();
+}
+
+void TestDisplay::startDisplay()
+{
+    stop(m_server);
     m_server.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s,
                                u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
     QVERIFY2(m_server.waitForStarted(), "Xvfb, from scripts/deps, is needed");
@@ -272,6 +280,11 @@ void TestDisplay::secondStartBringsTheWindowUp()
     QFETCH(QString, name);
     QFETCH(bool, minimised);
 
+    // A window manager started where another one ran before it may leave the next window
+    // unmapped: each row has a display of its own.
+    startDisplay();
+    if (QTest::currentTestFailed())
+        return;
     QTemporaryDir home;
     const QProcessEnvironment env = environmentIn(home);
     Process manager(new QProcess);
